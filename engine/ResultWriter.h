@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "OutputOptions.h"
+#include "RowModel.h"
+
+namespace dodeko {
+
+// The first failure of a result file: which file, and the system's reason.
+struct FileError {
+    std::string path;
+    std::string reason;
+};
+
+// Writes the rows of one run as lines of text, CR LF ended, through one output buffer that
+// goes to the file only when it is full and at close. A failure never stops the run: the
+// writer keeps the first one for the front end to report, and writes nothing after it, so
+// the file holds an unbroken prefix of the rows.
+class ResultWriter {
+public:
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+
+    ResultWriter() = default;  // no file: rows are counted only
+    explicit ResultWriter(std::string path);
+    // An already open descriptor (standard output, a pipe); it is flushed but never closed.
+    static ResultWriter ToDescriptor(int fd, std::string name);
+
+    ResultWriter(ResultWriter&& other) noexcept;
+    ResultWriter& operator=(ResultWriter&&) = delete;
+    ResultWriter(const ResultWriter&) = delete;
+    ResultWriter& operator=(const ResultWriter&) = delete;
+    ~ResultWriter();
+
+    // Creates the file, or empties it when it exists.
+    void OpenResultFile();
+
+    // Appends the line of the current row. changedFrom is the lowest position whose note
+    // changed since the previous call (1 when unknown): the line text before it is reused.
+    void WriteRow(const RowState& row, std::int32_t rowSize, bool missingAllowed,
+                  OutputOptions::Snapshot options, std::int32_t changedFrom = 1);
+
+    // Writes out what is buffered and closes the file.
+    void CloseResultFile();
+
+    bool HasFile() const noexcept { return !path_.empty(); }
+    const std::string& Path() const noexcept { return path_; }
+    const std::optional<FileError>& Error() const noexcept { return error_; }
+    std::uint64_t BytesWritten() const noexcept { return bytesWritten_; }
+
+private:
+    void Append(const char* text, std::size_t length);
+    void Flush();
+    void Fail(int err);
+    std::size_t BuildLine(const RowState& row, std::int32_t rowSize, bool missingAllowed,
+                          OutputOptions::Snapshot options, std::int32_t changedFrom);
+
+    std::string path_;
+    int fd_ = -1;
+    bool ownsFd_ = true;
+    bool isOpen_ = false;
+    std::optional<FileError> error_;
+    std::uint64_t bytesWritten_ = 0;
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+
+    // The last line built, kept so that a row shares the text of the positions it did not
+    // change with the row before it. Valid only for the options, size and flag it was built for.
+    static constexpr int kMaxItems = 2 * kMaxRowSize;
+    static constexpr std::size_t kLineCapacity = 4096;
+    bool lineValid_ = false;
+    OutputOptions::Snapshot lineOptions_ = 0;
+    std::int32_t lineRowSize_ = 0;
+    bool lineMissingAllowed_ = false;
+    std::uint16_t itemStart_[kMaxItems + 1] = {};
+    char line_[kLineCapacity] = {};
+};
+
+}  // namespace dodeko

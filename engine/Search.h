@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "OutputOptions.h"
+#include "ResultWriter.h"
+#include "RowModel.h"
+#include "RunContext.h"
+
+namespace dodeko {
+
+// Everything a search works with: the row state of the run (its fixed part already set),
+// the result file, the shared output options and the run's stop flag, progress and count.
+struct SearchJob {
+    RunContext& run;
+    RowState& row;
+    ResultWriter& file;
+    const OutputOptions& options;
+};
+
+// Each search opens the result file, enumerates every completion of the fixed notes in
+// ascending order of the varied notes, and closes the file when it returns.
+SearchResult GenerateAll(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition);
+SearchResult GenerateAllInt(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition);
+SearchResult GenerateAllInt1(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition,
+                             std::int32_t DuplicateInterval);
+
+// The search for a row type, with the row state's own size, start and duplicated interval.
+SearchResult Generate(SearchJob job, RowType type);
+
+// The smallest interval value in 1..RowSize - 1 that Intervals[1..RowSize - 1] lack, or 0.
+std::int32_t MissingInterval(const RowState& row, std::int32_t RowSize);
+
+}  // namespace dodeko

@@ -1,0 +1,122 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace dodeko::test {
+
+TempDir::TempDir() {
+    static std::atomic<int> serial{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("dodeko-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "text does not end with CR LF: " << text.substr(pos);
+            break;
+        }
+        const std::string line = text.substr(pos, end - pos);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "bare LF in " << line;
+        lines.push_back(line);
+        pos = end + 2;
+    }
+    return lines;
+}
+
+RowState FixedRow(int rowSize, const std::vector<int>& fixedNotes, int duplicateInterval) {
+    RowState row;
+    row.RowSize = rowSize;
+    row.NoteCount = static_cast<int>(fixedNotes.size());
+    row.StartPosition = row.NoteCount + 1;
+    row.DuplicateInterval = duplicateInterval;
+    for (std::size_t i = 0; i < fixedNotes.size(); ++i) row.Notes[i + 1] = fixedNotes[i];
+    IntervalsFromFixedNotes(row);
+    return row;
+}
+
+std::vector<FoundRow> PlainRows(RowType type, int n, const std::vector<int>& fixedNotes,
+                                int dup) {
+    std::vector<int> free;
+    for (int note = 0; note < n; ++note)
+        if (std::find(fixedNotes.begin(), fixedNotes.end(), note) == fixedNotes.end())
+            free.push_back(note);
+    std::vector<FoundRow> rows;
+    if (static_cast<int>(fixedNotes.size()) >= n) return rows;  // nothing varies: no row
+    do {
+        FoundRow r;
+        r.notes = fixedNotes;
+        r.notes.insert(r.notes.end(), free.begin(), free.end());
+        std::map<int, int> seen;
+        for (int k = 0; k + 1 < n; ++k) {
+            r.intervals.push_back(((r.notes[k + 1] - r.notes[k]) % n + n) % n);
+            ++seen[r.intervals.back()];
+        }
+        int twice = 0, repeated = 0;
+        bool thrice = false;
+        for (auto [value, times] : seen) {
+            if (times == 2) ++twice, repeated = value;
+            if (times > 2) thrice = true;
+        }
+        bool keep = true;
+        if (type == RowType::AllInt) keep = twice == 0 && !thrice;
+        if (type == RowType::AllInt1)
+            keep = !thrice && twice <= 1 && (twice == 0 || dup == 0 || repeated == dup);
+        if (!keep) continue;
+        if (type == RowType::AllInt1)
+            for (int v = 1; v < n; ++v)
+                if (!seen.count(v)) {
+                    r.missing = v;
+                    break;
+                }
+        rows.push_back(r);
+    } while (std::next_permutation(free.begin(), free.end()));
+    return rows;
+}
+
+std::string PlainLine(const FoundRow& row, const OutputSettings& s, bool missingAllowed) {
+    std::vector<std::string> fields;
+    auto join = [&](const std::vector<int>& values, int add) {
+        std::string text;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text += (i ? std::string(1, s.ListSeparator) : "") + std::to_string(values[i] + add);
+        return text;
+    };
+    if (s.SaveNotes) fields.push_back(join(row.notes, s.NotesBase));
+    if (s.SaveIntervals) {
+        fields.push_back(join(row.intervals, s.IntervalsOffset));
+        if (missingAllowed && (row.missing > 0 || s.SaveForceMissingInterval))
+            fields.push_back(std::to_string(row.missing + s.IntervalsOffset));
+    }
+    std::string between(1, s.ListSeparator);
+    if (s.SeparateFields) between += std::string(1, s.FieldSeparator) + s.ListSeparator;
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? between : "") + fields[i];
+    return line;
+}
+
+}  // namespace dodeko::test

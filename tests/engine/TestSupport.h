@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "OutputOptions.h"
+#include "RowModel.h"
+#include "RunContext.h"
+#include "Search.h"
+
+namespace dodeko::test {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path File(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+std::vector<std::string> SplitCrLf(const std::string& text);  // fails the test on a bare LF
+
+// A row state with the given notes fixed and their intervals set, as the input check leaves it.
+RowState FixedRow(int rowSize, const std::vector<int>& fixedNotes, int duplicateInterval = 0);
+
+// A run context that records its progress reports and can act at each one.
+class RecordingRun : public RunContext {
+public:
+    std::vector<RowCounter> reports;
+    std::function<void(RowCounter)> onProgress;
+    void ShowProgress(RowCounter count) override {
+        reports.push_back(count);
+        if (onProgress) onProgress(count);
+    }
+};
+
+// One complete row as a search leaves it in the row model.
+struct FoundRow {
+    std::vector<int> notes;
+    std::vector<int> intervals;
+    int missing = 0;
+    friend bool operator==(const FoundRow&, const FoundRow&) = default;
+};
+
+// Every completion of the fixed notes that obeys the row type, in ascending order, found by
+// trying every permutation of the free notes: the plain definition of the three row types.
+std::vector<FoundRow> PlainRows(RowType type, int rowSize, const std::vector<int>& fixedNotes,
+                                int duplicateInterval = 0);
+
+// The line of a row, built from the layout rules without any of the writer's machinery.
+std::string PlainLine(const FoundRow& row, const OutputSettings& s, bool missingAllowed);
+
+}  // namespace dodeko::test
