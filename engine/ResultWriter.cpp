@@ -95,7 +95,7 @@ void ResultWriter::OpenResultFile() {
             return;
         }
     }
-    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize + kLineCapacity);
     used_ = 0;
     lineValid_ = false;
     isOpen_ = true;
@@ -109,9 +109,9 @@ void ResultWriter::Fail(int err) {
     used_ = 0;
 }
 
-void ResultWriter::Flush() {
+void ResultWriter::Flush(std::size_t count) {
     const char* p = buffer_.get();
-    std::size_t left = used_;
+    std::size_t left = count;
     while (left > 0 && fd_ >= 0) {
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
@@ -123,28 +123,25 @@ void ResultWriter::Flush() {
         left -= static_cast<std::size_t>(n);
         bytesWritten_ += static_cast<std::uint64_t>(n);
     }
-    used_ = 0;
 }
 
 void ResultWriter::Append(const char* text, std::size_t length) {
-    const std::size_t room = kBufferSize - used_;
-    if (length < room) {
-        std::memcpy(buffer_.get() + used_, text, length);
-        used_ += length;
-        return;
-    }
-    // Fill the buffer to the brim so that every write but the last is a whole buffer.
-    std::memcpy(buffer_.get() + used_, text, room);
-    used_ = kBufferSize;
-    Flush();
-    if (fd_ < 0) return;
-    std::memcpy(buffer_.get(), text + room, length - room);
-    used_ = length - room;
+    // Copied in fixed 32-byte steps into the buffer's slack: a line is a few short moves.
+    char* out = buffer_.get() + used_;
+    for (std::size_t off = 0; off < length; off += 32) std::memcpy(out + off, text + off, 32);
+    used_ += length;
+    if (used_ < kBufferSize) return;
+    // Every write but the last is one whole buffer; what spilled over starts the next one.
+    Flush(kBufferSize);
+    if (fd_ < 0) return;  // failed: nothing more is kept
+    used_ -= kBufferSize;
+    std::memmove(buffer_.get(), buffer_.get() + kBufferSize, used_);
 }
 
 std::size_t ResultWriter::BuildLine(const RowState& row, std::int32_t n, bool missingAllowed,
                                     OutputOptions::Snapshot options, std::int32_t changedFrom) {
-    const OutputSettings s = OutputOptions::Unpack(options);
+    if (!lineValid_ || options != lineOptions_) lineSettings_ = OutputOptions::Unpack(options);
+    const OutputSettings& s = lineSettings_;
     const int noteItems = s.SaveNotes ? n : 0;
     const int items = noteItems + (s.SaveIntervals ? n - 1 : 0);
 
@@ -203,7 +200,8 @@ void ResultWriter::CloseResultFile() {
     if (!isOpen_) return;
     isOpen_ = false;
     if (fd_ < 0) return;
-    Flush();
+    Flush(used_);
+    used_ = 0;
     if (fd_ >= 0 && ownsFd_ && ::close(fd_) != 0) {
         fd_ = -1;  // the descriptor is gone whatever close says
         Fail(errno);

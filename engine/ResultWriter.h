@@ -54,7 +54,7 @@ public:
 
 private:
     void Append(const char* text, std::size_t length);
-    void Flush();
+    void Flush(std::size_t count);
     void Fail(int err);
     std::size_t BuildLine(const RowState& row, std::int32_t rowSize, bool missingAllowed,
                           OutputOptions::Snapshot options, std::int32_t changedFrom);
@@ -75,6 +75,7 @@ private:
     static constexpr std::size_t kLineCapacity = 4096;
     bool lineValid_ = false;
     OutputOptions::Snapshot lineOptions_ = 0;
+    OutputSettings lineSettings_;
     std::int32_t lineRowSize_ = 0;
     bool lineMissingAllowed_ = false;
     std::uint16_t itemStart_[kMaxItems + 1] = {};

@@ -75,7 +75,7 @@ SearchResult Search(SearchJob job, const int n, const int start, const int dup) 
     // "All Int": the note every row must end on is kept out of the positions before the last.
     int lastNote = start > 1 ? (notes[1] + n / 2) % n : -1;
 
-    Mask candidates[kMaxRowSize + 2];
+    Mask candidates[kMaxRowSize + 2];  // the notes still to try at each position
     bool addedRepeat[kMaxRowSize + 2] = {};
 
     auto candidatesAt = [&](int p) -> Mask {
@@ -104,49 +104,30 @@ SearchResult Search(SearchJob job, const int n, const int start, const int dup) 
             usedIntervals &= ~Bit<Mask>(intervals[p - 1]);
     };
 
-    int p = start;
-    candidates[p] = candidatesAt(p);
     int changedFrom = start;  // lowest position changed since the last line written
-    RowCounter count = 0;
-    int untilProgress = 100;
-
-    for (;;) {
-        // 4. A position without candidates left hands back to the one before it; at the
-        //    first varied position the enumeration is over.
-        if (candidates[p] == 0) {
-            if (p == start) break;
-            unplace(--p);
-            continue;
-        }
-
-        // 5. Place the smallest candidate left, so that rows come out in ascending order.
-        const int note = Lowest(candidates[p]);
-        candidates[p] &= candidates[p] - 1;
+    auto place = [&](int p, int note) {
         notes[p] = note;
         freeNotes &= ~Bit<Mask>(note);
         if (p < changedFrom) changedFrom = p;
         if (p == 1) {
             intervals[1] = 0;  // gets its value with position 2
             lastNote = (note + n / 2) % n;
-        } else {
-            const int x = IntervalBetween(notes[p - 1], note, n);
-            intervals[p - 1] = x;
-            if constexpr (Type == RowType::AllInt1) {
-                addedRepeat[p] = (usedIntervals & Bit<Mask>(x)) != 0;
-                if (addedRepeat[p]) repeat = x;
-            }
-            if constexpr (Type != RowType::All) usedIntervals |= Bit<Mask>(x);
+            return;
         }
-
-        // 6. Not a whole row yet: move on to the next position.
-        if (p < n) {
-            ++p;
-            candidates[p] = candidatesAt(p);
-            continue;
+        const int x = IntervalBetween(notes[p - 1], note, n);
+        intervals[p - 1] = x;
+        if constexpr (Type == RowType::AllInt1) {
+            addedRepeat[p] = (usedIntervals & Bit<Mask>(x)) != 0;
+            if (addedRepeat[p]) repeat = x;
         }
+        if constexpr (Type != RowType::All) usedIntervals |= Bit<Mask>(x);
+    };
 
-        // 7. A complete row: count it, write it with one snapshot of the options, report
-        //    every 100th, then look at the stop request.
+    RowCounter count = 0;
+    int untilProgress = 100;
+    // A complete row: count it, write it with one snapshot of the options, report every
+    // 100th, then look at the stop request. Returns whether the run must stop.
+    auto completeRow = [&]() -> bool {
         bool missingAllowed = false;
         const OutputOptions::Snapshot options = job.options.Load();
         if constexpr (Type == RowType::AllInt1) {
@@ -164,15 +145,74 @@ SearchResult Search(SearchJob job, const int n, const int start, const int dup) 
             run.RowCount = count;
             run.ShowProgress(count);
         }
-        if (run.StopRequested()) {
+        return run.StopRequested();
+    };
+
+    int p = start;
+    candidates[p] = candidatesAt(p);
+    for (;;) {
+        // 4. A position without candidates left hands back to the one before it; at the
+        //    first varied position the enumeration is over.
+        if (candidates[p] == 0) {
+            if (p == start) break;
+            unplace(--p);
+            continue;
+        }
+
+        // 5. Place the smallest candidate left, so that rows come out in ascending order.
+        place(p, Lowest(candidates[p]));
+        candidates[p] &= candidates[p] - 1;
+
+        // 6. "All" with two positions to go: the two notes left give two rows, the smaller
+        //    note first. Done here, they spare the loop a pass per row.
+        if constexpr (Type == RowType::All) {
+            if (p + 2 == n) {
+                const int a = Lowest(freeNotes);
+                const int b = Lowest(freeNotes & (freeNotes - 1));
+                for (const int first : {a, b}) {
+                    place(n - 1, first);
+                    place(n, first == a ? b : a);
+                    if (completeRow()) {
+                        run.RowCount = count;
+                        job.file.CloseResultFile();
+                        return SearchResult::Stopped;
+                    }
+                    unplace(n);
+                    unplace(n - 1);
+                }
+                unplace(p);
+                continue;
+            }
+        }
+
+        // 7. Two or more positions to go: move on to the next one.
+        if (p + 1 < n) {
+            ++p;
+            candidates[p] = candidatesAt(p);
+            continue;
+        }
+
+        // 8. One position to go: its note is the one left, if its interval is allowed.
+        if (p + 1 == n) {
+            const Mask last = candidatesAt(n);
+            if (last == 0) {
+                unplace(p);
+                continue;
+            }
+            place(n, Lowest(last));
+        }
+
+        // 9. A complete row.
+        if (completeRow()) {
             run.RowCount = count;
             job.file.CloseResultFile();
             return SearchResult::Stopped;  // the row model keeps this row
         }
-        unplace(p);  // the last position has no other candidate
+        unplace(n);
+        if (p < n) unplace(p);
     }
 
-    // 8. Every completion has been tried; the first varied position ends on its last note.
+    // 10. Every completion has been tried; the first varied position ends on its last note.
     notes[start] = n - 1;
     run.RowCount = count;
     job.file.CloseResultFile();
