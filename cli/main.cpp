@@ -1,0 +1,192 @@
+// dodeko-cli: the row search from a terminal or a script.
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FieldSyntax.h"
+#include "RowInput.h"
+#include "Search.h"
+
+namespace {
+
+using namespace dodeko;
+
+constexpr int kExitFileError = 1;
+constexpr int kExitRefused = 2;
+constexpr int kExitInterrupted = 130;
+
+// Ctrl-C is the Stop button: the handler only raises the run's stop flag.
+std::atomic<RunContext*> g_activeRun{nullptr};
+
+extern "C" void OnInterrupt(int) {
+    if (RunContext* run = g_activeRun.load()) run->RequestStop();
+}
+
+// Publishes the count at every 100th row; a separate thread shows it about ten times a second.
+class CliRun : public RunContext {
+public:
+    std::atomic<RowCounter> shown{0};
+    void ShowProgress(RowCounter count) override { shown.store(count, std::memory_order_relaxed); }
+};
+
+class ProgressLine {
+public:
+    explicit ProgressLine(const CliRun& run) : run_(run), thread_([this] { Loop(); }) {}
+    ~ProgressLine() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        std::fputs("\n", stderr);
+    }
+
+private:
+    void Loop() {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; })) {
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const auto rows = run_.shown.load(std::memory_order_relaxed);
+            std::fprintf(stderr, "\r%lld rows, %.0f rows/s, %.1f s   ", static_cast<long long>(rows),
+                         s > 0 ? static_cast<double>(rows) / s : 0.0, s);
+            std::fflush(stderr);
+        }
+    }
+
+    const CliRun& run_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+bool OneCharacter(const std::string& s, char& c) {
+    if (s.size() != 1) return false;
+    c = s[0];
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Enumerates tone rows: every completion of a fixed beginning, in ascending order.",
+                 "dodeko-cli"};
+    app.set_version_flag("--version", "dodeko-cli 2.0.0");
+    app.option_defaults()->always_capture_default();
+
+    cli::RowInput in;
+    std::string type = "all", notes, intervals, dup = "any", output, listSep = ",", fieldSep = "*";
+    std::vector<std::string> save{"notes"};
+    int notesBase = 0, intervalsBase = 1;
+    bool separateFields = false, countOnly = false;
+
+    app.add_option("--size", in.rowSize, "scale size")->check(CLI::Range(kMinRowSize, kMaxRowSize));
+    app.add_option("--type", type, "row type: all, allint (All Int), allint1 (All Int - 1)")
+        ->check(CLI::IsMember({"all", "allint", "allint1"}));
+    auto* notesOpt = app.add_option("--notes", notes, "fixed notes, shown values in the notes base");
+    auto* intervalsOpt =
+        app.add_option("--intervals", intervals, "fixed intervals, shown values in the intervals base");
+    app.add_option("--dup", dup, "the interval an All Int - 1 row may repeat, in steps; any or 0: any");
+    app.add_flag("--transpose", in.transpose, "move the fixed notes down so that the first is 0");
+    app.add_option("--notes-base", notesBase, "number written for note 0")->check(CLI::IsMember({0, 1}));
+    app.add_option("--intervals-base", intervalsBase, "number written for the one-step interval")
+        ->check(CLI::IsMember({0, 1, 2}));
+    app.add_option("--save", save, "comma list of notes, intervals, missing, force-missing, or none")
+        ->delimiter(',')
+        ->check(CLI::IsMember({"notes", "intervals", "missing", "force-missing", "none"}));
+    app.add_flag("--separate-fields", separateFields, "write the field separator between fields");
+    app.add_option("--list-sep", listSep, "list separator, one character");
+    app.add_option("--field-sep", fieldSep, "field separator, one character");
+    auto* outputOpt = app.add_option("-o,--output", output, "the result file; - for standard output");
+    auto* countOpt = app.add_flag("--count", countOnly, "count the rows only, write no file");
+    bool progress = ::isatty(STDERR_FILENO) != 0;
+    app.add_flag("--progress,!--no-progress", progress, "a live progress line on standard error");
+    outputOpt->excludes(countOpt);
+
+    try {
+        app.parse(argc, argv);
+        if (!countOnly && outputOpt->count() == 0)
+            throw CLI::RequiredError("-o,--output (or --count)");
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return kExitRefused;
+    }
+
+    // 1. Everything is checked before any file is touched.
+    auto refuse = [](const std::string& why) {
+        std::fprintf(stderr, "dodeko-cli: %s\n", why.c_str());
+        return kExitRefused;
+    };
+    OutputSettings s;
+    if (!OneCharacter(listSep, s.ListSeparator)) return refuse("--list-sep takes one character");
+    if (!OneCharacter(fieldSep, s.FieldSeparator)) return refuse("--field-sep takes one character");
+    in.type = type == "allint" ? RowType::AllInt : (type == "allint1" ? RowType::AllInt1 : RowType::All);
+    in.notes = notes;
+    if (intervalsOpt->count() > 0) in.intervals = intervals;
+    (void)notesOpt;
+    in.notesBase = notesBase;
+    in.intervalsOffset = intervalsBase - 1;
+    in.listSeparator = s.ListSeparator;
+    if (dup != "any") {
+        const auto value = ReadToken(dup);
+        if (!value) return refuse("unreadable token \"" + dup + "\" (--dup)");
+        in.duplicateInterval = *value > 0 ? *value : 0;
+    }
+    const cli::RowBuild build = cli::BuildRow(in);
+    if (!build.error.empty()) return refuse(build.error);
+
+    auto saved = [&](const char* what) { return std::find(save.begin(), save.end(), what) != save.end(); };
+    s.SaveNotes = !countOnly && saved("notes");
+    s.SaveIntervals = !countOnly && saved("intervals");
+    s.SaveMissingInterval = saved("missing");
+    s.SaveForceMissingInterval = saved("force-missing");
+    s.SeparateFields = separateFields;
+    s.NotesBase = notesBase;
+    s.IntervalsOffset = intervalsBase - 1;
+
+    // 2. The run, stoppable by Ctrl-C after any complete row.
+    OutputOptions options(s);
+    ResultWriter file = countOnly       ? ResultWriter()
+                        : output == "-" ? ResultWriter::ToDescriptor(STDOUT_FILENO, "standard output")
+                                        : ResultWriter(output);
+    RowState row = build.row;
+    CliRun run;
+    g_activeRun.store(&run);
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESTART | SA_RESETHAND;  // a second Ctrl-C ends the program at once
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+
+    SearchResult result;
+    {
+        std::optional<ProgressLine> line;
+        if (progress) line.emplace(run);
+        result = Generate({run, row, file, options}, in.type);
+    }
+    g_activeRun.store(nullptr);
+
+    // 3. The file's failure, then the final status as the last line.
+    int code = result == SearchResult::Stopped ? kExitInterrupted : 0;
+    if (file.Error()) {
+        std::fprintf(stderr, "dodeko-cli: cannot write %s: %s\n", file.Error()->path.c_str(),
+                     file.Error()->reason.c_str());
+        code = kExitFileError;
+    }
+    std::fprintf(stderr, "%s%lld rows generated.\n", result == SearchResult::Stopped ? "Terminated. " : "",
+                 static_cast<long long>(run.RowCount));
+    return code;
+}

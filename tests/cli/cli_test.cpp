@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "Search.h"
+#include "TestSupport.h"
+
+extern char** environ;
+
+namespace dodeko {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+struct Process {
+    pid_t pid = -1;
+    std::filesystem::path out, err;
+};
+
+// Starts dodeko-cli with its standard output and error in files of dir.
+Process Start(const TempDir& dir, const std::vector<std::string>& args) {
+    Process p{-1, dir.File("stdout"), dir.File("stderr")};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, p.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, p.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv{const_cast<char*>(DODEKO_CLI)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&p.pid, DODEKO_CLI, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return p;
+}
+
+struct Result {
+    int code;
+    std::string out, err;
+    std::string LastErrLine() const {
+        std::string e = err;
+        if (!e.empty() && e.back() == '\n') e.pop_back();
+        return e.substr(e.rfind('\n') == std::string::npos ? 0 : e.rfind('\n') + 1);
+    }
+};
+
+Result Wait(const Process& p) {
+    int status = 0;
+    waitpid(p.pid, &status, 0);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return {code, ReadFile(p.out), ReadFile(p.err)};
+}
+
+Result Cli(const std::vector<std::string>& args) {
+    TempDir dir;
+    return Wait(Start(dir, args));
+}
+
+// The same rows straight from the engine, as the desktop program writes them.
+std::string EngineFile(RowType type, const RowState& row, const OutputSettings& s) {
+    TempDir dir;
+    const auto path = dir.File("engine.txt");
+    ResultWriter file(path.string());
+    OutputOptions options(s);
+    RowState copy = row;
+    RunContext run;
+    Generate({run, copy, file, options}, type);
+    return ReadFile(path);
+}
+
+TEST(Cli, WritesTheEngineFileByteForByte) {
+    struct Case {
+        std::vector<std::string> args;
+        RowType type;
+        RowState row;
+        OutputSettings settings;
+    };
+    OutputSettings full;
+    full.SaveIntervals = true;
+    full.SaveMissingInterval = true;
+    full.SeparateFields = true;
+    OutputSettings bases = full;
+    bases.NotesBase = 1;
+    bases.IntervalsOffset = -1;
+    bases.SaveForceMissingInterval = true;
+    bases.ListSeparator = ';';
+    bases.FieldSeparator = '|';
+    OutputSettings intervalsOnly;
+    intervalsOnly.SaveNotes = false;
+    intervalsOnly.SaveIntervals = true;
+    const Case cases[] = {
+        {{"--type", "allint", "--notes", "0"}, RowType::AllInt, test::FixedRow(12, {0}), OutputSettings{}},
+        {{"--type", "allint1", "--size", "8", "--notes", "0", "--dup", "3", "--save",
+          "notes,intervals,missing", "--separate-fields"},
+         RowType::AllInt1, test::FixedRow(8, {0}, 3), full},
+        // Shown values in their bases: notes 1-based, intervals 0-based, custom separators.
+        {{"--type=allint1", "--size=7", "--notes=1;2", "--notes-base=1", "--intervals-base=0",
+          "--save=notes,intervals,missing,force-missing", "--separate-fields", "--list-sep=;",
+          "--field-sep=|"},
+         RowType::AllInt1, test::FixedRow(7, {0, 1}), bases},
+        // Intervals rebuild the notes from the one note given; -1 reduces to 11.
+        {{"--size", "12", "--notes=-1", "--intervals", "3,$2", "--save", "intervals"},
+         RowType::All, test::FixedRow(12, {11, 2, 4}), intervalsOnly},
+        {{"--size", "9", "--intervals", ",2,,3,"}, RowType::All, test::FixedRow(9, {0, 2, 5}),
+         OutputSettings{}},
+        // Transposed so that the first note is 0; the intervals stay.
+        {{"--size", "8", "--notes", "3,5", "--transpose", "--type", "allint"}, RowType::AllInt,
+         test::FixedRow(8, {0, 2}), OutputSettings{}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("rows.txt").string();
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", path, "--no-progress"});
+        const Result r = Cli(args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(r.code, 0) << r.err;
+        const std::string expected = EngineFile(c.type, c.row, c.settings);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_TRUE(ReadFile(path) == expected);
+        const auto lines = static_cast<long long>(std::count(expected.begin(), expected.end(), '\n'));
+        EXPECT_EQ(r.err, std::to_string(lines) + " rows generated.\n");
+    }
+}
+
+TEST(Cli, StandardOutputAndCounting) {
+    const Result piped = Cli({"--type", "allint", "--notes", "0", "-o", "-"});
+    EXPECT_EQ(piped.code, 0);
+    EXPECT_TRUE(piped.out == EngineFile(RowType::AllInt, test::FixedRow(12, {0}), OutputSettings{}));
+    const Result counted = Cli({"--type", "allint1", "--notes", "0", "--size", "11", "--count"});
+    EXPECT_EQ(counted.code, 0);
+    EXPECT_EQ(counted.out, "");
+    EXPECT_EQ(counted.LastErrLine(), "45620 rows generated.");
+    EXPECT_EQ(Cli({"--version"}).code, 0);
+}
+
+TEST(Cli, RefusedInputExitsTwoAndTouchesNoFile) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--notes", "0,4,7,4,0"}, "Duplicated note!"},
+        {{"--notes", "0,4,8", "--type", "allint"}, "Duplicated interval !"},
+        {{"--notes", "0,4,8", "--type", "allint1", "--dup", "3"}, "Duplicated interval !"},
+        {{"--notes", "0,5 ,7"}, "\"5 \""},
+        {{"--intervals", "4,0"}, "\"0\""},
+        {{"--intervals", "x"}, "\"x\""},
+        {{"--notes", "0,1", "--intervals", "2"}, "--intervals"},
+        {{"--size", "101"}, "--size"},
+        {{"--size", "1"}, "--size"},
+        {{"--type", "twelve"}, "twelve"},
+        {{"--dup", "two"}, "two"},
+        {{"--list-sep", ",,"}, "--list-sep"},
+        {{"--save", "notes,colours"}, "colours"},
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--count"}, "--count"},  // together with -o
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const auto path = dir.File("kept.txt");
+        {
+            std::FILE* f = std::fopen(path.c_str(), "w");
+            std::fputs("earlier rows\r\n", f);
+            std::fclose(f);
+        }
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", path.string()});
+        const Result r = Cli(args);
+        EXPECT_EQ(r.code, 2) << ::testing::PrintToString(c.args) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(path), "earlier rows\r\n");
+    }
+    const Result noOutput = Cli({"--size", "5"});
+    EXPECT_EQ(noOutput.code, 2);
+    EXPECT_NE(noOutput.err.find("--output"), std::string::npos);
+}
+
+TEST(Cli, UnwritableFileExitsOneAndStillCounts) {
+    for (const std::string path : {"/nonexistent-folder/rows.txt", "/dev/full"}) {
+        const Result r = Cli({"--size", "7", "--notes", "0", "-o", path});
+        EXPECT_EQ(r.code, 1) << path;
+        EXPECT_NE(r.err.find("cannot write " + path + ": "), std::string::npos) << r.err;
+        EXPECT_EQ(r.LastErrLine(), "720 rows generated.");
+    }
+}
+
+TEST(Cli, InterruptStopsAfterACompleteRow) {
+    TempDir dir;
+    const auto path = dir.File("long.txt");
+    // All, size 14: far more rows than the test waits for.
+    const Process p = Start(dir, {"--size", "14", "--notes", "0", "-o", path.string(), "--no-progress"});
+    for (int i = 0; i < 2000; ++i) {  // until the first full buffer has reached the file
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(::kill(p.pid, SIGINT), 0);
+    const Result r = Wait(p);
+    EXPECT_EQ(r.code, 130);
+    const std::string last = r.LastErrLine();
+    ASSERT_EQ(last.rfind("Terminated. ", 0), 0u) << r.err;
+    const long long count = std::stoll(last.substr(12));
+    const std::string text = ReadFile(path);
+    const auto lines = test::SplitCrLf(text);
+    EXPECT_EQ(static_cast<long long>(lines.size()), count);
+    EXPECT_EQ(last, "Terminated. " + std::to_string(count) + " rows generated.");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::count(lines.back().begin(), lines.back().end(), ','), 13);  // a whole row
+}
+
+}  // namespace
+}  // namespace dodeko
