@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "DodekoThread.h"
 #include "FieldSyntax.h"
 #include "RowInput.h"
 #include "Search.h"
@@ -186,7 +187,6 @@ int main(int argc, char** argv) {
                      file.Error()->reason.c_str());
         code = kExitFileError;
     }
-    std::fprintf(stderr, "%s%lld rows generated.\n", result == SearchResult::Stopped ? "Terminated. " : "",
-                 static_cast<long long>(run.RowCount));
+    std::fprintf(stderr, "%s\n", FinalStatusText(result, run.RowCount).c_str());
     return code;
 }

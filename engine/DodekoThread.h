@@ -1,0 +1,81 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "OutputOptions.h"
+#include "ResultWriter.h"
+#include "RowModel.h"
+#include "RunContext.h"
+
+namespace dodeko {
+
+// What a run is handed when it starts. The row state is the run's own copy: edits made in the
+// window during the run never reach the search.
+struct RunRequest {
+    RowType Type = RowType::All;
+    RowState Row;  // RowSize, StartPosition, DuplicateInterval, Notes and Intervals
+    std::string ResultFileName;
+};
+
+// How a run ended.
+struct RunOutcome {
+    SearchResult Result = SearchResult::Finished;
+    RowCounter RowCount = 0;
+    std::optional<FileError> Error;
+};
+
+// "N rows generated.", or "Terminated. N rows generated." for a stopped run.
+std::string FinalStatusText(SearchResult result, RowCounter rowCount);
+
+// The front end's side of a run. Both calls come on the worker thread and must only post
+// work to the front end's own thread, in the order they are made: the worker never waits.
+class RunListener {
+public:
+    virtual ~RunListener() = default;
+    // A progress report is due; at most one is pending at a time (see TakeProgress).
+    virtual void PostProgress() = 0;
+    // The run is over; posted after any pending progress report.
+    virtual void PostRunEnded() = 0;
+};
+
+// The worker of one run: a thread that runs the search of the row type and reports through
+// its listener. The owner joins it after the end has been handled (or on shutdown).
+class TDodekoThread : private RunContext {
+public:
+    TDodekoThread(RunRequest request, const OutputOptions& options, RunListener& listener);
+    ~TDodekoThread();  // stops the run if needed and waits for it
+    TDodekoThread(const TDodekoThread&) = delete;
+    TDodekoThread& operator=(const TDodekoThread&) = delete;
+
+    // Starts the thread; false when the system cannot create one.
+    bool Start();
+    // Asks the search to stop after its next complete row; returns at once.
+    void Stop() noexcept { RequestStop(); }
+    bool Terminated() const noexcept { return StopRequested(); }
+
+    // On the front end's thread, when it handles a posted report: the latest count published
+    // (a multiple of 100, never ahead of the rows written). Allows the next report to be posted.
+    RowCounter TakeProgress() noexcept;
+    // After PostRunEnded: how the run ended.
+    RunOutcome Outcome() const;
+    void Join();
+
+private:
+    void Execute();
+    void ShowProgress(RowCounter count) override;
+
+    RunRequest request_;
+    const OutputOptions& options_;
+    RunListener& listener_;
+    std::thread thread_;
+    std::atomic<RowCounter> published_{0};
+    std::atomic<bool> reportPending_{false};
+    std::atomic<bool> ended_{false};
+    RunOutcome outcome_;
+};
+
+}  // namespace dodeko
