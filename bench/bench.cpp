@@ -1,7 +1,8 @@
 // dodeko-bench: fixed search cases, one line each, then a total.
-//   dodeko-bench [--dir FOLDER] [--no-baseline] [CASE...]
+//   dodeko-bench [--dir FOLDER] [--runs N] [--no-baseline] [CASE...]
 // File cases write to FOLDER (default: the current folder) and are compared with a plain
-// write(2) of the same number of bytes, in 1 MiB blocks, to the same folder.
+// write(2) of the same number of bytes, in 1 MiB blocks, to the same folder. With --runs N
+// every case runs N times (file cases alternating with the plain write) and medians are shown.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -65,20 +67,56 @@ double PlainWrite(const std::string& path, std::uint64_t bytes) {
     return s;
 }
 
+struct Measured {
+    RowCounter rows;
+    double seconds;
+    std::uint64_t bytes;
+    bool error;
+};
+
+// One search of the case from the first note 0, with the default line when it writes a file.
+Measured RunCase(const Case& c, const std::string& path) {
+    RowState row;
+    row.RowSize = c.rowSize;
+    row.NoteCount = 1;
+    row.StartPosition = 2;
+    row.Notes[1] = 0;
+    OutputSettings settings;
+    if (!c.toFile) settings.SaveNotes = false;
+    OutputOptions options(settings);
+    ResultWriter file = c.toFile ? ResultWriter(path) : ResultWriter();
+    RunContext run;
+    const auto start = Clock::now();
+    Generate({run, row, file, options}, c.type);
+    const double s = Seconds(start);
+    if (c.toFile) std::filesystem::remove(path);
+    if (file.Error())
+        std::fprintf(stderr, "%s: %s\n", file.Error()->path.c_str(), file.Error()->reason.c_str());
+    return {run.RowCount, s, file.BytesWritten(), file.Error().has_value()};
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string dir = ".";
     std::vector<std::string> only;
     bool baseline = true;
+    int runs = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--no-baseline") {
             baseline = false;
+        } else if (a == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--dir" && i + 1 < argc) {
             dir = argv[++i];
         } else if (a == "-h" || a == "--help") {
-            std::printf("usage: dodeko-bench [--dir FOLDER] [--no-baseline] [CASE...]\ncases:");
+            std::printf("usage: dodeko-bench [--dir FOLDER] [--runs N] [--no-baseline] [CASE...]\ncases:");
             for (const Case& c : kCases) std::printf(" %s", c.name);
             std::printf("\n");
             return 0;
@@ -94,37 +132,28 @@ int main(int argc, char** argv) {
     for (const Case& c : kCases) {
         if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end()) continue;
         const std::string path = dir + "/dodeko-bench-" + c.name + ".txt";
-        RowState row;
-        row.RowSize = c.rowSize;
-        row.NoteCount = 1;
-        row.StartPosition = 2;
-        row.Notes[1] = 0;
-        OutputSettings settings;  // the default line: notes only
-        if (!c.toFile) settings.SaveNotes = false;
-        OutputOptions options(settings);
-        ResultWriter file = c.toFile ? ResultWriter(path) : ResultWriter();
-        RunContext run;
-
-        const auto start = Clock::now();
-        Generate({run, row, file, options}, c.type);
-        const double s = Seconds(start);
-        const std::uint64_t bytes = file.BytesWritten();
-        if (file.Error()) {
-            std::fprintf(stderr, "%s: %s\n", file.Error()->path.c_str(), file.Error()->reason.c_str());
-            return 1;
+        // Search and plain write take turns, so that both see the same state of the machine.
+        std::vector<double> seconds, plains, ratios;
+        Measured m{};
+        for (int r = 0; r < runs; ++r) {
+            m = RunCase(c, path);
+            if (m.error) return 1;
+            seconds.push_back(m.seconds);
+            if (c.toFile && baseline) {
+                plains.push_back(PlainWrite(path + ".plain", m.bytes));
+                ratios.push_back(m.seconds / plains.back());
+            }
         }
-        std::printf("%-18s %12lld %9.3f %14.0f %9.1f", c.name, static_cast<long long>(run.RowCount), s,
-                    static_cast<double>(run.RowCount) / s, static_cast<double>(bytes) / 1e6 / s);
-        if (c.toFile && baseline) {
-            const double plain = PlainWrite(path + ".plain", bytes);
-            std::printf(" %10.3f %8.2f", plain, s / plain);
-        } else {
+        const double s = Median(seconds);
+        std::printf("%-18s %12lld %9.3f %14.0f %9.1f", c.name, static_cast<long long>(m.rows), s,
+                    static_cast<double>(m.rows) / s, static_cast<double>(m.bytes) / 1e6 / s);
+        if (!plains.empty())
+            std::printf(" %10.3f %8.2f", Median(plains), Median(ratios));
+        else
             std::printf(" %10s %8s", "-", "-");
-        }
-        if (c.toFile) std::filesystem::remove(path);
         std::printf(" %10ld\n", PeakResidentKiB());
         std::fflush(stdout);
-        totalRows += run.RowCount;
+        totalRows += m.rows;
         totalSeconds += s;
     }
     std::printf("%-18s %12lld %9.3f %14.0f\n", "total", static_cast<long long>(totalRows), totalSeconds,
