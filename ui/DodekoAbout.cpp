@@ -1,0 +1,53 @@
+#include "DodekoAbout.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace dodeko {
+
+TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmAbout"));
+    setWindowTitle(tr("About"));
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    auto* icon = new QLabel(panel);
+    icon->setObjectName(QStringLiteral("ProgramIcon"));
+    icon->setAccessibleName(tr("Program icon"));
+    icon->setPixmap(windowIcon().isNull() ? QApplication::style()->standardIcon(QStyle::SP_MediaPlay).pixmap(32, 32)
+                                          : windowIcon().pixmap(32, 32));
+    auto* name = new QLabel(tr("Dodeko"), panel);
+    name->setObjectName(QStringLiteral("ProductName"));
+    name->setAccessibleName(tr("Dodeko"));
+    QFont big = name->font();
+    big.setPixelSize(32);
+    name->setFont(big);
+    auto* version = new QLabel(tr("Version 2.0"), panel);
+    version->setObjectName(QStringLiteral("Version"));
+    version->setAccessibleName(tr("Version 2.0"));
+
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->addWidget(icon, 0, Qt::AlignLeft);
+    panelLayout->addWidget(name, 0, Qt::AlignHCenter);
+    panelLayout->addWidget(version, 0, Qt::AlignHCenter);
+    panelLayout->addStretch();
+
+    auto* ok = new QPushButton(tr("OK"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setAccessibleName(tr("OK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    setFixedSize(185, 196);
+}
+
+}  // namespace dodeko

@@ -1,0 +1,643 @@
+#include "DodekoMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "FieldSyntax.h"
+#include "HelpWindow.h"
+#include "IntervalCheck.h"
+
+namespace dodeko {
+namespace {
+
+constexpr int kMaxNoteTokens = kMaxRowSize;
+constexpr int kMaxIntervalTokens = kMaxRowSize - 1;
+
+// Field texts are 8-bit: one character, one byte, so positions agree with the field's.
+std::string Bytes(const QString& s) { return s.toLatin1().toStdString(); }
+
+// Reduction into the scale, in 64 bits so that a shown value minus its base never overflows.
+std::int32_t Reduce(std::int64_t value, std::int32_t rowSize) {
+    const std::int64_t r = value % rowSize;
+    return static_cast<std::int32_t>(r < 0 ? r + rowSize : r);
+}
+
+template <class W>
+W* Named(W* widget, const char* name, const QString& accessible) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAccessibleName(accessible);
+    return widget;
+}
+
+}  // namespace
+
+char LocaleListSeparator() {
+    return QLocale().decimalPoint() == QStringLiteral(",") ? ';' : ',';
+}
+
+TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("Dodeko 2.0"));
+
+    // 1. Program-wide values, before anything reads them.
+    AppDir = QCoreApplication::applicationDirPath() + QDir::separator();
+    WindowsListSeparator = LocaleListSeparator();
+    OutputSettings s = output_.Get();
+    s.ListSeparator = WindowsListSeparator;
+    output_.Set(s);
+
+    BuildControls();
+    BuildMenu();
+
+    // 2. The row model's start values.
+    row_ = RowState{};
+    row_.NoteCount = 1;
+    row_.StartPosition = 1;
+    row_.RowSize = SENum->value();
+}
+
+TFrmMain::~TFrmMain() {
+    if (ActiveWorker) {
+        ActiveWorker->Stop();
+        ActiveWorker->Join();
+    }
+}
+
+void TFrmMain::BuildControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* panel = Named(new QFrame(central), "Panel1", QString());
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(12, 8, 8, 4);
+    grid->setHorizontalSpacing(8);
+
+    auto label = [&](const char* name, const QString& text) {
+        return Named(new QLabel(text, panel), name, text);
+    };
+
+    // Row 1: scale and row type.
+    SENum = Named(new QSpinBox(panel), "SENum", tr("Scale:"));
+    SENum->setRange(kMinRowSize, kMaxRowSize);
+    SENum->setValue(12);
+    SENum->setToolTip(tr("The size of scale - number of notes"));
+    CBRowType = Named(new QComboBox(panel), "CBRowType", tr("Row type:"));
+    CBRowType->addItems({tr("All"), tr("All Int"), tr("All Int - 1")});
+    CBRowType->setCurrentIndex(0);
+    CBRowType->setToolTip(tr("Type of row"));
+    CBRowType->setMinimumWidth(145);
+    auto* scaleRow = new QHBoxLayout;
+    scaleRow->addWidget(SENum);
+    scaleRow->addStretch(1);
+    scaleRow->addWidget(label("Label6", tr("Row type:")));
+    scaleRow->addWidget(CBRowType);
+    grid->addWidget(label("Label1", tr("Scale:")), 0, 0);
+    grid->addLayout(scaleRow, 0, 1);
+
+    // Row 2: notes and transposition.
+    EdtNotes = Named(new QLineEdit(QStringLiteral("0"), panel), "EdtNotes", tr("Notes:"));
+    EdtNotes->setMinimumWidth(321);
+    SpinButton1 = Named(new QWidget(panel), "SpinButton1", tr("Transpose:"));
+    SpinButton1->setToolTip(tr("Transpose row up or down"));
+    auto* up = Named(new QToolButton(SpinButton1), "SpinButton1Up", tr("Transpose up"));
+    auto* down = Named(new QToolButton(SpinButton1), "SpinButton1Down", tr("Transpose down"));
+    auto* arrows = new QVBoxLayout(SpinButton1);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    for (QToolButton* b : {up, down}) {
+        b->setArrowType(b == up ? Qt::UpArrow : Qt::DownArrow);
+        b->setFixedSize(18, 13);
+        b->setToolTip(SpinButton1->toolTip());
+        b->setAutoRepeat(true);
+        arrows->addWidget(b);
+    }
+    ChBAutoTranspose = Named(new QCheckBox(tr("Transpose to 1st position"), panel), "ChBAutoTranspose",
+                             tr("Transpose to 1st position"));
+    ChBAutoTranspose->setChecked(true);
+    ChBAutoTranspose->setToolTip(tr("Automatically transpose the row to the 1st position\n"
+                                    "(first note of the row = first note of the scale)."));
+    auto* transposeRow = new QHBoxLayout;
+    transposeRow->addWidget(SpinButton1);
+    transposeRow->addSpacing(8);
+    transposeRow->addWidget(ChBAutoTranspose);
+    transposeRow->addStretch(1);
+    grid->addWidget(label("Label2", tr("Notes:")), 1, 0);
+    grid->addWidget(EdtNotes, 1, 1);
+    grid->addWidget(label("Label5", tr("Transpose:")), 1, 2);
+    grid->addLayout(transposeRow, 1, 3);
+
+    // Row 3: intervals and the duplicated interval.
+    EdtIntervals = Named(new QLineEdit(panel), "EdtIntervals", tr("Intervals:"));
+    Label4 = label("Label4", tr("Duplicated interval:"));
+    EdtDInt = Named(new QLineEdit(QStringLiteral("Any"), panel), "EdtDInt", tr("Duplicated interval:"));
+    EdtDInt->setFixedWidth(48);
+    grid->addWidget(label("Label3", tr("Intervals:")), 2, 0);
+    grid->addWidget(EdtIntervals, 2, 1);
+    grid->addWidget(Label4, 2, 2);
+    grid->addWidget(EdtDInt, 2, 3, Qt::AlignLeft);
+    // Hidden, the pair still keeps its place: the window does not jump when it appears.
+    for (QWidget* w : {static_cast<QWidget*>(Label4), static_cast<QWidget*>(EdtDInt)}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+        w->setVisible(false);
+    }
+
+    ButRunStop = Named(new QPushButton(tr("Run"), central), "ButRunStop", tr("Run"));
+    ButRunStop->setDefault(true);
+    ButExit = Named(new QPushButton(tr("Exit"), central), "ButExit", tr("Exit"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ButRunStop);
+    buttons->addWidget(ButExit);
+    buttons->setContentsMargins(8, 0, 8, 8);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(panel);
+    column->addLayout(buttons);
+
+    auto* bar = Named(new QStatusBar(this), "StatusBar", tr("Status"));
+    bar->setSizeGripEnabled(false);
+    statusLabel_ = Named(new QLabel(bar), "StatusText", tr("Status"));
+    bar->addWidget(statusLabel_, 1);
+    setStatusBar(bar);
+
+    saveDialog_ = Named(new QFileDialog(this), "SaveDialog", tr("Save rows as"));
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog_->setFileMode(QFileDialog::AnyFile);
+    saveDialog_->setDefaultSuffix(QStringLiteral("txt"));
+    saveDialog_->setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
+    saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
+
+    // Tab order: the buttons first, then the panel's fields.
+    QWidget* order[] = {ButRunStop, ButExit, SENum, EdtNotes, EdtIntervals, CBRowType,
+                        ChBAutoTranspose, up, down, EdtDInt};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+    connect(SENum, &QSpinBox::valueChanged, this, &TFrmMain::SENumChange);
+    connect(CBRowType, &QComboBox::activated, this, &TFrmMain::CBRowTypeChange);
+    connect(EdtNotes, &QLineEdit::textChanged, this, &TFrmMain::EdtNotesChange);
+    connect(EdtIntervals, &QLineEdit::textChanged, this, &TFrmMain::EdtIntervalsChange);
+    connect(EdtDInt, &QLineEdit::textChanged, this, &TFrmMain::EdtDIntChange);
+    connect(up, &QToolButton::clicked, this, &TFrmMain::SpinButton1UpClick);
+    connect(down, &QToolButton::clicked, this, &TFrmMain::SpinButton1DownClick);
+    connect(ButRunStop, &QPushButton::clicked, this, &TFrmMain::ButRunStopClick);
+    connect(ButExit, &QPushButton::clicked, this, &QWidget::close);
+    for (QLineEdit* field : {EdtNotes, EdtIntervals, EdtDInt}) field->installEventFilter(this);
+
+    // Enter anywhere in the window presses Run/Stop, as a dialog's default button does.
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        connect(enter, &QShortcut::activated, ButRunStop, &QPushButton::click);
+    }
+
+    setFixedSize(sizeHint().expandedTo(QSize(625, 168)));
+}
+
+void TFrmMain::BuildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    auto menu = [&](const char* name, const QString& title) {
+        QMenu* m = bar->addMenu(title);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto item = [&](QMenu* m, const char* name, const QString& text) {
+        QAction* a = m->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+
+    QMenu* file = menu("MItmFile", tr("&File"));
+    connect(item(file, "ItmExit", tr("E&xit")), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* row = menu("MItmRow", tr("Ro&w"));
+    ItmAll = item(row, "ItmAll", tr("&All"));
+    ItmAllInt = item(row, "ItmAllInt", tr("All &Int"));
+    ItmAllInt1 = item(row, "ItmAllInt1", tr("All Int-&1"));
+    for (QAction* a : {ItmAll, ItmAllInt, ItmAllInt1}) a->setCheckable(true);
+    ItmAll->setChecked(true);
+    connect(ItmAll, &QAction::triggered, this, &TFrmMain::ItmAllClick);
+    connect(ItmAllInt, &QAction::triggered, this, &TFrmMain::ItmAllIntClick);
+    connect(ItmAllInt1, &QAction::triggered, this, &TFrmMain::ItmAllInt1Click);
+
+    QMenu* run = menu("MItmRun", tr("&Run"));
+    ItmRun = item(run, "ItmRun", tr("&Run"));
+    connect(ItmRun, &QAction::triggered, this, &TFrmMain::Run);
+
+    QAction* options = bar->addAction(tr("&Options"));
+    options->setObjectName(QStringLiteral("MItmOptions"));
+    connect(options, &QAction::triggered, this, &TFrmMain::MItmOptionsClick);
+
+    QMenu* help = menu("MItmHelp", tr("&Help"));
+    QAction* helpItem = item(help, "ItmHelp", tr("&Help"));
+    helpItem->setShortcut(QKeySequence(Qt::Key_F1));
+    helpItem->setShortcutContext(Qt::WindowShortcut);
+    connect(helpItem, &QAction::triggered, this, &TFrmMain::ItmHelpClick);
+    connect(item(help, "HelpContent1", tr("Help Content")), &QAction::triggered, this,
+            &TFrmMain::HelpContent1Click);
+    connect(item(help, "ItmAbout", tr("&About")), &QAction::triggered, this, &TFrmMain::ItmAboutClick);
+}
+
+// --- Status text ---------------------------------------------------------------------------
+
+QString TFrmMain::StatusText() const { return statusLabel_->text(); }
+void TFrmMain::SetStatusText(const QString& text) { statusLabel_->setText(text); }
+
+// --- Entry fields --------------------------------------------------------------------------
+
+void TFrmMain::SetFieldText(QLineEdit* field, const QString& text, bool detached) {
+    if (!detached) {
+        field->setText(text);
+        return;
+    }
+    const QSignalBlocker detach(field);  // rebuilding a field never reads it back
+    field->setText(text);
+}
+
+bool TFrmMain::ParseField(QLineEdit* field, bool intervals) {
+    const std::string sep(1, ListSeparator());
+    const OutputSettings s = output_.Get();
+    const std::int32_t shownOffset = intervals ? s.IntervalsOffset : s.NotesBase;
+    const std::int32_t n = CountSubStrings(Bytes(field->text()), sep);
+    auto& values = intervals ? row_.Intervals : row_.Notes;
+
+    for (std::int32_t i = 1; i <= n; ++i) {
+        // 1. The text is fetched anew for every token: a nested change may have rewritten it.
+        const tSubStr t = GetSubString(Bytes(field->text()), sep, i);
+        const auto value = ReadToken(t.Str);
+        const bool beyondArrays = i > (intervals ? kMaxIntervalTokens : kMaxNoteTokens);
+        if (!value || beyondArrays) {
+            field->setSelection(t.Start - 1, t.Len);
+            return false;
+        }
+        // 2. Internal units; an interval token of 0 steps is no interval.
+        const std::int64_t internal = std::int64_t{*value} - shownOffset;
+        if (intervals && internal == 0) {
+            values[i] = 0;
+            field->setSelection(t.Start - 1, t.Len);
+            return false;
+        }
+        // 3. Reduce into the scale; a changed number is rewritten in place, with the change
+        //    handler attached, so the nested reading rebuilds the other field.
+        values[i] = Reduce(internal, row_.RowSize);
+        if (values[i] != internal) {
+            const QString number = QString::number(values[i] + shownOffset);
+            QString text = field->text();
+            text.replace(t.Start - 1, t.Len, number);
+            field->setText(text);
+            field->setCursorPosition(t.Start - 1 + static_cast<int>(number.size()));
+        }
+    }
+    row_.NoteCount = intervals ? n + 1 : n;
+    return true;
+}
+
+bool TFrmMain::ParseNotes() { return ParseField(EdtNotes, false); }
+bool TFrmMain::ParseIntervals() { return ParseField(EdtIntervals, true); }
+
+void TFrmMain::NotesFromIntervals(std::int32_t count) {
+    const OutputSettings s = output_.Get();
+    const QString sep(QChar::fromLatin1(s.ListSeparator));
+    QString text = QString::number(row_.Notes[1] + s.NotesBase);
+    for (std::int32_t k = 1; k < count && k < kMaxRowSize; ++k) {
+        std::int32_t next = row_.Notes[k] + row_.Intervals[k];
+        if (next >= row_.RowSize) next -= row_.RowSize;
+        row_.Notes[k + 1] = next;
+        text += sep + QString::number(next + s.NotesBase);
+    }
+    SetFieldText(EdtNotes, text, true);
+}
+
+void TFrmMain::IntervalsFromNotes(std::int32_t count) {
+    const OutputSettings s = output_.Get();
+    const QString sep(QChar::fromLatin1(s.ListSeparator));
+    QString text;
+    for (std::int32_t k = 1; k <= count && k < kMaxRowSize; ++k) {
+        std::int32_t d = row_.Notes[k + 1] - row_.Notes[k];
+        if (d < 0) d += row_.RowSize;
+        row_.Intervals[k] = d;
+        if (k > 1) text += sep;
+        text += QString::number(d + s.IntervalsOffset);
+    }
+    SetFieldText(EdtIntervals, text, true);
+}
+
+void TFrmMain::TransposeUp() {
+    for (std::int32_t k = 1; k <= row_.NoteCount; ++k) {
+        ++row_.Notes[k];
+        WrapToRow(row_.Notes[k], row_.RowSize);
+    }
+    if (row_.NoteCount <= 0) return;
+    const OutputSettings s = output_.Get();
+    QStringList shown;
+    for (std::int32_t k = 1; k <= row_.NoteCount; ++k) shown << QString::number(row_.Notes[k] + s.NotesBase);
+    SetFieldText(EdtNotes, shown.join(QChar::fromLatin1(s.ListSeparator)), true);
+}
+
+void TFrmMain::TransposeDown() {
+    for (std::int32_t k = 1; k <= row_.NoteCount; ++k) {
+        --row_.Notes[k];
+        WrapToRow(row_.Notes[k], row_.RowSize);
+    }
+    if (row_.NoteCount <= 0) return;
+    const OutputSettings s = output_.Get();
+    QStringList shown;
+    for (std::int32_t k = 1; k <= row_.NoteCount; ++k) shown << QString::number(row_.Notes[k] + s.NotesBase);
+    SetFieldText(EdtNotes, shown.join(QChar::fromLatin1(s.ListSeparator)), true);
+}
+
+void TFrmMain::EdtNotesChange() {
+    SetStatusText(QString());
+    ParseNotes();
+    IntervalsFromNotes(row_.NoteCount - 1);
+}
+
+void TFrmMain::EdtNotesExit() {
+    if (!ParseNotes()) FocusAndSelect(EdtNotes, QString(), 0);
+}
+
+void TFrmMain::EdtIntervalsChange() {
+    SetStatusText(QString());
+    ParseIntervals();
+    NotesFromIntervals(row_.NoteCount);
+}
+
+void TFrmMain::EdtIntervalsExit() {
+    if (!ParseIntervals()) FocusAndSelect(EdtIntervals, QString(), 0);
+}
+
+void TFrmMain::SpinButton1UpClick() {
+    SetStatusText(QString());
+    TransposeUp();
+}
+
+void TFrmMain::SpinButton1DownClick() {
+    SetStatusText(QString());
+    TransposeDown();
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving a field, but not the window losing the focus to another window or a popup.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == EdtNotes) EdtNotesExit();
+            if (watched == EdtIntervals) EdtIntervalsExit();
+            if (watched == EdtDInt) EdtDIntExit();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Gives a field the focus from code, which selects its whole text, then selects token
+// `token` of `text` when one is named.
+void TFrmMain::FocusAndSelect(QLineEdit* field, const QString& text, std::int32_t token) {
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    if (token <= 0) return;
+    const tSubStr t = GetSubString(Bytes(text), std::string(1, ListSeparator()), token);
+    field->setSelection(t.Start - 1, t.Len);
+}
+
+// --- Input check ---------------------------------------------------------------------------
+
+std::int32_t TFrmMain::FindDuplicateNote(std::int32_t count) const {
+    return dodeko::FindDuplicateNote(row_, count);
+}
+
+std::int32_t TFrmMain::ScaleValue() const {
+    return std::clamp(SENum->value(), kMinRowSize, kMaxRowSize);
+}
+
+bool TFrmMain::CheckInput() {
+    row_.RowSize = ScaleValue();
+    if (!ParseNotes()) return false;
+    row_.StartPosition = row_.NoteCount + 1;
+
+    if (const std::int32_t p = FindDuplicateNote(row_.NoteCount); p != 0) {
+        SetStatusText(QStringLiteral("Duplicated note!"));
+        FocusAndSelect(EdtNotes, EdtNotes->text(), p);
+        return false;
+    }
+    IntervalsFromNotes(row_.NoteCount - 1);
+
+    std::int32_t rule;
+    switch (CBRowType->currentIndex()) {
+        case 1: rule = -1; break;
+        case 2: rule = row_.DuplicateInterval; break;
+        default: return true;
+    }
+    if (const std::int32_t c = FindDuplicateInterval(row_.Intervals.data(), row_.NoteCount - 1, rule);
+        c != 0) {
+        SetStatusText(QStringLiteral("Duplicated interval !"));
+        FocusAndSelect(EdtIntervals, EdtIntervals->text(), c);
+        return false;
+    }
+    return true;
+}
+
+void TFrmMain::SENumChange() {
+    SetStatusText(QString());
+    row_.RowSize = ScaleValue();
+    CheckInput();
+}
+
+void TFrmMain::EdtDIntChange() {
+    SetStatusText(QString());
+    const auto value = ReadToken(Bytes(EdtDInt->text()));
+    if (!value) {
+        EdtDInt->setSelection(0, static_cast<int>(EdtDInt->text().size()));
+        return;
+    }
+    row_.DuplicateInterval = *value;
+    if (*value <= 0) {
+        row_.DuplicateInterval = 0;
+        EdtDInt->setText(QStringLiteral("Any"));  // runs this handler again, which selects it
+    }
+}
+
+void TFrmMain::EdtDIntExit() {
+    SetStatusText(QString());
+    const auto value = ReadToken(Bytes(EdtDInt->text()));
+    row_.DuplicateInterval = value && *value > 0 ? *value : 0;
+    if (row_.DuplicateInterval == 0) EdtDInt->setText(QStringLiteral("Any"));
+}
+
+// --- Row type ------------------------------------------------------------------------------
+
+void TFrmMain::SetRowType(RowType type) {
+    SetStatusText(QString());
+    ItmAll->setChecked(type == RowType::All);
+    ItmAllInt->setChecked(type == RowType::AllInt);
+    ItmAllInt1->setChecked(type == RowType::AllInt1);
+    CBRowType->setCurrentIndex(static_cast<int>(type));  // from code: no change handler
+    if (type == RowType::AllInt && SENum->value() % 2 == 1) SENum->setValue(SENum->value() - 1);
+    SENum->setSingleStep(type == RowType::AllInt ? 2 : 1);
+    Label4->setVisible(type == RowType::AllInt1);
+    EdtDInt->setVisible(type == RowType::AllInt1);
+}
+
+void TFrmMain::ItmAllClick() { SetRowType(RowType::All); }
+void TFrmMain::ItmAllIntClick() { SetRowType(RowType::AllInt); }
+void TFrmMain::ItmAllInt1Click() { SetRowType(RowType::AllInt1); }
+
+void TFrmMain::CBRowTypeChange() {
+    SetStatusText(QString());
+    switch (CBRowType->currentIndex()) {
+        case 0: ItmAllClick(); break;
+        case 1: ItmAllIntClick(); break;
+        case 2: ItmAllInt1Click(); break;
+        default: break;
+    }
+}
+
+// --- Run and Stop --------------------------------------------------------------------------
+
+void TFrmMain::ButRunStopClick() {
+    if (ButRunStop->text() == tr("Run"))
+        Run();
+    else
+        Stop();
+}
+
+void TFrmMain::Run() {
+    if (ActiveWorker) return;  // never a second worker
+    const int type = CBRowType->currentIndex();
+    if (type < 0 || type > 2) {
+        SetStatusText(tr("Choose a row type first."));
+        return;
+    }
+
+    // 1. The input check reports its own faults.
+    if (!CheckInput()) return;
+
+    // 2. Move the first fixed note to 0.
+    if (ChBAutoTranspose->isChecked())
+        for (std::int32_t k = row_.Notes[1]; k > 0; --k) TransposeDown();
+
+    // 3. The result file, proposed as the scale size plus ".txt" in the last results folder.
+    if (!ResultsPath.isEmpty()) saveDialog_->setDirectory(ResultsPath);
+    saveDialog_->selectFile(QString::number(row_.RowSize) + QStringLiteral(".txt"));
+    if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
+    ResultFileName = saveDialog_->selectedFiles().first();
+    ResultsPath = QFileInfo(ResultFileName).absolutePath() + QDir::separator();
+
+    // 4. Running, before the worker can report anything.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetStatusText(tr("Running..."));
+    ButExit->setEnabled(false);
+    ButRunStop->setText(tr("Stop"));
+    ItmRun->setEnabled(false);
+
+    // 5. The worker gets its own copy of the row state.
+    RunRequest request;
+    request.Type = static_cast<RowType>(type);
+    request.Row = row_;
+    request.ResultFileName = QFile::encodeName(ResultFileName).toStdString();
+    RunListener& listener = *this;
+    ActiveWorker = std::make_unique<TDodekoThread>(std::move(request), output_, listener);
+    if (!ActiveWorker->Start()) {
+        ActiveWorker.reset();
+        QApplication::restoreOverrideCursor();
+        ButExit->setEnabled(true);
+        ButRunStop->setText(tr("Run"));
+        ItmRun->setEnabled(true);
+        SetStatusText(QString());
+        QMessageBox::critical(this, windowTitle(), tr("The search could not be started: no thread."));
+    }
+}
+
+void TFrmMain::Stop() {
+    if (ActiveWorker) ActiveWorker->Stop();
+}
+
+void TFrmMain::PostProgress() {
+    // On the worker's thread: hand over to the window's thread and return at once.
+    QMetaObject::invokeMethod(this, &TFrmMain::ShowProgress, Qt::QueuedConnection);
+}
+
+void TFrmMain::PostRunEnded() {
+    QMetaObject::invokeMethod(this, &TFrmMain::EndOfRun, Qt::QueuedConnection);
+}
+
+void TFrmMain::ShowProgress() {
+    if (ActiveWorker) SetStatusText(QString::number(ActiveWorker->TakeProgress()));
+}
+
+void TFrmMain::EndOfRun() {
+    if (!ActiveWorker) return;  // already ended on shutdown
+    ActiveWorker->Join();
+    const RunOutcome end = ActiveWorker->Outcome();
+    QApplication::restoreOverrideCursor();
+    ButExit->setEnabled(true);
+    ButRunStop->setText(tr("Run"));
+    ItmRun->setEnabled(true);
+    QString text = QString::fromStdString(FinalStatusText(end.Result, end.RowCount));
+    if (end.Error)
+        text += tr(" The file %1 could not be written: %2.")
+                    .arg(QString::fromStdString(end.Error->path), QString::fromStdString(end.Error->reason));
+    SetStatusText(text);
+    ActiveWorker.reset();
+}
+
+// --- Other commands ------------------------------------------------------------------------
+
+void TFrmMain::MItmOptionsClick() {
+    SetStatusText(QString());
+    if (optionsDialog_) optionsDialog_->exec();
+}
+
+void TFrmMain::ItmAboutClick() {
+    SetStatusText(QString());
+    if (aboutBox_) aboutBox_->exec();
+}
+
+HelpWindow* TFrmMain::Help() {
+    if (!help_) help_ = new HelpWindow(this);
+    return help_;
+}
+
+void TFrmMain::ItmHelpClick() { Help()->ShowContents(); }
+void TFrmMain::HelpContent1Click() { Help()->ShowIndex(); }
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    if (onFirstShow) onFirstShow();
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    // A run in progress is stopped as Stop does, and its file closed, before the program ends.
+    if (ActiveWorker) {
+        ActiveWorker->Stop();
+        EndOfRun();
+    }
+    event->accept();
+}
+
+}  // namespace dodeko

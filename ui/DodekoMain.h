@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "DodekoThread.h"
+#include "OutputOptions.h"
+#include "RowModel.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace dodeko {
+
+class HelpWindow;
+
+// The main window: the fixed beginning of the row, the row type, Run/Stop and the status text.
+// It owns the row state and the program-wide values; a run works on its own copy of the row.
+class TFrmMain : public QMainWindow, private RunListener {
+    Q_OBJECT
+
+public:
+    explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // Commands.
+    void Run();
+    void Stop();
+    bool IsRunning() const { return ActiveWorker != nullptr; }
+
+    // The entry fields and the input check.
+    bool ParseNotes();
+    bool ParseIntervals();
+    void NotesFromIntervals(std::int32_t count);
+    void IntervalsFromNotes(std::int32_t count);
+    void TransposeUp();
+    void TransposeDown();
+    bool CheckInput();
+    std::int32_t FindDuplicateNote(std::int32_t count) const;
+
+    // Row type commands.
+    void ItmAllClick();
+    void ItmAllIntClick();
+    void ItmAllInt1Click();
+    void CBRowTypeChange();
+
+    QString StatusText() const;
+    void SetStatusText(const QString& text);
+
+    RowState& Row() { return row_; }
+    OutputOptions& Output() { return output_; }
+    char ListSeparator() const { return output_.Get().ListSeparator; }
+
+    // Program-wide values.
+    QString AppDir;
+    char WindowsListSeparator = ',';
+    QString ResultFileName;
+    QString ResultsPath;
+
+    void SetOptionsDialog(QDialog* dialog) { optionsDialog_ = dialog; }
+    void SetAboutBox(QDialog* about) { aboutBox_ = about; }
+    HelpWindow* Help();
+    // Runs once the main window is first shown (the settings are loaded there).
+    std::function<void()> onFirstShow;
+
+    // The result file chooser; replaceable so that a script can answer it.
+    QFileDialog* SaveDialog() const { return saveDialog_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void SetRowType(RowType type);
+
+    // Handlers of the fields.
+    void EdtNotesChange();
+    void EdtNotesExit();
+    void EdtIntervalsChange();
+    void EdtIntervalsExit();
+    void SpinButton1UpClick();
+    void SpinButton1DownClick();
+    void SENumChange();
+    void EdtDIntChange();
+    void EdtDIntExit();
+    void ButRunStopClick();
+    void MItmOptionsClick();
+    void ItmAboutClick();
+    void ItmHelpClick();
+    void HelpContent1Click();
+
+    bool ParseField(QLineEdit* field, bool intervals);
+    void FocusAndSelect(QLineEdit* field, const QString& text, std::int32_t token);
+    void SetFieldText(QLineEdit* field, const QString& text, bool detached);
+    std::int32_t ScaleValue() const;
+
+    // The run's reports, posted from the worker and handled here.
+    void PostProgress() override;
+    void PostRunEnded() override;
+    void ShowProgress();
+    void EndOfRun();
+
+    RowState row_;
+    OutputOptions output_;
+    std::unique_ptr<TDodekoThread> ActiveWorker;
+    bool shown_ = false;
+
+    QSpinBox* SENum = nullptr;
+    QComboBox* CBRowType = nullptr;
+    QLineEdit* EdtNotes = nullptr;
+    QLineEdit* EdtIntervals = nullptr;
+    QWidget* SpinButton1 = nullptr;
+    QCheckBox* ChBAutoTranspose = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* EdtDInt = nullptr;
+    QPushButton* ButRunStop = nullptr;
+    QPushButton* ButExit = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
+    QAction* ItmAll = nullptr;
+    QAction* ItmAllInt = nullptr;
+    QAction* ItmAllInt1 = nullptr;
+    QAction* ItmRun = nullptr;
+    QDialog* optionsDialog_ = nullptr;
+    QDialog* aboutBox_ = nullptr;
+    HelpWindow* help_ = nullptr;
+};
+
+// The list separator of the user's locale: ";" where decimals are written with a comma.
+char LocaleListSeparator();
+
+}  // namespace dodeko

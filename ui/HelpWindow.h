@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QTextBrowser;
+
+namespace dodeko {
+
+// The program's help: pages bundled into the program, with contents and a searchable index.
+class HelpWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+    void ShowContents();
+    void ShowIndex();
+    // The page of a help context: 1-3 the options dialog's groups, 10-16 the main window's fields.
+    void ShowContext(int context);
+    static QString PageOfContext(int context);
+
+    QString CurrentPage() const;
+
+private:
+    void Open(const QString& page);
+    void FilterIndex(const QString& text);
+
+    QTabWidget* tabs_;
+    QListWidget* contents_;
+    QLineEdit* search_;
+    QListWidget* index_;
+    QTextBrowser* browser_;
+};
+
+}  // namespace dodeko
