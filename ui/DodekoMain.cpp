@@ -20,7 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -207,12 +207,6 @@ void TFrmMain::BuildControls() {
     connect(ButExit, &QPushButton::clicked, this, &QWidget::close);
     for (QLineEdit* field : {EdtNotes, EdtIntervals, EdtDInt}) field->installEventFilter(this);
 
-    // Enter anywhere in the window presses Run/Stop, as a dialog's default button does.
-    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        connect(enter, &QShortcut::activated, ButRunStop, &QPushButton::click);
-    }
-
     setFixedSize(sizeHint().expandedTo(QSize(625, 168)));
 }
 
@@ -377,7 +371,7 @@ void TFrmMain::EdtNotesChange() {
 }
 
 void TFrmMain::EdtNotesExit() {
-    if (!ParseNotes()) FocusAndSelect(EdtNotes, QString(), 0);
+    if (!ParseNotes()) RefocusLater(EdtNotes);
 }
 
 void TFrmMain::EdtIntervalsChange() {
@@ -387,7 +381,14 @@ void TFrmMain::EdtIntervalsChange() {
 }
 
 void TFrmMain::EdtIntervalsExit() {
-    if (!ParseIntervals()) FocusAndSelect(EdtIntervals, QString(), 0);
+    if (!ParseIntervals()) RefocusLater(EdtIntervals);
+}
+
+// Called while the field is losing the focus: it takes the focus back once that has happened,
+// with its whole text selected.
+void TFrmMain::RefocusLater(QLineEdit* field) {
+    QMetaObject::invokeMethod(
+        this, [this, field] { FocusAndSelect(field, QString(), 0); }, Qt::QueuedConnection);
 }
 
 void TFrmMain::SpinButton1UpClick() {
@@ -398,6 +399,17 @@ void TFrmMain::SpinButton1UpClick() {
 void TFrmMain::SpinButton1DownClick() {
     SetStatusText(QString());
     TransposeDown();
+}
+
+// Enter anywhere in the window presses Run/Stop, as a dialog's default button does: the fields
+// pass the key on to their window.
+void TFrmMain::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        (focused && focused->isEnabled() ? focused : ButRunStop)->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -80,6 +80,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -105,6 +106,7 @@ private:
 
     bool ParseField(QLineEdit* field, bool intervals);
     void FocusAndSelect(QLineEdit* field, const QString& text, std::int32_t token);
+    void RefocusLater(QLineEdit* field);
     void SetFieldText(QLineEdit* field, const QString& text, bool detached);
     std::int32_t ScaleValue() const;
 

@@ -1,4 +1,426 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QScopeGuard>
 #include <QtTest>
-class MainWindowTest : public QObject { Q_OBJECT private slots: void none() {} };
+
+#include "DodekoAbout.h"
+#include "DodekoMain.h"
+#include "HelpWindow.h"
+
+using dodeko::TFrmMain;
+
+namespace {
+
+int CountLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray all = f.readAll();
+    return static_cast<int>(all.count("\r\n"));
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TFrmMain> w;
+    QTemporaryDir dir;
+
+    template <class T>
+    T* Get(const char* name) {
+        T* c = w->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+    QLineEdit* Notes() { return Get<QLineEdit>("EdtNotes"); }
+    QLineEdit* Intervals() { return Get<QLineEdit>("EdtIntervals"); }
+    QLineEdit* DInt() { return Get<QLineEdit>("EdtDInt"); }
+    QSpinBox* Scale() { return Get<QSpinBox>("SENum"); }
+    QPushButton* RunStop() { return Get<QPushButton>("ButRunStop"); }
+    QAction* Action(const char* name) { return Get<QAction>(name); }
+
+    // One edit that replaces the whole text, as a paste over a selection does.
+    void Paste(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        if (text.isEmpty())
+            field->del();
+        else
+            field->insert(text);
+    }
+    void Type(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        field->del();
+        QTest::keyClicks(field, text);
+    }
+    // Answers the next save dialog with the path, or cancels it when the path is empty.
+    void AnswerSaveDialog(const QString& path) {
+        auto* timer = new QTimer(w.get());
+        connect(timer, &QTimer::timeout, this, [this, timer, path] {
+            QFileDialog* dialog = w->SaveDialog();
+            if (!dialog->isVisible()) return;
+            timer->deleteLater();
+            timer->stop();
+            proposed = dialog->selectedFiles().value(0);
+            proposedDir = dialog->directory().absolutePath();
+            if (path.isEmpty()) return dialog->reject();
+            // Typed into the file name field, as a user does.
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+            static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+        });
+        timer->start(10);
+    }
+    QString proposed, proposedDir;
+
+    QString File(const QString& name) { return dir.filePath(name); }
+
+private slots:
+    void init() {
+        w = std::make_unique<TFrmMain>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    void cleanup() { w.reset(); }
+
+    void startsIdleWithEveryControlNamed() {
+        QCOMPARE(w->windowTitle(), QStringLiteral("Dodeko 2.0"));
+        for (const char* name : {"SENum", "CBRowType", "EdtNotes", "SpinButton1", "ChBAutoTranspose",
+                                 "EdtIntervals", "Label4", "EdtDInt", "ButRunStop", "ButExit", "StatusBar"}) {
+            auto* c = w->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(c, name);
+            QVERIFY2(!c->accessibleName().isEmpty(), name);
+        }
+        QCOMPARE(Scale()->value(), 12);
+        QCOMPARE(Get<QComboBox>("CBRowType")->currentText(), QStringLiteral("All"));
+        QCOMPARE(Notes()->text(), QStringLiteral("0"));
+        QCOMPARE(Intervals()->text(), QString());
+        QVERIFY(!DInt()->isVisible());
+        QCOMPARE(DInt()->text(), QStringLiteral("Any"));
+        QVERIFY(Get<QCheckBox>("ChBAutoTranspose")->isChecked());
+        QCOMPARE(RunStop()->text(), QStringLiteral("Run"));
+        QVERIFY(Action("ItmAll")->isChecked());
+        QCOMPARE(w->Row().NoteCount, 1);
+    }
+
+    void notesField_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("intervals");
+        QTest::addColumn<int>("noteCount");
+        QTest::addColumn<int>("cursor");  // -1: not checked
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("three notes") << "0,4,7" << "0,4,7" << "4,3" << 3 << -1 << "";
+        QTest::newRow("stray separators") << ",0,,4," << ",0,,4," << "4" << 2 << -1 << "";
+        QTest::newRow("reduced and rewritten") << "0,14" << "0,2" << "2" << 2 << 3 << "";
+        QTest::newRow("negative") << "-1" << "11" << "" << 1 << 2 << "";
+        QTest::newRow("leading blank") << " 5" << " 5" << "" << 1 << -1 << "";
+        QTest::newRow("hex") << "$A,+3,007" << "$A,+3,007" << "5,4" << 3 << -1 << "";
+        QTest::newRow("trailing blank refused") << "0,5 " << "0,5 " << "" << 1 << -1 << "5 ";
+        QTest::newRow("repeated note") << "3,3" << "3,3" << "0" << 2 << -1 << "";
+        QTest::newRow("emptied") << "" << "" << "" << 0 << -1 << "";
+        QTest::newRow("several rewrites") << "13,14,-2" << "1,2,10" << "1,8" << 3 << 1 << "";
+    }
+    void notesField() {
+        QFETCH(QString, edit);
+        QFETCH(QString, notes);
+        QFETCH(QString, intervals);
+        QFETCH(int, noteCount);
+        QFETCH(int, cursor);
+        QFETCH(QString, selected);
+        Paste(Notes(), edit);
+        QCOMPARE(Notes()->text(), notes);
+        QCOMPARE(Intervals()->text(), intervals);
+        QCOMPARE(w->Row().NoteCount, noteCount);
+        if (cursor >= 0) QCOMPARE(Notes()->cursorPosition(), cursor);
+        QCOMPARE(Notes()->selectedText(), selected);
+        QCOMPARE(w->StatusText(), QString());
+    }
+
+    void unreadableTokenWhileTyping() {
+        Type(Notes(), QStringLiteral("0,4,x"));
+        QCOMPARE(Notes()->selectedText(), QStringLiteral("x"));
+        QCOMPARE(w->Row().NoteCount, 2);
+        QCOMPARE(Intervals()->text(), QStringLiteral("4"));
+        QTest::keyClicks(Notes(), QStringLiteral("7"));  // replaces the selected x
+        QCOMPARE(Notes()->text(), QStringLiteral("0,4,7"));
+        QCOMPARE(Intervals()->text(), QStringLiteral("4,3"));
+
+        // Leaving a field that does not read gives it the focus back.
+        Paste(Notes(), QStringLiteral("0,x,7"));
+        QCOMPARE(w->Row().NoteCount, 3);
+        QCOMPARE(Intervals()->text(), QStringLiteral("4,3"));
+        Intervals()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(Notes()->hasFocus());
+        QTRY_COMPARE(Notes()->selectedText(), QStringLiteral("0,x,7"));
+        // A transposition rewrites the field from the notes last read.
+        Get<QToolButton>("SpinButton1Up")->click();
+        QCOMPARE(Notes()->text(), QStringLiteral("1,5,8"));
+    }
+
+    void intervalsField() {
+        Paste(Notes(), QStringLiteral("5"));
+        Paste(Notes(), QString());
+        QCOMPARE(w->Row().NoteCount, 0);
+        Paste(Intervals(), QStringLiteral("4"));
+        QCOMPARE(Notes()->text(), QStringLiteral("5,9"));
+        QCOMPARE(w->Row().NoteCount, 2);
+
+        Paste(Intervals(), QStringLiteral("4,0"));
+        QCOMPARE(Intervals()->selectedText(), QStringLiteral("0"));
+        QCOMPARE(w->Row().NoteCount, 2);
+
+        Paste(Intervals(), QString());
+        QCOMPARE(w->Row().NoteCount, 1);
+        QCOMPARE(Notes()->text(), QStringLiteral("5"));
+
+        // 12 steps are no interval only after the reduction: the notes repeat.
+        Paste(Notes(), QStringLiteral("0"));
+        Paste(Intervals(), QStringLiteral("12"));
+        QCOMPARE(Intervals()->text(), QStringLiteral("0"));
+        QCOMPARE(Notes()->text(), QStringLiteral("0,0"));
+        QVERIFY(!w->CheckInput());
+        QCOMPARE(w->StatusText(), QStringLiteral("Duplicated note!"));
+    }
+
+    void transposition() {
+        Paste(Notes(), QStringLiteral("11,0"));
+        Get<QToolButton>("SpinButton1Up")->click();
+        QCOMPARE(Notes()->text(), QStringLiteral("0,1"));
+        QCOMPARE(Intervals()->text(), QStringLiteral("1"));
+        Paste(Notes(), QStringLiteral("0,4"));
+        Get<QToolButton>("SpinButton1Down")->click();
+        QCOMPARE(Notes()->text(), QStringLiteral("11,3"));
+    }
+
+    void scaleChange() {
+        Paste(Notes(), QStringLiteral("0,10"));
+        Scale()->setFocus();
+        Scale()->selectAll();
+        QTest::keyClicks(Scale(), QStringLiteral("10"));  // "1" is taken as 2 on the way
+        QCOMPARE(Scale()->value(), 10);
+        QCOMPARE(Notes()->text(), QStringLiteral("0,0"));
+        QCOMPARE(Intervals()->text(), QStringLiteral("0"));
+        QCOMPARE(w->StatusText(), QStringLiteral("Duplicated note!"));
+        QVERIFY(Notes()->hasFocus());
+        QCOMPARE(Notes()->selectionStart(), 2);
+        QCOMPARE(Notes()->selectedText(), QStringLiteral("0"));
+
+        Scale()->setValue(12);
+        Paste(Notes(), QStringLiteral("11,0"));
+        QCOMPARE(Intervals()->text(), QStringLiteral("1"));
+        Scale()->setValue(13);
+        QCOMPARE(Notes()->text(), QStringLiteral("11,0"));
+        QCOMPARE(Intervals()->text(), QStringLiteral("2"));
+        QCOMPARE(w->StatusText(), QString());
+    }
+
+    void intervalRuleOfTheRowType() {
+        Paste(Notes(), QStringLiteral("0,4,8"));
+        QVERIFY(w->CheckInput());  // All
+        Action("ItmAllInt")->trigger();
+        QVERIFY(!w->CheckInput());
+        QCOMPARE(w->StatusText(), QStringLiteral("Duplicated interval !"));
+        QVERIFY(Intervals()->hasFocus());
+        QCOMPARE(Intervals()->selectionStart(), 2);
+        QCOMPARE(Intervals()->selectedText(), QStringLiteral("4"));
+
+        Action("ItmAllInt1")->trigger();
+        QVERIFY(w->CheckInput());  // Any
+        Paste(DInt(), QStringLiteral("3"));
+        QVERIFY(!w->CheckInput());
+        Paste(DInt(), QStringLiteral("4"));
+        QVERIFY(w->CheckInput());
+
+        Paste(Notes(), QStringLiteral("0,4,7,4,0"));
+        QVERIFY(!w->CheckInput());
+        QCOMPARE(w->StatusText(), QStringLiteral("Duplicated note!"));
+        QCOMPARE(Notes()->selectionStart(), 8);
+    }
+
+    void duplicatedIntervalField() {
+        Action("ItmAllInt1")->trigger();
+        QVERIFY(DInt()->isVisible());
+        QVERIFY(Get<QLabel>("Label4")->isVisible());
+        for (const char* text : {" 7", "+7", "$7"}) {
+            Paste(DInt(), QString::fromLatin1(text));
+            QCOMPARE(w->Row().DuplicateInterval, 7);
+        }
+        for (const char* text : {"0", "-2"}) {
+            Paste(DInt(), QString::fromLatin1(text));
+            QCOMPARE(DInt()->text(), QStringLiteral("Any"));
+            QCOMPARE(DInt()->selectedText(), QStringLiteral("Any"));
+            QCOMPARE(w->Row().DuplicateInterval, 0);
+        }
+        Type(DInt(), QStringLiteral("5x"));
+        QCOMPARE(DInt()->selectedText(), QStringLiteral("5x"));
+        QCOMPARE(w->Row().DuplicateInterval, 5);
+        Notes()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(DInt()->text(), QStringLiteral("Any"));
+        QCOMPARE(w->Row().DuplicateInterval, 0);
+    }
+
+    void rowTypeCommands() {
+        Scale()->setValue(13);
+        Action("ItmAllInt")->trigger();
+        QCOMPARE(Scale()->value(), 12);
+        QCOMPARE(Scale()->singleStep(), 2);
+        QCOMPARE(Get<QComboBox>("CBRowType")->currentIndex(), 1);
+        QVERIFY(Action("ItmAllInt")->isChecked());
+        QVERIFY(!Action("ItmAll")->isChecked());
+        QVERIFY(!DInt()->isVisible());
+
+        // The list, chosen from the keyboard, runs the same command.
+        auto* list = Get<QComboBox>("CBRowType");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex(), 2);
+        QVERIFY(Action("ItmAllInt1")->isChecked());
+        QCOMPARE(Scale()->singleStep(), 1);
+        QCOMPARE(Scale()->value(), 12);
+        QVERIFY(DInt()->isVisible());
+        Action("ItmAll")->trigger();
+        QVERIFY(!DInt()->isVisible());
+    }
+
+    void wholeRunFromTheWindow() {
+        Scale()->setValue(6);
+        Paste(Notes(), QStringLiteral("3"));
+        const QString path = File(QStringLiteral("six.txt"));
+        AnswerSaveDialog(path);
+        QTest::mouseClick(RunStop(), Qt::LeftButton);
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("6.txt"));
+        QCOMPARE(Notes()->text(), QStringLiteral("0"));  // transposed before the dialog
+        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("120 rows generated."), 10000);
+        QCOMPARE(RunStop()->text(), QStringLiteral("Run"));
+        QVERIFY(Get<QPushButton>("ButExit")->isEnabled());
+        QVERIFY(!w->IsRunning());
+        QCOMPARE(w->ResultFileName, path);
+        QCOMPARE(CountLines(path), 120);
+
+        // The next dialog opens in this file's folder; cancelling it changes nothing.
+        Paste(Notes(), QStringLiteral("3,5"));
+        AnswerSaveDialog(QString());
+        w->Run();
+        QCOMPARE(QDir(proposedDir), QDir(dir.path()));
+        QCOMPARE(Notes()->text(), QStringLiteral("0,2"));
+        QCOMPARE(w->StatusText(), QString());
+        QVERIFY(!w->IsRunning());
+    }
+
+    void enterPressesRun() {
+        AnswerSaveDialog(QString());
+        Notes()->setFocus();
+        QTest::keyClick(Notes(), Qt::Key_Return);
+        QVERIFY(!proposed.isEmpty());
+    }
+
+    void stopDuringARun() {
+        const QString path = File(QStringLiteral("stopped.txt"));
+        AnswerSaveDialog(path);
+        QTest::mouseClick(RunStop(), Qt::LeftButton);
+        QVERIFY(w->IsRunning());
+        QCOMPARE(RunStop()->text(), QStringLiteral("Stop"));
+        QVERIFY(!Get<QPushButton>("ButExit")->isEnabled());
+        QVERIFY(!Action("ItmRun")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().toLongLong() >= 100, 10000);
+        Action("ItmRun")->trigger();  // never a second worker
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : w.get(), Qt::Key_Return);  // Enter presses Stop
+        QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().startsWith(QStringLiteral("Terminated. ")), 10000);
+        const QString count = w->StatusText().section(QLatin1Char(' '), 1, 1);
+        QCOMPARE(w->StatusText(), QStringLiteral("Terminated. %1 rows generated.").arg(count));
+        QCOMPARE(CountLines(path), count.toInt());
+        QCOMPARE(RunStop()->text(), QStringLiteral("Run"));
+    }
+
+    void progressWhileTheAboutBoxIsOpen() {
+        dodeko::TFrmAbout about(w.get());
+        w->SetAboutBox(&about);
+        Scale()->setValue(14);
+        w->Output().SetSaveNotes(false);  // counted only: a long run with an empty file
+        AnswerSaveDialog(File(QStringLiteral("about.txt")));
+        w->Run();
+        QStringList seen;
+        QTimer::singleShot(0, this, [&] {
+            // Whatever happens here, the box is closed so that the modal call returns.
+            const auto close = qScopeGuard([&] { about.accept(); });
+            QTRY_VERIFY_WITH_TIMEOUT(about.isVisible(), 5000);
+            for (int i = 0; i < 3; ++i) {
+                const QString before = w->StatusText();
+                QTRY_VERIFY_WITH_TIMEOUT(w->StatusText() != before, 5000);
+                seen << w->StatusText();
+            }
+        });
+        Action("ItmAbout")->trigger();  // modal: returns when the box is closed
+        QCOMPARE(seen.size(), 3);
+        for (const QString& s : seen) QVERIFY2(s.toLongLong() % 100 == 0 && s.toLongLong() > 0, qPrintable(s));
+        w->Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->IsRunning(), 10000);
+        QVERIFY(w->StatusText().startsWith(QStringLiteral("Terminated. ")));
+    }
+
+    void editsDuringARunDoNotReachIt() {
+        Scale()->setValue(10);
+        AnswerSaveDialog(File(QStringLiteral("ten.txt")));
+        w->Run();
+        Paste(Notes(), QStringLiteral("0,1,2"));
+        Scale()->setValue(8);
+        Action("ItmAllInt")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("362880 rows generated."), 20000);
+        QCOMPARE(CountLines(File(QStringLiteral("ten.txt"))), 362880);
+    }
+
+    void unwritableFileIsReported() {
+        Scale()->setValue(5);
+        AnswerSaveDialog(QStringLiteral("/proc/dodeko-cannot-be-here.txt"));
+        w->Run();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->IsRunning(), 10000);
+        QVERIFY2(w->StatusText().startsWith(QStringLiteral("24 rows generated. The file /proc/dodeko")),
+                 qPrintable(w->StatusText()));
+    }
+
+    void exitDuringARun() {
+        const QString path = File(QStringLiteral("exit.txt"));
+        AnswerSaveDialog(path);
+        w->Run();
+        QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().toLongLong() >= 100, 10000);
+        Action("ItmExit")->trigger();
+        QVERIFY(!w->IsRunning());
+        QVERIFY(!w->isVisible());
+        const QString status = w->StatusText();
+        QVERIFY2(status.startsWith(QStringLiteral("Terminated. ")), qPrintable(status));
+        QCOMPARE(CountLines(path), status.section(QLatin1Char(' '), 1, 1).toInt());
+    }
+
+    void help() {
+        QTest::keyClick(Notes(), Qt::Key_F1);
+        dodeko::HelpWindow* help = w->Help();
+        QTRY_VERIFY(help->isVisible());
+        QCOMPARE(help->CurrentPage(), QStringLiteral("index.html"));
+        Action("HelpContent1")->trigger();
+        auto* search = help->findChild<QLineEdit*>(QStringLiteral("HelpSearch"));
+        QTest::keyClicks(search, QStringLiteral("missing"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(help->CurrentPage(), QStringLiteral("options.html#save"));
+        auto* index = help->findChild<QListWidget*>(QStringLiteral("HelpIndex"));
+        int shown = 0;
+        for (int i = 0; i < index->count(); ++i) shown += index->item(i)->isHidden() ? 0 : 1;
+        QCOMPARE(shown, 2);  // "Force missing" and "Missing interval"
+        help->ShowContext(16);
+        QCOMPARE(help->CurrentPage(), QStringLiteral("types.html#dup"));
+    }
+};
+
 QTEST_MAIN(MainWindowTest)
 #include "DodekoMain_test.moc"
