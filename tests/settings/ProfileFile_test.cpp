@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ProfileFile.h"
+
+namespace dodeko {
+namespace {
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("dodeko-profile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string path = (dir / "Dodeko.ini").string();
+
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void Put(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    std::string Text() {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(ProfileFileTest, ReadsWithDefaultsAndWithoutRegardToCase) {
+    ProfileFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Data", "RowSize", 12), 12);  // no file
+    Put("; comment\n[settings]\nSAVENOTES = 5\nNotesBase=x\nRowSize=0x10\n[Data]\nrowsize=-3\n"
+        "Notes= 0,4,7 \nEmpty=\nHex=0XfF\nBig=99999999999\nTail=12abc\n");
+    EXPECT_TRUE(ini.ReadBool("Settings", "SaveNotes", false));
+    EXPECT_FALSE(ini.ReadBool("Settings", "NotesBase", false));  // junk: the default
+    EXPECT_TRUE(ini.ReadBool("Settings", "NotesBase", true));
+    EXPECT_EQ(ini.ReadInteger("SETTINGS", "rowsize", 12), 16);
+    EXPECT_EQ(ini.ReadInteger("Data", "RowSize", 12), -3);
+    EXPECT_EQ(ini.ReadString("Data", "Notes", "?"), "0,4,7");
+    EXPECT_EQ(ini.ReadString("Data", "Empty", "?"), "");
+    EXPECT_EQ(ini.ReadString("Data", "Missing", "?"), "?");
+    EXPECT_EQ(ini.ReadInteger("Data", "Hex", 0), 255);
+    EXPECT_EQ(ini.ReadInteger("Data", "Big", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("Data", "Tail", 7), 7);
+    EXPECT_EQ(ini.ReadString("Nowhere", "Notes", "d"), "d");
+
+    Put("[Data]\nNotes=" + std::string(2000, '1') + "\n");
+    EXPECT_EQ(ini.ReadString("Data", "Notes", "").size(), 1023u);
+}
+
+TEST_F(ProfileFileTest, WritesTouchOnlyTheirOwnLine) {
+    Put("; Dodeko settings\r\n[Other]\r\nKey=kept\r\n\r\n[settings]\r\nSaveNotes=1\r\n; note\r\n"
+        "\r\n[Data]\r\nRowSize=12\r\n");
+    ProfileFile ini(path);
+    ini.WriteBool("Settings", "SAVENOTES", false);    // in place, the file's own spelling of the key goes
+    ini.WriteString("Settings", "ResultsPath", "/tmp/");  // added at the end of its section
+    ini.WriteInteger("MainWindow", "ShowCmd", 1);     // a new section at the end
+    ini.WriteInteger("Data", "RowSize", 14);
+    EXPECT_EQ(Text(),
+              "; Dodeko settings\r\n[Other]\r\nKey=kept\r\n\r\n[settings]\r\nSAVENOTES=0\r\n; note\r\n"
+              "ResultsPath=/tmp/\r\n\r\n[Data]\r\nRowSize=14\r\n[MainWindow]\r\nShowCmd=1\r\n");
+
+    std::filesystem::remove(path);
+    ini.WriteInteger("Data", "RowType", 2);  // the first write creates the file
+    EXPECT_EQ(Text(), "[Data]\nRowType=2\n");
+}
+
+TEST_F(ProfileFileTest, RefusedWriteNamesTheFile) {
+    std::filesystem::create_directories(path);  // a folder where the file should be
+    ProfileFile ini(path);
+    try {
+        ini.WriteString("Data", "Notes", "0");
+        FAIL() << "no error";
+    } catch (const ProfileWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+    }
+}
+
+}  // namespace
+}  // namespace dodeko
