@@ -1,10 +1,10 @@
 #include "DodekoAbout.h"
 
-#include <QApplication>
+#include "ProgramIcon.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace dodeko {
@@ -20,8 +20,7 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel(panel);
     icon->setObjectName(QStringLiteral("ProgramIcon"));
     icon->setAccessibleName(tr("Program icon"));
-    icon->setPixmap(windowIcon().isNull() ? QApplication::style()->standardIcon(QStyle::SP_MediaPlay).pixmap(32, 32)
-                                          : windowIcon().pixmap(32, 32));
+    icon->setPixmap(ProgramIcon().pixmap(32, 32));
     auto* name = new QLabel(tr("Dodeko"), panel);
     name->setObjectName(QStringLiteral("ProductName"));
     name->setAccessibleName(tr("Dodeko"));

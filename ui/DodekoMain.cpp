@@ -23,12 +23,15 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
 
 #include "FieldSyntax.h"
 #include "HelpWindow.h"
 #include "IntervalCheck.h"
+#include "ProfileFile.h"
+#include "WindowPlacement.h"
 
 namespace dodeko {
 namespace {
@@ -54,6 +57,13 @@ W* Named(W* widget, const char* name, const QString& accessible) {
 
 }  // namespace
 
+QString SettingsFileFor(const QString& appDir) {
+    if (QFileInfo(appDir).isWritable()) return appDir + QStringLiteral("Dodeko.ini");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/Dodeko.ini");
+}
+
 char LocaleListSeparator() {
     return QLocale().decimalPoint() == QStringLiteral(",") ? ';' : ',';
 }
@@ -65,6 +75,8 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     // 1. Program-wide values, before anything reads them.
     AppDir = QCoreApplication::applicationDirPath() + QDir::separator();
     WindowsListSeparator = LocaleListSeparator();
+    SettingsPath = SettingsFileFor(AppDir);
+    ReportError = [this](const QString& text) { QMessageBox::critical(this, tr("Dodeko"), text); };
     OutputSettings s = output_.Get();
     s.ListSeparator = WindowsListSeparator;
     output_.Set(s);
@@ -80,9 +92,16 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFrmMain::~TFrmMain() {
-    if (ActiveWorker) {
-        ActiveWorker->Stop();
-        ActiveWorker->Join();
+    EndRunForShutdown();
+    if (shown_ && !placementSaved_) SaveMainPlacement(true);
+}
+
+void TFrmMain::SaveMainPlacement(bool visible) {
+    placementSaved_ = true;
+    try {
+        SavePlacement(SettingsPath, QStringLiteral("MainWindow"), this, visible);
+    } catch (const ProfileWriteError& e) {
+        if (ReportError) ReportError(QString::fromStdString(e.what()));
     }
 }
 
@@ -204,7 +223,7 @@ void TFrmMain::BuildControls() {
     connect(up, &QToolButton::clicked, this, &TFrmMain::SpinButton1UpClick);
     connect(down, &QToolButton::clicked, this, &TFrmMain::SpinButton1DownClick);
     connect(ButRunStop, &QPushButton::clicked, this, &TFrmMain::ButRunStopClick);
-    connect(ButExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(ButExit, &QPushButton::clicked, this, &TFrmMain::ExitProgram);
     for (QLineEdit* field : {EdtNotes, EdtIntervals, EdtDInt}) field->installEventFilter(this);
 
     setFixedSize(sizeHint().expandedTo(QSize(625, 168)));
@@ -226,7 +245,7 @@ void TFrmMain::BuildMenu() {
     };
 
     QMenu* file = menu("MItmFile", tr("&File"));
-    connect(item(file, "ItmExit", tr("E&xit")), &QAction::triggered, this, &QWidget::close);
+    connect(item(file, "ItmExit", tr("E&xit")), &QAction::triggered, this, &TFrmMain::ExitProgram);
 
     QMenu* row = menu("MItmRow", tr("Ro&w"));
     ItmAll = item(row, "ItmAll", tr("&All"));
@@ -637,19 +656,30 @@ void TFrmMain::ItmHelpClick() { Help()->ShowContents(); }
 void TFrmMain::HelpContent1Click() { Help()->ShowIndex(); }
 
 void TFrmMain::showEvent(QShowEvent* event) {
+    placementSaved_ = false;
+    if (!shown_) RestorePlacement(SettingsPath, QStringLiteral("MainWindow"), this, true);
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
     if (onFirstShow) onFirstShow();
 }
 
+// A run in progress is stopped as Stop does, and its file closed, before the program ends.
+void TFrmMain::EndRunForShutdown() {
+    if (!ActiveWorker) return;
+    ActiveWorker->Stop();
+    EndOfRun();
+}
+
 void TFrmMain::closeEvent(QCloseEvent* event) {
-    // A run in progress is stopped as Stop does, and its file closed, before the program ends.
-    if (ActiveWorker) {
-        ActiveWorker->Stop();
-        EndOfRun();
-    }
+    EndRunForShutdown();
+    SaveMainPlacement(false);
     event->accept();
+}
+
+void TFrmMain::ExitProgram() {
+    EndRunForShutdown();
+    QCoreApplication::quit();
 }
 
 }  // namespace dodeko

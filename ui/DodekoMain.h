@@ -29,6 +29,7 @@ class HelpWindow;
 // It owns the row state and the program-wide values; a run works on its own copy of the row.
 class TFrmMain : public QMainWindow, private RunListener {
     Q_OBJECT
+    friend class TFrmOptions;  // the settings read and write the window's fields
 
 public:
     explicit TFrmMain(QWidget* parent = nullptr);
@@ -67,6 +68,12 @@ public:
     char WindowsListSeparator = ',';
     QString ResultFileName;
     QString ResultsPath;
+    QString SettingsPath;  // Dodeko.ini beside the program, or in the user's configuration folder
+
+    // Errors that must not stop the program (a refused write of the settings file).
+    std::function<void(const QString&)> ReportError;
+    // Exit: the run is stopped and its file closed, then the program ends.
+    void ExitProgram();
 
     void SetOptionsDialog(QDialog* dialog) { optionsDialog_ = dialog; }
     void SetAboutBox(QDialog* about) { aboutBox_ = about; }
@@ -115,11 +122,14 @@ private:
     void PostRunEnded() override;
     void ShowProgress();
     void EndOfRun();
+    void EndRunForShutdown();
+    void SaveMainPlacement(bool visible);
 
     RowState row_;
     OutputOptions output_;
     std::unique_ptr<TDodekoThread> ActiveWorker;
     bool shown_ = false;
+    bool placementSaved_ = false;
 
     QSpinBox* SENum = nullptr;
     QComboBox* CBRowType = nullptr;
@@ -141,6 +151,10 @@ private:
     QDialog* aboutBox_ = nullptr;
     HelpWindow* help_ = nullptr;
 };
+
+// Where the settings file lives: beside the program when that folder is writable, else in the
+// user's configuration folder.
+QString SettingsFileFor(const QString& appDir);
 
 // The list separator of the user's locale: ";" where decimals are written with a comma.
 char LocaleListSeparator();

@@ -2,16 +2,26 @@
 
 #include "DodekoAbout.h"
 #include "DodekoMain.h"
+#include "DodekoOptions.h"
+#include "ProgramIcon.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dodeko"));
     QApplication::setApplicationVersion(QStringLiteral("2.0"));
+    QApplication::setWindowIcon(dodeko::ProgramIcon());
 
     // Created in this order and destroyed in the reverse one.
     dodeko::TFrmMain main;
+    dodeko::TFrmOptions options(main);
     dodeko::TFrmAbout about(&main);
+    main.SetOptionsDialog(&options);
     main.SetAboutBox(&about);
+    // Shown once: the settings are loaded, then the dialog and the window follow them.
+    main.onFirstShow = [&options] {
+        options.LoadSettings();
+        options.ApplySettings();
+    };
 
     main.show();
     return QApplication::exec();

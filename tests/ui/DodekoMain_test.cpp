@@ -88,6 +88,7 @@ private:
 private slots:
     void init() {
         w = std::make_unique<TFrmMain>();
+        w->SettingsPath = File(QStringLiteral("Dodeko.ini"));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
@@ -397,7 +398,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().toLongLong() >= 100, 10000);
         Action("ItmExit")->trigger();
         QVERIFY(!w->IsRunning());
-        QVERIFY(!w->isVisible());
         const QString status = w->StatusText();
         QVERIFY2(status.startsWith(QStringLiteral("Terminated. ")), qPrintable(status));
         QCOMPARE(CountLines(path), status.section(QLatin1Char(' '), 1, 1).toInt());

@@ -6,6 +6,7 @@
 
 #include "DodekoAbout.h"
 #include "DodekoMain.h"
+#include "DodekoOptions.h"
 #include "HelpWindow.h"
 
 class Screenshot : public QObject {
@@ -15,6 +16,7 @@ private slots:
     void mainWindowAboutAndHelp() {
         const QString dir = qEnvironmentVariable("DODEKO_SCREENSHOT_DIR", QStringLiteral("."));
         dodeko::TFrmMain main;
+        main.SettingsPath = dir + QStringLiteral("/Dodeko.ini");
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTest::keyClicks(main.findChild<QLineEdit*>(QStringLiteral("EdtNotes")), QStringLiteral(",4,7"));
@@ -24,6 +26,12 @@ private slots:
                                                        main.frameGeometry().width(), main.frameGeometry().height());
         QVERIFY(shot.save(dir + QStringLiteral("/dodeko-main.png")));
         QCOMPARE(main.StatusText(), QString());
+
+        dodeko::TFrmOptions options(main);
+        options.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&options));
+        QVERIFY(options.grab().save(dir + QStringLiteral("/dodeko-options.png")));
+        options.hide();
 
         dodeko::TFrmAbout about(&main);
         about.show();

@@ -1,0 +1,298 @@
+#include "DodekoOptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "DodekoMain.h"
+#include "HelpWindow.h"
+#include "ProfileFile.h"
+#include "RadioGroup.h"
+#include "WindowPlacement.h"
+
+namespace dodeko {
+namespace {
+
+const std::string kSettings = "Settings";
+const std::string kData = "Data";
+const QString kPlacementSection = QStringLiteral("OptionsWindow");
+const char* kHelpContext = "helpContext";
+
+template <class W>
+W* Named(W* widget, const char* name, const QString& accessible) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAccessibleName(accessible);
+    return widget;
+}
+
+char FirstOr(const QString& text, char fallback) {
+    return text.isEmpty() ? fallback : text.toLatin1().at(0);
+}
+
+}  // namespace
+
+TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
+    setObjectName(QStringLiteral("FrmOptions"));
+    setWindowTitle(tr("Options"));
+    setProperty(kHelpContext, 1);
+
+    auto* panel = Named(new QWidget(this), "Panel1", QString());
+
+    // List separator.
+    RGListSep = Named(new RadioGroup(tr("List separator"), {tr("Windows default"), tr("Custom:")}, panel),
+                      "RGListSep", tr("List separator"));
+    RGListSep->setProperty(kHelpContext, 1);
+    RGListSep->SetItemIndex(-1);
+    ESep = Named(new QLineEdit(QStringLiteral(","), RGListSep), "ESep", tr("Custom list separator"));
+    ESep->setFixedWidth(28);
+    {
+        auto* layout = static_cast<QVBoxLayout*>(RGListSep->layout());
+        layout->removeWidget(RGListSep->Item(1));
+        auto* custom = new QHBoxLayout;
+        custom->addWidget(RGListSep->Item(1));
+        custom->addWidget(ESep);
+        custom->addStretch(1);
+        layout->addLayout(custom);
+    }
+
+    // Field separator.
+    GBFieldSep = Named(new QGroupBox(tr("Field separator"), panel), "GBFieldSep", tr("Field separator"));
+    GBFieldSep->setProperty(kHelpContext, 2);
+    ChBSepFields = Named(new QCheckBox(tr("Separate fields"), GBFieldSep), "ChBSepFields", tr("Separate fields"));
+    auto* label = Named(new QLabel(tr("Separator:"), GBFieldSep), "Label1", tr("Separator:"));
+    EFSep = Named(new QLineEdit(QStringLiteral("*"), GBFieldSep), "EFSep", tr("Separator:"));
+    EFSep->setFixedWidth(28);
+    EFSep->setEnabled(false);
+    label->setBuddy(EFSep);
+    auto* fieldLayout = new QGridLayout(GBFieldSep);
+    fieldLayout->addWidget(ChBSepFields, 0, 0, 1, 2);
+    fieldLayout->addWidget(label, 1, 0);
+    fieldLayout->addWidget(EFSep, 1, 1);
+
+    // Save.
+    GBSave = Named(new QGroupBox(tr("Save"), panel), "GBSave", tr("Save"));
+    GBSave->setProperty(kHelpContext, 3);
+    ChBNotes = Named(new QCheckBox(tr("Notes"), GBSave), "ChBNotes", tr("Notes"));
+    ChBNotes->setChecked(true);
+    RGNotes = Named(new RadioGroup(tr("Base"), {QStringLiteral("0"), QStringLiteral("1")}, GBSave), "RGNotes",
+                    tr("Notes base"));
+    RGNotes->SetItemIndex(0);
+    ChBIntervals = Named(new QCheckBox(tr("Intervals"), GBSave), "ChBIntervals", tr("Intervals"));
+    RGIntervals = Named(new RadioGroup(tr("Base"), {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, GBSave),
+                        "RGIntervals", tr("Intervals base"));
+    RGIntervals->SetItemIndex(1);
+    ChBMInterval = Named(new QCheckBox(tr("Missing interval"), GBSave), "ChBMInterval", tr("Missing interval"));
+    ChBForceMissing = Named(new QCheckBox(tr("Force missing"), GBSave), "ChBForceMissing", tr("Force missing"));
+    ChBForceMissing->setToolTip(tr("Save the value 0 if no interval is missing"));
+    ChBForceMissing->setEnabled(false);
+    auto* saveLayout = new QGridLayout(GBSave);
+    saveLayout->addWidget(ChBNotes, 0, 0);
+    saveLayout->addWidget(RGNotes, 1, 0, Qt::AlignTop);
+    saveLayout->addWidget(ChBIntervals, 0, 1);
+    saveLayout->addWidget(RGIntervals, 1, 1, Qt::AlignTop);
+    saveLayout->addWidget(ChBMInterval, 0, 2);
+    saveLayout->addWidget(ChBForceMissing, 1, 2, Qt::AlignTop);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(RGListSep);
+    left->addWidget(GBFieldSep);
+    auto* panelLayout = new QHBoxLayout(panel);
+    panelLayout->addLayout(left);
+    panelLayout->addWidget(GBSave, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+
+    // Tab order: the list separator, the Save group, the custom separator, the field separator.
+    QWidget* order[] = {RGListSep->Item(0), RGListSep->Item(1), ChBIntervals, RGNotes->Item(0),
+                        RGNotes->Item(1), ChBNotes, RGIntervals->Item(0), RGIntervals->Item(1),
+                        RGIntervals->Item(2), ChBMInterval, ChBForceMissing, ESep, ChBSepFields, EFSep};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+    // Every switch reaches the output options as soon as it changes, from the user or from code.
+    OutputOptions& out = main_.Output();
+    connect(ChBNotes, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveNotes(on); });
+    connect(ChBIntervals, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveIntervals(on); });
+    connect(ChBForceMissing, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveForceMissingInterval(on); });
+    connect(ChBSepFields, &QCheckBox::toggled, this, &TFrmOptions::ChBSepFieldsClick);
+    connect(ChBMInterval, &QCheckBox::toggled, this, &TFrmOptions::ChBMIntervalClick);
+    connect(RGListSep, &RadioGroup::Clicked, this, &TFrmOptions::RGListSepClick);
+    connect(RGNotes, &RadioGroup::Clicked, this, &TFrmOptions::RGNotesClick);
+    connect(RGIntervals, &RadioGroup::Clicked, this, &TFrmOptions::RGIntervalsClick);
+    connect(ESep, &QLineEdit::textChanged, this, &TFrmOptions::ESepChange);
+    connect(EFSep, &QLineEdit::textChanged, this, &TFrmOptions::EFSepChange);
+
+    setFixedSize(sizeHint());
+}
+
+TFrmOptions::~TFrmOptions() {
+    try {
+        SaveSettings();
+    } catch (const ProfileWriteError& e) {
+        main_.ReportError(QString::fromStdString(e.what()));
+    }
+}
+
+// --- Handlers ------------------------------------------------------------------------------
+
+void TFrmOptions::ESepChange() {
+    if (ESep->text().isEmpty())
+        ESep->setText(QStringLiteral(","));
+    else if (ESep->text().size() > 1)
+        ESep->setText(ESep->text().left(1));
+}
+
+void TFrmOptions::EFSepChange() {
+    if (EFSep->text().isEmpty())
+        EFSep->setText(QStringLiteral("*"));
+    else if (EFSep->text().size() > 1)
+        EFSep->setText(EFSep->text().left(1));
+}
+
+void TFrmOptions::RGListSepClick() {
+    const bool custom = RGListSep->ItemIndex() == 1;
+    ESep->setEnabled(custom);
+    if (custom && isVisible()) ESep->setFocus();
+}
+
+void TFrmOptions::ChBSepFieldsClick() {
+    EFSep->setEnabled(ChBSepFields->isChecked());
+    main_.Output().SetSeparateFields(ChBSepFields->isChecked());
+}
+
+void TFrmOptions::ChBMIntervalClick() {
+    ChBForceMissing->setEnabled(ChBMInterval->isChecked());
+    main_.Output().SetSaveMissingInterval(ChBMInterval->isChecked());
+}
+
+void TFrmOptions::RGNotesClick() {
+    main_.Output().SetNotesBase(RGNotes->ItemIndex());
+    main_.NotesFromIntervals(main_.Row().NoteCount);
+}
+
+void TFrmOptions::RGIntervalsClick() {
+    main_.Output().SetIntervalsOffset(RGIntervals->ItemIndex() - 1);
+    main_.IntervalsFromNotes(main_.Row().NoteCount - 1);
+}
+
+// --- Help ----------------------------------------------------------------------------------
+
+int TFrmOptions::HelpContextOf(QWidget* widget) const {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant context = w->property(kHelpContext);
+        if (context.isValid()) return context.toInt();
+        if (w == this) break;
+    }
+    return property(kHelpContext).toInt();
+}
+
+void TFrmOptions::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        main_.Help()->ShowContext(HelpContextOf(focusWidget()));
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// --- Placement -----------------------------------------------------------------------------
+
+void TFrmOptions::showEvent(QShowEvent* event) {
+    RestorePlacement(main_.SettingsPath, kPlacementSection, this, false);
+    QDialog::showEvent(event);
+}
+
+void TFrmOptions::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    try {
+        SavePlacement(main_.SettingsPath, kPlacementSection, this, false);
+    } catch (const ProfileWriteError& e) {
+        main_.ReportError(QString::fromStdString(e.what()));
+    }
+}
+
+// --- Settings file -------------------------------------------------------------------------
+
+void TFrmOptions::LoadSettings() {
+    const ProfileFile ini(main_.SettingsPath.toStdString());
+    TFrmMain& m = main_;
+    OutputOptions& out = m.Output();
+
+    // 1. The folder of the last result file and the two separators.
+    m.ResultsPath = QString::fromStdString(ini.ReadString(kSettings, "ResultsPath", ""));
+    const std::string list = ini.ReadString(kSettings, "ListSeparator", "");
+    out.SetListSeparator(list.empty() ? m.WindowsListSeparator : list[0]);
+    const std::string field = ini.ReadString(kSettings, "FieldSeparator", "");
+    out.SetFieldSeparator(field.empty() ? '*' : field[0]);
+
+    // 2. The switches; a change runs its handler as a click would. A base that names no
+    //    item falls back to the default one.
+    ChBSepFields->setChecked(ini.ReadBool(kSettings, "SeparateFields", false));
+    ChBNotes->setChecked(ini.ReadBool(kSettings, "SaveNotes", true));
+    const int notesBase = ini.ReadInteger(kSettings, "NotesBase", 0);
+    RGNotes->SetItemIndex(notesBase >= 0 && notesBase <= 1 ? notesBase : 0);
+    ChBIntervals->setChecked(ini.ReadBool(kSettings, "SaveIntervals", false));
+    const int intervalsBase = ini.ReadInteger(kSettings, "IntervalsBase", 1);
+    RGIntervals->SetItemIndex(intervalsBase >= 0 && intervalsBase <= 2 ? intervalsBase : 1);
+    ChBMInterval->setChecked(ini.ReadBool(kSettings, "SaveMissingInterval", false));
+    ChBForceMissing->setChecked(ini.ReadBool(kSettings, "SaveForceMissingInterval", false));
+    m.ChBAutoTranspose->setChecked(ini.ReadBool(kSettings, "AutoTranspose", true));
+
+    // 3. The last inputs: the size first, since the fields are read in it.
+    m.Row().RowSize = std::clamp(ini.ReadInteger(kData, "RowSize", 12), kMinRowSize, kMaxRowSize);
+    const int rowType = ini.ReadInteger(kData, "RowType", 0);
+    m.CBRowType->setCurrentIndex(rowType >= 0 && rowType <= 2 ? rowType : -1);
+    m.EdtNotes->setText(QString::fromStdString(ini.ReadString(kData, "Notes", "")));
+    m.EdtIntervals->setText(QString::fromStdString(ini.ReadString(kData, "Intervals", "")));
+    m.EdtDInt->setText(QString::fromStdString(ini.ReadString(kData, "DuplicateInterval", "Any")));
+}
+
+void TFrmOptions::ApplySettings() {
+    TFrmMain& m = main_;
+    const OutputSettings s = m.Output().Get();
+    RGListSep->SetItemIndex(s.ListSeparator == m.WindowsListSeparator ? 0 : 1);
+    ESep->setEnabled(RGListSep->ItemIndex() == 1);
+    ESep->setText(QString(QChar::fromLatin1(s.ListSeparator)));
+    EFSep->setText(QString(QChar::fromLatin1(s.FieldSeparator)));
+    m.SENum->setValue(m.Row().RowSize);
+    m.CBRowTypeChange();
+    ChBForceMissing->setEnabled(ChBMInterval->isChecked());
+}
+
+void TFrmOptions::SaveSettings() {
+    ProfileFile ini(main_.SettingsPath.toStdString());
+    TFrmMain& m = main_;
+    OutputOptions& out = m.Output();
+
+    ini.WriteString(kSettings, "ResultsPath", m.ResultsPath.toStdString());
+    const char list = RGListSep->ItemIndex() == 1 ? FirstOr(ESep->text(), m.WindowsListSeparator)
+                                                  : m.WindowsListSeparator;
+    out.SetListSeparator(list);
+    ini.WriteString(kSettings, "ListSeparator", std::string(1, list));
+    const char field = FirstOr(EFSep->text(), '*');
+    out.SetFieldSeparator(field);
+    ini.WriteString(kSettings, "FieldSeparator", std::string(1, field));
+    ini.WriteBool(kSettings, "SeparateFields", ChBSepFields->isChecked());
+    ini.WriteBool(kSettings, "SaveNotes", ChBNotes->isChecked());
+    ini.WriteInteger(kSettings, "NotesBase", RGNotes->ItemIndex());
+    ini.WriteBool(kSettings, "SaveIntervals", ChBIntervals->isChecked());
+    ini.WriteInteger(kSettings, "IntervalsBase", RGIntervals->ItemIndex());
+    ini.WriteBool(kSettings, "SaveMissingInterval", ChBMInterval->isChecked());
+    ini.WriteBool(kSettings, "SaveForceMissingInterval", ChBForceMissing->isChecked());
+    ini.WriteBool(kSettings, "AutoTranspose", m.ChBAutoTranspose->isChecked());
+
+    ini.WriteInteger(kData, "RowSize", m.Row().RowSize);
+    ini.WriteInteger(kData, "RowType", m.CBRowType->currentIndex());
+    ini.WriteString(kData, "Notes", m.EdtNotes->text().toLatin1().toStdString());
+    ini.WriteString(kData, "Intervals", m.EdtIntervals->text().toLatin1().toStdString());
+    ini.WriteString(kData, "DuplicateInterval", m.EdtDInt->text().toLatin1().toStdString());
+}
+
+}  // namespace dodeko

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace dodeko {
+
+// Stores a window's placement in a section of the settings file and brings it back: its
+// state, and the left and top of its normal rectangle for the screen size and pixel density
+// it was saved on. Throws ProfileWriteError when the file refuses the write.
+void SavePlacement(const QString& path, const QString& section, QWidget* window, bool visible);
+// Returns whether a stored position was applied. A minimized main window comes back as a
+// minimized application; fixed-size windows are never maximized.
+bool RestorePlacement(const QString& path, const QString& section, QWidget* window, bool mainWindow);
+
+}  // namespace dodeko
