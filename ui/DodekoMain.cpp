@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -359,21 +360,13 @@ void TFrmMain::IntervalsFromNotes(std::int32_t count) {
     SetFieldText(EdtIntervals, text, true);
 }
 
-void TFrmMain::TransposeUp() {
-    for (std::int32_t k = 1; k <= row_.NoteCount; ++k) {
-        ++row_.Notes[k];
-        WrapToRow(row_.Notes[k], row_.RowSize);
-    }
-    if (row_.NoteCount <= 0) return;
-    const OutputSettings s = output_.Get();
-    QStringList shown;
-    for (std::int32_t k = 1; k <= row_.NoteCount; ++k) shown << QString::number(row_.Notes[k] + s.NotesBase);
-    SetFieldText(EdtNotes, shown.join(QChar::fromLatin1(s.ListSeparator)), true);
-}
+void TFrmMain::TransposeUp() { Transpose(+1); }
+void TFrmMain::TransposeDown() { Transpose(-1); }
 
-void TFrmMain::TransposeDown() {
+// Moves every fixed note one step; the intervals stay as they are.
+void TFrmMain::Transpose(std::int32_t step) {
     for (std::int32_t k = 1; k <= row_.NoteCount; ++k) {
-        --row_.Notes[k];
+        row_.Notes[k] += step;
         WrapToRow(row_.Notes[k], row_.RowSize);
     }
     if (row_.NoteCount <= 0) return;
@@ -657,7 +650,10 @@ void TFrmMain::HelpContent1Click() { Help()->ShowIndex(); }
 
 void TFrmMain::showEvent(QShowEvent* event) {
     placementSaved_ = false;
-    if (!shown_) RestorePlacement(SettingsPath, QStringLiteral("MainWindow"), this, true);
+    // Centred on the screen unless a stored position applies.
+    if (!shown_ && !RestorePlacement(SettingsPath, QStringLiteral("MainWindow"), this, true))
+        if (QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;

@@ -47,6 +47,7 @@ public:
     void IntervalsFromNotes(std::int32_t count);
     void TransposeUp();
     void TransposeDown();
+    void Transpose(std::int32_t step);
     bool CheckInput();
     std::int32_t FindDuplicateNote(std::int32_t count) const;
 
