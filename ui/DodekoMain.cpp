@@ -31,6 +31,7 @@
 #include "FieldSyntax.h"
 #include "HelpWindow.h"
 #include "IntervalCheck.h"
+#include "Named.h"
 #include "ProfileFile.h"
 #include "WindowPlacement.h"
 
@@ -47,13 +48,6 @@ std::string Bytes(const QString& s) { return s.toLatin1().toStdString(); }
 std::int32_t Reduce(std::int64_t value, std::int32_t rowSize) {
     const std::int64_t r = value % rowSize;
     return static_cast<std::int32_t>(r < 0 ? r + rowSize : r);
-}
-
-template <class W>
-W* Named(W* widget, const char* name, const QString& accessible) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setAccessibleName(accessible);
-    return widget;
 }
 
 }  // namespace
@@ -212,9 +206,8 @@ void TFrmMain::BuildControls() {
     saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
 
     // Tab order: the buttons first, then the panel's fields.
-    QWidget* order[] = {ButRunStop, ButExit, SENum, EdtNotes, EdtIntervals, CBRowType,
-                        ChBAutoTranspose, up, down, EdtDInt};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    SetTabOrder({ButRunStop, ButExit, SENum, EdtNotes, EdtIntervals, CBRowType, ChBAutoTranspose, up, down,
+                 EdtDInt});
 
     connect(SENum, &QSpinBox::valueChanged, this, &TFrmMain::SENumChange);
     connect(CBRowType, &QComboBox::activated, this, &TFrmMain::CBRowTypeChange);

@@ -14,6 +14,7 @@
 
 #include "DodekoMain.h"
 #include "HelpWindow.h"
+#include "Named.h"
 #include "ProfileFile.h"
 #include "RadioGroup.h"
 #include "WindowPlacement.h"
@@ -25,13 +26,6 @@ const std::string kSettings = "Settings";
 const std::string kData = "Data";
 const QString kPlacementSection = QStringLiteral("OptionsWindow");
 const char* kHelpContext = "helpContext";
-
-template <class W>
-W* Named(W* widget, const char* name, const QString& accessible) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setAccessibleName(accessible);
-    return widget;
-}
 
 char FirstOr(const QString& text, char fallback) {
     return text.isEmpty() ? fallback : text.toLatin1().at(0);
@@ -112,10 +106,9 @@ TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
     layout->addWidget(panel);
 
     // Tab order: the list separator, the Save group, the custom separator, the field separator.
-    QWidget* order[] = {RGListSep->Item(0), RGListSep->Item(1), ChBIntervals, RGNotes->Item(0),
-                        RGNotes->Item(1), ChBNotes, RGIntervals->Item(0), RGIntervals->Item(1),
-                        RGIntervals->Item(2), ChBMInterval, ChBForceMissing, ESep, ChBSepFields, EFSep};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    SetTabOrder({RGListSep->Item(0), RGListSep->Item(1), ChBIntervals, RGNotes->Item(0), RGNotes->Item(1),
+                 ChBNotes, RGIntervals->Item(0), RGIntervals->Item(1), RGIntervals->Item(2), ChBMInterval,
+                 ChBForceMissing, ESep, ChBSepFields, EFSep});
 
     // Every switch reaches the output options as soon as it changes, from the user or from code.
     OutputOptions& out = main_.Output();

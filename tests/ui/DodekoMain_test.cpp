@@ -15,6 +15,9 @@
 #include "DodekoAbout.h"
 #include "DodekoMain.h"
 #include "HelpWindow.h"
+#include "UiTestSupport.h"
+
+using dodeko::test::Paste;
 
 using dodeko::TFrmMain;
 
@@ -49,39 +52,14 @@ private:
     QPushButton* RunStop() { return Get<QPushButton>("ButRunStop"); }
     QAction* Action(const char* name) { return Get<QAction>(name); }
 
-    // One edit that replaces the whole text, as a paste over a selection does.
-    void Paste(QLineEdit* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        if (text.isEmpty())
-            field->del();
-        else
-            field->insert(text);
-    }
     void Type(QLineEdit* field, const QString& text) {
         field->setFocus();
         field->selectAll();
         field->del();
         QTest::keyClicks(field, text);
     }
-    // Answers the next save dialog with the path, or cancels it when the path is empty.
-    void AnswerSaveDialog(const QString& path) {
-        auto* timer = new QTimer(w.get());
-        connect(timer, &QTimer::timeout, this, [this, timer, path] {
-            QFileDialog* dialog = w->SaveDialog();
-            if (!dialog->isVisible()) return;
-            timer->deleteLater();
-            timer->stop();
-            proposed = dialog->selectedFiles().value(0);
-            proposedDir = dialog->directory().absolutePath();
-            if (path.isEmpty()) return dialog->reject();
-            // Typed into the file name field, as a user does.
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-            static_cast<QDialog*>(dialog)->accept();  // as the Save button does
-        });
-        timer->start(10);
-    }
-    QString proposed, proposedDir;
+    void AnswerSaveDialog(const QString& path) { dodeko::test::AnswerSaveDialog(*w, path, &seen); }
+    dodeko::test::SaveDialogSeen seen;
 
     QString File(const QString& name) { return dir.filePath(name); }
 
@@ -300,7 +278,7 @@ private slots:
         const QString path = File(QStringLiteral("six.txt"));
         AnswerSaveDialog(path);
         QTest::mouseClick(RunStop(), Qt::LeftButton);
-        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("6.txt"));
+        QCOMPARE(QFileInfo(seen.proposedFile).fileName(), QStringLiteral("6.txt"));
         QCOMPARE(Notes()->text(), QStringLiteral("0"));  // transposed before the dialog
         QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("120 rows generated."), 10000);
         QCOMPARE(RunStop()->text(), QStringLiteral("Run"));
@@ -313,7 +291,7 @@ private slots:
         Paste(Notes(), QStringLiteral("3,5"));
         AnswerSaveDialog(QString());
         w->Run();
-        QCOMPARE(QDir(proposedDir), QDir(dir.path()));
+        QCOMPARE(QDir(seen.folder), QDir(dir.path()));
         QCOMPARE(Notes()->text(), QStringLiteral("0,2"));
         QCOMPARE(w->StatusText(), QString());
         QVERIFY(!w->IsRunning());
@@ -323,7 +301,7 @@ private slots:
         AnswerSaveDialog(QString());
         Notes()->setFocus();
         QTest::keyClick(Notes(), Qt::Key_Return);
-        QVERIFY(!proposed.isEmpty());
+        QVERIFY(!seen.proposedFile.isEmpty());
     }
 
     void stopDuringARun() {

@@ -17,6 +17,7 @@
 #include "DodekoOptions.h"
 #include "HelpWindow.h"
 #include "RadioGroup.h"
+#include "UiTestSupport.h"
 
 using namespace dodeko;
 
@@ -57,14 +58,7 @@ struct Program {
         if (!c) qFatal("no control %s", name);
         return c;
     }
-    void Paste(QLineEdit* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        if (text.isEmpty())
-            field->del();
-        else
-            field->insert(text);
-    }
+    void Paste(QLineEdit* field, const QString& text) { test::Paste(field, text); }
 };
 
 class OptionsTest : public QObject {
@@ -319,12 +313,7 @@ private slots:
         p.Opt<QCheckBox>("ChBIntervals")->setChecked(true);
         p.Paste(p.Main<QLineEdit>("EdtNotes"), QStringLiteral("0"));
         const QString path = dir.filePath(QStringLiteral("mixed.txt"));
-        QTimer::singleShot(0, this, [&] {
-            QFileDialog* d = p.main->SaveDialog();
-            QTRY_VERIFY(d->isVisible());
-            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-            static_cast<QDialog*>(d)->accept();
-        });
+        test::AnswerSaveDialog(*p.main, path);
         p.main->Run();
         QTRY_VERIFY_WITH_TIMEOUT(p.main->StatusText().toLongLong() >= 100, 10000);
         QTimer::singleShot(0, this, [&] {

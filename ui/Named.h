@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <initializer_list>
+
+namespace dodeko {
+
+// Gives a control its name (the name tests and the settings know it by) and the name a screen
+// reader announces.
+template <class W>
+W* Named(W* widget, const char* name, const QString& accessible) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAccessibleName(accessible);
+    return widget;
+}
+
+// The keyboard's tab order, in the order given.
+inline void SetTabOrder(std::initializer_list<QWidget*> order) {
+    QWidget* const* w = order.begin();
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(w[i], w[i + 1]);
+}
+
+}  // namespace dodeko
