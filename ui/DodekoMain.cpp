@@ -124,6 +124,7 @@ void TFrmMain::BuildControls() {
     CBRowType->setMinimumWidth(145);
     auto* scaleRow = new QHBoxLayout;
     scaleRow->addWidget(SENum);
+    scaleRow->addSpacing(24);
     scaleRow->addStretch(1);
     scaleRow->addWidget(label("Label6", tr("Row type:")));
     scaleRow->addWidget(CBRowType);
@@ -132,7 +133,7 @@ void TFrmMain::BuildControls() {
 
     // Row 2: notes and transposition.
     EdtNotes = Named(new QLineEdit(QStringLiteral("0"), panel), "EdtNotes", tr("Notes:"));
-    EdtNotes->setMinimumWidth(321);
+    EdtNotes->setMinimumWidth(250);
     SpinButton1 = Named(new QWidget(panel), "SpinButton1", tr("Transpose:"));
     SpinButton1->setToolTip(tr("Transpose row up or down"));
     auto* up = Named(new QToolButton(SpinButton1), "SpinButton1Up", tr("Transpose up"));
@@ -152,25 +153,32 @@ void TFrmMain::BuildControls() {
     ChBAutoTranspose->setChecked(true);
     ChBAutoTranspose->setToolTip(tr("Automatically transpose the row to the 1st position\n"
                                     "(first note of the row = first note of the scale)."));
+    // The right-hand side: each row's own label and controls, so that neither row widens
+    // the other.
     auto* transposeRow = new QHBoxLayout;
+    transposeRow->setSpacing(4);
+    transposeRow->addWidget(label("Label5", tr("Transpose:")));
     transposeRow->addWidget(SpinButton1);
-    transposeRow->addSpacing(8);
+    transposeRow->addSpacing(6);
     transposeRow->addWidget(ChBAutoTranspose);
     transposeRow->addStretch(1);
     grid->addWidget(label("Label2", tr("Notes:")), 1, 0);
     grid->addWidget(EdtNotes, 1, 1);
-    grid->addWidget(label("Label5", tr("Transpose:")), 1, 2);
-    grid->addLayout(transposeRow, 1, 3);
+    grid->addLayout(transposeRow, 1, 2);
 
     // Row 3: intervals and the duplicated interval.
     EdtIntervals = Named(new QLineEdit(panel), "EdtIntervals", tr("Intervals:"));
     Label4 = label("Label4", tr("Duplicated interval:"));
     EdtDInt = Named(new QLineEdit(QStringLiteral("Any"), panel), "EdtDInt", tr("Duplicated interval:"));
     EdtDInt->setFixedWidth(48);
+    auto* dupRow = new QHBoxLayout;
+    dupRow->setSpacing(4);
+    dupRow->addWidget(Label4);
+    dupRow->addWidget(EdtDInt);
+    dupRow->addStretch(1);
     grid->addWidget(label("Label3", tr("Intervals:")), 2, 0);
     grid->addWidget(EdtIntervals, 2, 1);
-    grid->addWidget(Label4, 2, 2);
-    grid->addWidget(EdtDInt, 2, 3, Qt::AlignLeft);
+    grid->addLayout(dupRow, 2, 2);
     // Hidden, the pair still keeps its place: the window does not jump when it appears.
     for (QWidget* w : {static_cast<QWidget*>(Label4), static_cast<QWidget*>(EdtDInt)}) {
         QSizePolicy p = w->sizePolicy();
