@@ -9,12 +9,6 @@
 namespace dodeko::cli {
 namespace {
 
-// Reduction into the scale, in 64 bits so that subtracting a base never overflows.
-std::int32_t Reduce(std::int64_t value, std::int32_t rowSize) {
-    const std::int64_t r = value % rowSize;
-    return static_cast<std::int32_t>(r < 0 ? r + rowSize : r);
-}
-
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
@@ -40,7 +34,7 @@ RowBuild BuildRow(const RowInput& in) {
             out.error = "unreadable token " + Quoted(t.Str) + " (token " + std::to_string(i) + " of --notes)";
             return out;
         }
-        row.Notes[i] = Reduce(std::int64_t{*value} - in.notesBase, n);
+        row.Notes[i] = ReduceToRow(std::int64_t{*value} - in.notesBase, n);
     }
     row.NoteCount = noteTokens;
 
@@ -70,8 +64,8 @@ RowBuild BuildRow(const RowInput& in) {
                 out.error = "interval token " + Quoted(t.Str) + " is no interval" + where;
                 return out;
             }
-            row.Intervals[i] = Reduce(internal, n);
-            row.Notes[i + 1] = Reduce(std::int64_t{row.Notes[i]} + row.Intervals[i], n);
+            row.Intervals[i] = ReduceToRow(internal, n);
+            row.Notes[i + 1] = ReduceToRow(std::int64_t{row.Notes[i]} + row.Intervals[i], n);
         }
         row.NoteCount = count + 1;
     }
@@ -97,7 +91,7 @@ RowBuild BuildRow(const RowInput& in) {
     // 4. Transposition moves the first note to 0; the intervals stay.
     if (in.transpose && row.NoteCount > 0) {
         const std::int32_t shift = row.Notes[1];
-        for (std::int32_t k = 1; k <= row.NoteCount; ++k) row.Notes[k] = Reduce(row.Notes[k] - shift, n);
+        for (std::int32_t k = 1; k <= row.NoteCount; ++k) row.Notes[k] = ReduceToRow(row.Notes[k] - shift, n);
     }
     return out;
 }

@@ -40,6 +40,12 @@ struct RowState {
 // Reduces value into 0..RowSize - 1; returns whether it changed.
 bool WrapToRow(std::int32_t& value, std::int32_t RowSize);
 
+// The same reduction of a 64-bit value, so that a shown value minus its base never overflows.
+inline constexpr std::int32_t ReduceToRow(std::int64_t value, std::int32_t RowSize) {
+    const std::int64_t r = value % RowSize;
+    return static_cast<std::int32_t>(r < 0 ? r + RowSize : r);
+}
+
 // The interval from note a to note b, both in 0..RowSize - 1.
 inline constexpr std::int32_t IntervalBetween(std::int32_t a, std::int32_t b,
                                               std::int32_t RowSize) {

@@ -44,12 +44,6 @@ constexpr int kMaxIntervalTokens = kMaxRowSize - 1;
 // Field texts are 8-bit: one character, one byte, so positions agree with the field's.
 std::string Bytes(const QString& s) { return s.toLatin1().toStdString(); }
 
-// Reduction into the scale, in 64 bits so that a shown value minus its base never overflows.
-std::int32_t Reduce(std::int64_t value, std::int32_t rowSize) {
-    const std::int64_t r = value % rowSize;
-    return static_cast<std::int32_t>(r < 0 ? r + rowSize : r);
-}
-
 }  // namespace
 
 QString SettingsFileFor(const QString& appDir) {
@@ -318,7 +312,7 @@ bool TFrmMain::ParseField(QLineEdit* field, bool intervals) {
         }
         // 3. Reduce into the scale; a changed number is rewritten in place, with the change
         //    handler attached, so the nested reading rebuilds the other field.
-        values[i] = Reduce(internal, row_.RowSize);
+        values[i] = ReduceToRow(internal, row_.RowSize);
         if (values[i] != internal) {
             const QString number = QString::number(values[i] + shownOffset);
             QString text = field->text();

@@ -136,19 +136,16 @@ TFrmOptions::~TFrmOptions() {
 
 // --- Handlers ------------------------------------------------------------------------------
 
-void TFrmOptions::ESepChange() {
-    if (ESep->text().isEmpty())
-        ESep->setText(QStringLiteral(","));
-    else if (ESep->text().size() > 1)
-        ESep->setText(ESep->text().left(1));
+// A separator field keeps exactly one character: its fallback when emptied, else its first.
+static void KeepOneCharacter(QLineEdit* field, const QString& fallback) {
+    if (field->text().isEmpty())
+        field->setText(fallback);
+    else if (field->text().size() > 1)
+        field->setText(field->text().left(1));
 }
 
-void TFrmOptions::EFSepChange() {
-    if (EFSep->text().isEmpty())
-        EFSep->setText(QStringLiteral("*"));
-    else if (EFSep->text().size() > 1)
-        EFSep->setText(EFSep->text().left(1));
-}
+void TFrmOptions::ESepChange() { KeepOneCharacter(ESep, QStringLiteral(",")); }
+void TFrmOptions::EFSepChange() { KeepOneCharacter(EFSep, QStringLiteral("*")); }
 
 void TFrmOptions::RGListSepClick() {
     const bool custom = RGListSep->ItemIndex() == 1;

@@ -62,6 +62,15 @@ const Entry kIndex[] = {
     {"Transpose to 1st position", "transposition.html#auto"},
 };
 
+// Each item carries the page it opens.
+template <std::size_t N>
+void Fill(QListWidget* list, const Entry (&entries)[N]) {
+    for (const Entry& e : entries) {
+        auto* item = new QListWidgetItem(QObject::tr(e.title), list);
+        item->setData(Qt::UserRole, QString::fromLatin1(e.page));
+    }
+}
+
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
@@ -75,10 +84,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     contents_ = new QListWidget;
     contents_->setObjectName(QStringLiteral("HelpContents"));
     contents_->setAccessibleName(tr("Contents"));
-    for (const Entry& e : kContents) {
-        auto* item = new QListWidgetItem(tr(e.title), contents_);
-        item->setData(Qt::UserRole, QString::fromLatin1(e.page));
-    }
+    Fill(contents_, kContents);
     tabs_->addTab(contents_, tr("Contents"));
 
     auto* indexPage = new QWidget;
@@ -90,10 +96,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     index_ = new QListWidget;
     index_->setObjectName(QStringLiteral("HelpIndex"));
     index_->setAccessibleName(tr("Index"));
-    for (const Entry& e : kIndex) {
-        auto* item = new QListWidgetItem(tr(e.title), index_);
-        item->setData(Qt::UserRole, QString::fromLatin1(e.page));
-    }
+    Fill(index_, kIndex);
     auto* indexLayout = new QVBoxLayout(indexPage);
     indexLayout->setContentsMargins(0, 0, 0, 0);
     indexLayout->addWidget(search_);
@@ -143,20 +146,22 @@ void HelpWindow::FilterIndex(const QString& text) {
         index_->item(i)->setHidden(!index_->item(i)->text().contains(text, Qt::CaseInsensitive));
 }
 
-void HelpWindow::ShowContents() {
-    tabs_->setCurrentIndex(0);
-    Open(QStringLiteral("index.html"));
+void HelpWindow::BringUp() {
     show();
     raise();
     activateWindow();
 }
 
+void HelpWindow::ShowContents() {
+    tabs_->setCurrentIndex(0);
+    Open(QStringLiteral("index.html"));
+    BringUp();
+}
+
 void HelpWindow::ShowIndex() {
     tabs_->setCurrentIndex(1);
     if (browser_->source().isEmpty()) Open(QStringLiteral("index.html"));
-    show();
-    raise();
-    activateWindow();
+    BringUp();
     search_->setFocus();
 }
 
@@ -179,9 +184,7 @@ QString HelpWindow::PageOfContext(int context) {
 void HelpWindow::ShowContext(int context) {
     tabs_->setCurrentIndex(0);
     Open(PageOfContext(context));
-    show();
-    raise();
-    activateWindow();
+    BringUp();
 }
 
 }  // namespace dodeko

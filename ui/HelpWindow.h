@@ -26,6 +26,7 @@ public:
 
 private:
     void Open(const QString& page);
+    void BringUp();
     void FilterIndex(const QString& text);
 
     QTabWidget* tabs_;

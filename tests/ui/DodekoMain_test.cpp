@@ -41,9 +41,7 @@ private:
 
     template <class T>
     T* Get(const char* name) {
-        T* c = w->findChild<T*>(QString::fromLatin1(name));
-        if (!c) qFatal("no control %s", name);
-        return c;
+        return dodeko::test::Child<T>(w.get(), name);
     }
     QLineEdit* Notes() { return Get<QLineEdit>("EdtNotes"); }
     QLineEdit* Intervals() { return Get<QLineEdit>("EdtIntervals"); }

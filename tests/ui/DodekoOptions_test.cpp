@@ -48,15 +48,11 @@ struct Program {
 
     template <class T>
     T* Main(const char* name) {
-        T* c = main->findChild<T*>(QString::fromLatin1(name));
-        if (!c) qFatal("no control %s", name);
-        return c;
+        return test::Child<T>(main.get(), name);
     }
     template <class T>
     T* Opt(const char* name) {
-        T* c = options->findChild<T*>(QString::fromLatin1(name));
-        if (!c) qFatal("no control %s", name);
-        return c;
+        return test::Child<T>(options.get(), name);
     }
     void Paste(QLineEdit* field, const QString& text) { test::Paste(field, text); }
 };

@@ -8,6 +8,14 @@
 
 namespace dodeko::test {
 
+// The named child of a window; a missing one ends the test run, naming it.
+template <class T>
+T* Child(QObject* window, const char* name) {
+    T* c = window->findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
+
 // One edit that replaces the whole text of a field, as a paste over a selection does.
 inline void Paste(QLineEdit* field, const QString& text) {
     field->setFocus();
