@@ -53,7 +53,8 @@ public:
 
     // Starts the thread; false when the system cannot create one.
     bool Start();
-    // Asks the search to stop after its next complete row; returns at once.
+    // Asks the search to stop at its next complete row, or within a few thousand search steps
+    // when no row comes; returns at once.
     void Stop() noexcept { RequestStop(); }
     bool Terminated() const noexcept { return StopRequested(); }
 

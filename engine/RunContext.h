@@ -7,7 +7,8 @@
 namespace dodeko {
 
 // What a search sees of the run that called it: a stop request, looked at after every complete
-// row, and a progress report at every 100th row, once that row has been written.
+// row and every few thousand search steps between rows, and a progress report at every 100th
+// row, once that row has been written.
 class RunContext {
 public:
     virtual ~RunContext() = default;

@@ -35,6 +35,10 @@ inline Mask Rotate(Mask m, int prev, int n, Mask full) {
     return ((m << prev) | (m >> (n - prev))) & full;
 }
 
+// Steps of the search between two looks at the stop request when no row comes: a few
+// microseconds of work.
+constexpr int kStepsBetweenStopChecks = 4096;
+
 template <class Mask, RowType Type>
 SearchResult Search(SearchJob job, const int n, const int start, const int dup) {
     RowState& row = job.row;
@@ -150,8 +154,21 @@ SearchResult Search(SearchJob job, const int n, const int start, const int dup) 
 
     int p = start;
     candidates[p] = candidatesAt(p);
+    int untilStopCheck = kStepsBetweenStopChecks;
     for (;;) {
-        // 4. A position without candidates left hands back to the one before it; at the
+        // 4. A stop request is also looked at every few thousand steps, so that a search that
+        //    goes a long way without finding a row still stops at once. A counter, not a
+        //    clock: it costs one decrement per step.
+        if (--untilStopCheck == 0) {
+            untilStopCheck = kStepsBetweenStopChecks;
+            if (run.StopRequested()) {
+                run.RowCount = count;
+                job.file.CloseResultFile();
+                return SearchResult::Stopped;
+            }
+        }
+
+        // 5. A position without candidates left hands back to the one before it; at the
         //    first varied position the enumeration is over.
         if (candidates[p] == 0) {
             if (p == start) break;
@@ -159,11 +176,11 @@ SearchResult Search(SearchJob job, const int n, const int start, const int dup) 
             continue;
         }
 
-        // 5. Place the smallest candidate left, so that rows come out in ascending order.
+        // 6. Place the smallest candidate left, so that rows come out in ascending order.
         place(p, Lowest(candidates[p]));
         candidates[p] &= candidates[p] - 1;
 
-        // 6. "All" with two positions to go: the two notes left give two rows, the smaller
+        // 7. "All" with two positions to go: the two notes left give two rows, the smaller
         //    note first. Done here, they spare the loop a pass per row.
         if constexpr (Type == RowType::All) {
             if (p + 2 == n) {
@@ -185,14 +202,14 @@ SearchResult Search(SearchJob job, const int n, const int start, const int dup) 
             }
         }
 
-        // 7. Two or more positions to go: move on to the next one.
+        // 8. Two or more positions to go: move on to the next one.
         if (p + 1 < n) {
             ++p;
             candidates[p] = candidatesAt(p);
             continue;
         }
 
-        // 8. One position to go: its note is the one left, if its interval is allowed.
+        // 9. One position to go: its note is the one left, if its interval is allowed.
         if (p + 1 == n) {
             const Mask last = candidatesAt(n);
             if (last == 0) {
@@ -202,7 +219,7 @@ SearchResult Search(SearchJob job, const int n, const int start, const int dup) 
             place(n, Lowest(last));
         }
 
-        // 9. A complete row.
+        // 10. A complete row.
         if (completeRow()) {
             run.RowCount = count;
             job.file.CloseResultFile();
@@ -212,7 +229,7 @@ SearchResult Search(SearchJob job, const int n, const int start, const int dup) 
         if (p < n) unplace(p);
     }
 
-    // 10. Every completion has been tried; the first varied position ends on its last note.
+    // 11. Every completion has been tried; the first varied position ends on its last note.
     notes[start] = n - 1;
     run.RowCount = count;
     job.file.CloseResultFile();

@@ -113,6 +113,9 @@ TEST(Cli, WritesTheEngineFileByteForByte) {
         // Transposed so that the first note is 0; the intervals stay.
         {{"--size", "8", "--notes", "3,5", "--transpose", "--type", "allint"}, RowType::AllInt,
          test::FixedRow(8, {0, 2}), OutputSettings{}},
+        // A downward transposition that wraps around the scale: 3 - 5 is note 6.
+        {{"--size", "8", "--notes", "5,3", "--transpose"}, RowType::All, test::FixedRow(8, {0, 6}),
+         OutputSettings{}},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -214,6 +217,29 @@ TEST(Cli, InterruptStopsAfterACompleteRow) {
     EXPECT_EQ(last, "Terminated. " + std::to_string(count) + " rows generated.");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(std::count(lines.back().begin(), lines.back().end(), ','), 13);  // a whole row
+}
+
+TEST(Cli, InterruptStopsASearchThatFindsNoRow) {
+    // No All Int row of size 20 starts 0, 10; the whole search takes minutes.
+    TempDir dir;
+    const Process p = Start(dir, {"--size", "20", "--type", "allint", "--notes", "0,10", "--count", "--no-progress"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(::kill(p.pid, SIGINT), 0);
+    // A generous bound, so that a slow machine cannot fail it; the stop takes microseconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    while (::waitpid(p.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(p.pid, SIGKILL);
+            ::waitpid(p.pid, &status, 0);
+            FAIL() << "Ctrl-C did not end the search";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const Result r{WEXITSTATUS(status), ReadFile(p.out), ReadFile(p.err)};
+    EXPECT_EQ(r.LastErrLine(), "Terminated. 0 rows generated.");
 }
 
 }  // namespace

@@ -25,12 +25,15 @@ TEST(FindDuplicateInterval, ReportsWhereTheRuleBreaksAndWhichValueRepeats) {
         {{2, 2, 1, 1}, 0, 4, 1},
         {{1, 2, 2, 1}, 0, 3, 2},
         {{5, 3, 5, 3}, 0, 4, 3},
+        // Interleaved: the third 3 is found from the first repeat, before the repeat of 5.
+        {{3, 5, 3, 5, 3}, 0, 5, 3},
         // "All Int - 1" with a chosen value.
         {{3, 5, 3}, 3, 0, 3},
         {{3, 5, 3}, 5, 3, 3},
         {{3, 5, 2}, 5, 0, 0},
         {{3, 3, 5, 5}, 3, 4, 5},
         {{3, 5, 3, 3}, 3, 4, 3},
+        {{3, 5, 3, 5, 3}, 3, 5, 3},
         {{1, 2, 2, 1}, 1, 3, 2},
         {{1, 2, 2, 1}, 2, 4, 1},
         {{4}, 7, 0, 0},

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "OutputOptions.h"
 
 namespace dodeko {
@@ -28,6 +31,38 @@ TEST(OutputOptions, EveryFieldSurvivesTheSharedWord) {
     expected.SaveNotes = true;
     expected.ListSeparator = ',';
     EXPECT_EQ(shared.Get(), expected);
+}
+
+TEST(OutputOptions, SettersOnTwoThreadsLoseNoChange) {
+    // Each thread changes only its own field and reads it back at once: only the other
+    // thread's setter could have changed it, which a lost update (a plain store of a stale
+    // word instead of a compare-and-swap) does.
+    OutputOptions shared;
+    std::atomic<bool> go{false};
+    auto toggle = [&](auto set, auto get) {
+        int lost = 0;
+        while (!go.load()) std::this_thread::yield();
+        for (int i = 0; i < 200000; ++i) {
+            const bool on = i % 2 == 0;
+            set(on);
+            if (get(shared.Get()) != on) ++lost;
+        }
+        return lost;
+    };
+    int lostNotes = 0, lostSeparate = 0;
+    std::thread a([&] {
+        lostNotes = toggle([&](bool on) { shared.SetSaveNotes(on); },
+                           [](const OutputSettings& s) { return s.SaveNotes; });
+    });
+    std::thread b([&] {
+        lostSeparate = toggle([&](bool on) { shared.SetSeparateFields(on); },
+                               [](const OutputSettings& s) { return s.SeparateFields; });
+    });
+    go.store(true);
+    a.join();
+    b.join();
+    EXPECT_EQ(lostNotes, 0);
+    EXPECT_EQ(lostSeparate, 0);
 }
 
 }  // namespace

@@ -277,6 +277,31 @@ TEST(Search, StopEndsAfterTheNextCompleteRowWhichIsWritten) {
     }
 }
 
+TEST(Search, StopIsSeenBetweenRowsWhenNoRowComes) {
+    // These beginnings have no completion, and their searches take from a tenth of a second
+    // (size 14) to minutes (size 20): a stop must not wait for a row that never comes.
+    struct Case {
+        RowType type;
+        int rowSize;
+        std::vector<int> notes;
+        int duplicateInterval;
+    };
+    const Case cases[] = {
+        {RowType::AllInt, 14, {0, 7}, 0},
+        {RowType::AllInt, 20, {0, 10}, 0},
+    };
+    for (const Case& c : cases) {
+        RecordingRun run;
+        run.RequestStop();
+        const Outcome o =
+            RunSearch(c.type, test::FixedRow(c.rowSize, c.notes, c.duplicateInterval), WholeRow(), &run);
+        EXPECT_EQ(o.result, SearchResult::Stopped) << RowTypeText(c.type) << " " << c.rowSize;
+        EXPECT_EQ(o.count, 0);
+        EXPECT_TRUE(o.lines.empty());
+        EXPECT_TRUE(run.reports.empty());
+    }
+}
+
 TEST(Search, MissingIntervalIsStoredEvenWhenNotWritten) {
     OutputSettings s;  // notes only, missing interval off
     RecordingRun run;

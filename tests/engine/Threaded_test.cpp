@@ -31,28 +31,37 @@ TEST(ThreadedSearch, StopAndOptionChangesFromAnotherThread) {
     SearchResult result = SearchResult::Finished;
 
     std::thread worker([&] { result = GenerateAll({run, row, file, options}, 11, 2); });
-    // Flip the layout while the search writes, then stop it.
-    for (int flips = 0; flips < 200; ++flips) options.Set(flips % 2 ? notesOnly : both);
-    while (run.shown.load(std::memory_order_acquire) < 1000) std::this_thread::yield();
+    // Flip the layout while the search writes, until it is stopped. After each flip, wait
+    // for a few hundred rows, so that each layout is surely written whatever the scheduler
+    // does (a burst of flips can all fall within one time slice of the worker).
+    for (int flips = 0; flips < 10; ++flips) {
+        options.Set(flips % 2 ? notesOnly : both);
+        const RowCounter from = run.shown.load(std::memory_order_acquire);
+        while (run.shown.load(std::memory_order_acquire) < from + 300) std::this_thread::yield();
+    }
     run.RequestStop();
     worker.join();
 
     EXPECT_EQ(result, SearchResult::Stopped);
-    EXPECT_GE(run.RowCount, 1000);
+    EXPECT_GE(run.RowCount, 3000);
     // Every row found was written, each line whole in one of the two layouts.
     const auto lines = test::SplitCrLf(test::ReadFile(path));
     ASSERT_EQ(static_cast<RowCounter>(lines.size()), run.RowCount);
     std::vector<int> free = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    std::size_t notesOnlyLines = 0;
     for (const std::string& line : lines) {
         test::FoundRow r;
         r.notes = {0};
         r.notes.insert(r.notes.end(), free.begin(), free.end());
         for (int k = 0; k + 1 < 11; ++k) r.intervals.push_back((r.notes[k + 1] - r.notes[k] + 11) % 11);
-        ASSERT_TRUE(line == test::PlainLine(r, notesOnly, false) ||
-                    line == test::PlainLine(r, both, false))
-            << line;
+        const bool plain = line == test::PlainLine(r, notesOnly, false);
+        ASSERT_TRUE(plain || line == test::PlainLine(r, both, false)) << line;
+        notesOnlyLines += plain ? 1 : 0;
         std::next_permutation(free.begin(), free.end());
     }
+    // The flips reached the search: both layouts were written.
+    EXPECT_GT(notesOnlyLines, 0u);
+    EXPECT_LT(notesOnlyLines, lines.size());
 }
 
 }  // namespace
