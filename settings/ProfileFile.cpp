@@ -1,7 +1,14 @@
 #include "ProfileFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -41,8 +48,55 @@ std::optional<std::string> KeyOf(const std::string& line) {
     return Trim(t.substr(0, eq));
 }
 
+bool Quoted(const std::string& s) { return s.size() >= 2 && s.front() == '"' && s.back() == '"'; }
+
+// Values are trimmed, as the platform's profile reader does; one pair of surrounding double
+// quotes is dropped, which is how a value keeps its leading or trailing blanks.
 std::string ValueOf(const std::string& line) {
-    return Trim(line.substr(line.find('=') + 1));
+    std::string v = Trim(line.substr(line.find('=') + 1));
+    if (Quoted(v)) v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+// A value as it is written: one line, and quoted where reading would otherwise change it.
+std::string Stored(const std::string& value) {
+    std::string v = value.substr(0, value.find_first_of("\r\n"));
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (!v.empty() && (blank(v.front()) || blank(v.back()) || Quoted(v))) v = '"' + v + '"';
+    return v;
+}
+
+// Writes the whole text beside the file and renames it over the file, so that a failure part
+// way (a full disk, a crash) leaves the old file whole. The file keeps its permissions.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(path);
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        target = fs::canonical(target, ec);  // write where it points
+        if (ec) return false;
+    }
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) return false;
+
+    static std::atomic<unsigned> serial{0};
+    const std::string temp = target.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(serial.fetch_add(1));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = !exists || ::fchmod(fd, old.st_mode & 07777) == 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
 }
 
 struct Lines {
@@ -139,7 +193,7 @@ bool ProfileFile::ReadBool(const std::string& section, const std::string& key, b
 void ProfileFile::WriteString(const std::string& section, const std::string& key,
                               const std::string& value) {
     Lines f = Load(path_);
-    const std::string entry = key + "=" + value;
+    const std::string entry = key + "=" + Stored(value);
 
     // 1. Find the section, the key in it, and the section's last key line.
     std::optional<std::size_t> sectionLine, keyLine, lastInSection;
@@ -168,14 +222,12 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
         f.finalEnd = true;
     }
 
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    if (!out) throw ProfileWriteError(path_);
+    std::string text;
     for (std::size_t i = 0; i < f.lines.size(); ++i) {
-        out << f.lines[i];
-        if (i + 1 < f.lines.size() || f.finalEnd) out << f.end;
+        text += f.lines[i];
+        if (i + 1 < f.lines.size() || f.finalEnd) text += f.end;
     }
-    out.close();
-    if (!out) throw ProfileWriteError(path_);
+    if (!ReplaceFile(path_, text)) throw ProfileWriteError(path_);
 }
 
 void ProfileFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) {

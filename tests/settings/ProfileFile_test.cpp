@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -75,6 +78,62 @@ TEST_F(ProfileFileTest, RefusedWriteNamesTheFile) {
     } catch (const ProfileWriteError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
     }
+}
+
+TEST_F(ProfileFileTest, ValuesKeepTheirBlanksAndStayOnOneLine) {
+    ProfileFile ini(path);
+    struct Case {
+        std::string written, read;
+    };
+    const Case cases[] = {
+        {" ", " "},              // a blank chosen as a separator
+        {"  0,4", "  0,4"},      // leading blanks of a field text
+        {"x\t", "x\t"},
+        {"\"q\"", "\"q\""},      // quotes of its own survive too
+        {"\"", "\""},
+        {"0,4\n7", "0,4"},       // a pasted line break never reaches the file
+        {"a\r\nb", "a"},
+        {"plain", "plain"},
+    };
+    for (const Case& c : cases) {
+        ini.WriteString("Data", "Value", c.written);
+        EXPECT_EQ(ini.ReadString("Data", "Value", "?"), c.read) << c.written;
+    }
+    ini.WriteString("Data", "Notes", "0,4\n7");
+    ini.WriteString("Settings", "ListSeparator", " ");
+    EXPECT_EQ(Text(), "[Data]\nValue=plain\nNotes=0,4\n[Settings]\nListSeparator=\" \"\n");
+    // The platform's own files quote values too.
+    Put("[Data]\nNotes = \" 1,2 \" \n");
+    EXPECT_EQ(ini.ReadString("Data", "Notes", "?"), " 1,2 ");
+}
+
+TEST_F(ProfileFileTest, AFailedWriteLeavesTheOldFileWhole) {
+    const std::string old = "[Other]\nKey=kept\n[Data]\nRowSize=12\n";
+    Put(old);
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    // A file size limit below the new text makes the write fail part way, as a full disk does.
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = old.size() + 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ProfileFile ini(path);
+    bool refused = false;
+    try {
+        ini.WriteString("Data", "Notes", std::string(100, '1'));
+    } catch (const ProfileWriteError& e) {
+        refused = std::string(e.what()) == "Unable to write to " + path;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Text(), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // nothing left over
+
+    ini.WriteInteger("Data", "RowSize", 14);
+    EXPECT_EQ(Text(), "[Other]\nKey=kept\n[Data]\nRowSize=14\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
 }
 
 }  // namespace
