@@ -34,6 +34,13 @@ tSubStr GetSubString(std::string_view text, std::string_view separators, std::in
     return sub;
 }
 
+bool IsTokenBeginning(std::string_view token) {
+    std::size_t i = 0;
+    while (i < token.size() && token[i] == ' ') ++i;
+    const std::string_view rest = token.substr(i);
+    return rest.empty() || rest == "+" || rest == "-" || rest == "$";
+}
+
 std::optional<std::int32_t> ReadToken(std::string_view token) {
     std::size_t i = 0;
     while (i < token.size() && token[i] == ' ') ++i;

@@ -24,6 +24,10 @@ tSubStr GetSubString(std::string_view text, std::string_view separators, std::in
 // pattern) or an optional sign and decimal digits, and nothing after.
 std::optional<std::int32_t> ReadToken(std::string_view token);
 
+// Whether a token that does not read is the beginning of one that does, as it is while being
+// typed: blanks, then nothing more than a lone sign or a lone "$".
+bool IsTokenBeginning(std::string_view token);
+
 // The position of the nearest later repeat of the first note that occurs again, or 0.
 std::int32_t FindDuplicateNote(const RowState& row, std::int32_t count);
 

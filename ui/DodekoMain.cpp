@@ -26,6 +26,9 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <QTimer>
 #include <QToolButton>
 
 #include "FieldSyntax.h"
@@ -51,6 +54,19 @@ QString SettingsFileFor(const QString& appDir) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(folder);
     return folder + QStringLiteral("/Dodeko.ini");
+}
+
+// A folder worth proposing for results: a real, writable folder. Pseudo file systems (/proc,
+// /sys) are left out: a file dialog that looks at their files can block on them.
+bool IsResultsFolder(const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isWritable()) return false;
+    const QStorageInfo storage(folder);
+    static const QList<QByteArray> pseudo = {"proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2",
+                                             "debugfs", "tracefs", "securityfs", "configfs", "pstore",
+                                             "bpf", "efivarfs", "fusectl", "mqueue", "hugetlbfs"};
+    return storage.isValid() && storage.bytesTotal() > 0 && !pseudo.contains(storage.fileSystemType());
 }
 
 char LocaleListSeparator() {
@@ -81,7 +97,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFrmMain::~TFrmMain() {
-    EndRunForShutdown();
+    EndRunForShutdown(false);
     if (shown_ && !placementSaved_) SaveMainPlacement(true);
 }
 
@@ -102,14 +118,20 @@ void TFrmMain::BuildControls() {
     grid->setContentsMargins(12, 8, 8, 4);
     grid->setHorizontalSpacing(8);
 
-    auto label = [&](const char* name, const QString& text) {
-        return Named(new QLabel(text, panel), name, text);
+    // A label is its control's buddy, so that a screen reader announces the control by it.
+    auto label = [&](const char* name, const QString& text, QWidget* buddy) {
+        auto* l = Named(new QLabel(text, panel), name, text);
+        l->setBuddy(buddy);
+        return l;
     };
 
     // Row 1: scale and row type.
     SENum = Named(new QSpinBox(panel), "SENum", tr("Scale:"));
     SENum->setRange(kMinRowSize, kMaxRowSize);
     SENum->setValue(12);
+    // A typed size applies when it is complete (Enter, leaving the field, the arrows), never
+    // at a keystroke on the way: "13" does not pass through a 2-note scale at its "1".
+    SENum->setKeyboardTracking(false);
     SENum->setToolTip(tr("The size of scale - number of notes"));
     CBRowType = Named(new QComboBox(panel), "CBRowType", tr("Row type:"));
     CBRowType->addItems({tr("All"), tr("All Int"), tr("All Int - 1")});
@@ -117,12 +139,13 @@ void TFrmMain::BuildControls() {
     CBRowType->setToolTip(tr("Type of row"));
     CBRowType->setMinimumWidth(145);
     auto* scaleRow = new QHBoxLayout;
+    scaleRow->setSpacing(6);
     scaleRow->addWidget(SENum);
     scaleRow->addSpacing(24);
     scaleRow->addStretch(1);
-    scaleRow->addWidget(label("Label6", tr("Row type:")));
+    scaleRow->addWidget(label("Label6", tr("Row type:"), CBRowType));
     scaleRow->addWidget(CBRowType);
-    grid->addWidget(label("Label1", tr("Scale:")), 0, 0);
+    grid->addWidget(label("Label1", tr("Scale:"), SENum), 0, 0);
     grid->addLayout(scaleRow, 0, 1);
 
     // Row 2: notes and transposition.
@@ -137,7 +160,7 @@ void TFrmMain::BuildControls() {
     arrows->setSpacing(0);
     for (QToolButton* b : {up, down}) {
         b->setArrowType(b == up ? Qt::UpArrow : Qt::DownArrow);
-        b->setFixedSize(18, 13);
+        b->setFixedSize(22, 14);
         b->setToolTip(SpinButton1->toolTip());
         b->setAutoRepeat(true);
         arrows->addWidget(b);
@@ -151,26 +174,26 @@ void TFrmMain::BuildControls() {
     // the other.
     auto* transposeRow = new QHBoxLayout;
     transposeRow->setSpacing(4);
-    transposeRow->addWidget(label("Label5", tr("Transpose:")));
+    transposeRow->addWidget(label("Label5", tr("Transpose:"), up));
     transposeRow->addWidget(SpinButton1);
     transposeRow->addSpacing(6);
     transposeRow->addWidget(ChBAutoTranspose);
     transposeRow->addStretch(1);
-    grid->addWidget(label("Label2", tr("Notes:")), 1, 0);
+    grid->addWidget(label("Label2", tr("Notes:"), EdtNotes), 1, 0);
     grid->addWidget(EdtNotes, 1, 1);
     grid->addLayout(transposeRow, 1, 2);
 
     // Row 3: intervals and the duplicated interval.
     EdtIntervals = Named(new QLineEdit(panel), "EdtIntervals", tr("Intervals:"));
-    Label4 = label("Label4", tr("Duplicated interval:"));
     EdtDInt = Named(new QLineEdit(QStringLiteral("Any"), panel), "EdtDInt", tr("Duplicated interval:"));
+    Label4 = label("Label4", tr("Duplicated interval:"), EdtDInt);
     EdtDInt->setFixedWidth(48);
     auto* dupRow = new QHBoxLayout;
     dupRow->setSpacing(4);
     dupRow->addWidget(Label4);
     dupRow->addWidget(EdtDInt);
     dupRow->addStretch(1);
-    grid->addWidget(label("Label3", tr("Intervals:")), 2, 0);
+    grid->addWidget(label("Label3", tr("Intervals:"), EdtIntervals), 2, 0);
     grid->addWidget(EdtIntervals, 2, 1);
     grid->addLayout(dupRow, 2, 2);
     // Hidden, the pair still keeps its place: the window does not jump when it appears.
@@ -181,7 +204,8 @@ void TFrmMain::BuildControls() {
         w->setVisible(false);
     }
 
-    ButRunStop = Named(new QPushButton(tr("Run"), central), "ButRunStop", tr("Run"));
+    // Announced by its caption, which changes to "Stop" during a run.
+    ButRunStop = Named(new QPushButton(tr("Run"), central), "ButRunStop", QString());
     ButRunStop->setDefault(true);
     ButExit = Named(new QPushButton(tr("Exit"), central), "ButExit", tr("Exit"));
     auto* buttons = new QHBoxLayout;
@@ -196,7 +220,10 @@ void TFrmMain::BuildControls() {
 
     auto* bar = Named(new QStatusBar(this), "StatusBar", tr("Status"));
     bar->setSizeGripEnabled(false);
-    statusLabel_ = Named(new QLabel(bar), "StatusText", tr("Status"));
+    // Its text is its accessible name, so each change is announced (the label raises the
+    // name-changed event only while it has no name of its own).
+    statusLabel_ = Named(new QLabel(bar), "StatusText", QString());
+    statusLabel_->setAccessibleDescription(tr("Status"));
     bar->addWidget(statusLabel_, 1);
     setStatusBar(bar);
 
@@ -287,7 +314,7 @@ void TFrmMain::SetFieldText(QLineEdit* field, const QString& text, bool detached
     field->setText(text);
 }
 
-bool TFrmMain::ParseField(QLineEdit* field, bool intervals) {
+bool TFrmMain::ParseField(QLineEdit* field, bool intervals, bool typing) {
     const std::string sep(1, ListSeparator());
     const OutputSettings s = output_.Get();
     const std::int32_t shownOffset = intervals ? s.IntervalsOffset : s.NotesBase;
@@ -300,7 +327,11 @@ bool TFrmMain::ParseField(QLineEdit* field, bool intervals) {
         const auto value = ReadToken(t.Str);
         const bool beyondArrays = i > (intervals ? kMaxIntervalTokens : kMaxNoteTokens);
         if (!value || beyondArrays) {
-            field->setSelection(t.Start - 1, t.Len);
+            // A "-" or "$" being typed is left alone until the user has finished the number.
+            const int caret = field->cursorPosition();
+            const bool beingTyped = typing && !beyondArrays && IsTokenBeginning(t.Str) &&
+                                    caret >= t.Start - 1 && caret <= t.Start - 1 + t.Len;
+            if (!beingTyped) field->setSelection(t.Start - 1, t.Len);
             return false;
         }
         // 2. Internal units; an interval token of 0 steps is no interval.
@@ -325,8 +356,18 @@ bool TFrmMain::ParseField(QLineEdit* field, bool intervals) {
     return true;
 }
 
-bool TFrmMain::ParseNotes() { return ParseField(EdtNotes, false); }
-bool TFrmMain::ParseIntervals() { return ParseField(EdtIntervals, true); }
+bool TFrmMain::ParseNotes() { return ParseField(EdtNotes, false, false); }
+bool TFrmMain::ParseIntervals() { return ParseField(EdtIntervals, true, false); }
+
+// A field holds one line: a pasted line break ends the text there, as in any single-line field.
+// Returns whether the text was cut (its change handler has then already run).
+bool TFrmMain::CutAtLineBreak(QLineEdit* field) {
+    const QString text = field->text();
+    const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (at < 0) return false;
+    field->setText(text.left(at));
+    return true;
+}
 
 void TFrmMain::NotesFromIntervals(std::int32_t count) {
     const OutputSettings s = output_.Get();
@@ -372,8 +413,9 @@ void TFrmMain::Transpose(std::int32_t step) {
 }
 
 void TFrmMain::EdtNotesChange() {
+    if (CutAtLineBreak(EdtNotes)) return;
     SetStatusText(QString());
-    ParseNotes();
+    ParseField(EdtNotes, false, true);
     IntervalsFromNotes(row_.NoteCount - 1);
 }
 
@@ -382,8 +424,9 @@ void TFrmMain::EdtNotesExit() {
 }
 
 void TFrmMain::EdtIntervalsChange() {
+    if (CutAtLineBreak(EdtIntervals)) return;
     SetStatusText(QString());
-    ParseIntervals();
+    ParseField(EdtIntervals, true, true);
     NotesFromIntervals(row_.NoteCount);
 }
 
@@ -392,10 +435,23 @@ void TFrmMain::EdtIntervalsExit() {
 }
 
 // Called while the field is losing the focus: it takes the focus back once that has happened,
-// with its whole text selected.
+// with its whole text selected. The fields the focus passes on the way run no exit handler
+// (two unreadable fields would otherwise pass the focus back and forth for ever), and a mouse
+// button still held is let go first: taking the focus from a button being pressed cancels
+// its click.
 void TFrmMain::RefocusLater(QLineEdit* field) {
-    QMetaObject::invokeMethod(
-        this, [this, field] { FocusAndSelect(field, QString(), 0); }, Qt::QueuedConnection);
+    refocusTarget_ = field;
+    QTimer::singleShot(0, this, [this, field] { Refocus(field); });
+}
+
+void TFrmMain::Refocus(QLineEdit* field) {
+    if (refocusTarget_ != field) return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        QTimer::singleShot(20, this, [this, field] { Refocus(field); });
+        return;
+    }
+    FocusAndSelect(field, QString(), 0);
+    refocusTarget_ = nullptr;
 }
 
 void TFrmMain::SpinButton1UpClick() {
@@ -423,7 +479,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     // Leaving a field, but not the window losing the focus to another window or a popup.
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        const bool onTheWayBack = refocusTarget_ != nullptr && refocusTarget_ != watched;
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !onTheWayBack) {
             if (watched == EdtNotes) EdtNotesExit();
             if (watched == EdtIntervals) EdtIntervalsExit();
             if (watched == EdtDInt) EdtDIntExit();
@@ -486,6 +543,7 @@ void TFrmMain::SENumChange() {
 }
 
 void TFrmMain::EdtDIntChange() {
+    if (CutAtLineBreak(EdtDInt)) return;
     SetStatusText(QString());
     const auto value = ReadToken(Bytes(EdtDInt->text()));
     if (!value) {
@@ -559,11 +617,12 @@ void TFrmMain::Run() {
         for (std::int32_t k = row_.Notes[1]; k > 0; --k) TransposeDown();
 
     // 3. The result file, proposed as the scale size plus ".txt" in the last results folder.
-    if (!ResultsPath.isEmpty()) saveDialog_->setDirectory(ResultsPath);
+    saveDialog_->setDirectory(IsResultsFolder(ResultsPath) ? ResultsPath : QDir::homePath());
     saveDialog_->selectFile(QString::number(row_.RowSize) + QStringLiteral(".txt"));
     if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
     ResultFileName = saveDialog_->selectedFiles().first();
-    ResultsPath = QFileInfo(ResultFileName).absolutePath() + QDir::separator();
+    const QString folder = QFileInfo(ResultFileName).absolutePath() + QDir::separator();
+    if (IsResultsFolder(folder)) ResultsPath = folder;
 
     // 4. Running, before the worker can report anything.
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -607,20 +666,25 @@ void TFrmMain::ShowProgress() {
     if (ActiveWorker) SetStatusText(QString::number(ActiveWorker->TakeProgress()));
 }
 
-void TFrmMain::EndOfRun() {
+void TFrmMain::EndOfRun() { EndRun(true); }
+
+// The end-of-run actions. A file that failed is told in the status text, and its path and
+// reason in a message box, which is left out only while the window is being destroyed.
+void TFrmMain::EndRun(bool reportFileError) {
     if (!ActiveWorker) return;  // already ended on shutdown
     ActiveWorker->Join();
     const RunOutcome end = ActiveWorker->Outcome();
+    ActiveWorker.reset();
     QApplication::restoreOverrideCursor();
     ButExit->setEnabled(true);
     ButRunStop->setText(tr("Run"));
     ItmRun->setEnabled(true);
     QString text = QString::fromStdString(FinalStatusText(end.Result, end.RowCount));
-    if (end.Error)
-        text += tr(" The file %1 could not be written: %2.")
-                    .arg(QString::fromStdString(end.Error->path), QString::fromStdString(end.Error->reason));
+    if (end.Error) text += tr(" Writing the file failed.");
     SetStatusText(text);
-    ActiveWorker.reset();
+    if (end.Error && reportFileError && ReportError)
+        ReportError(tr("The file %1 could not be written: %2.")
+                        .arg(QString::fromStdString(end.Error->path), QString::fromStdString(end.Error->reason)));
 }
 
 // --- Other commands ------------------------------------------------------------------------
@@ -635,9 +699,11 @@ void TFrmMain::ItmAboutClick() {
     if (aboutBox_) aboutBox_->exec();
 }
 
+// A window of its own, with no parent: a modal dialog (the options) does not block it, so
+// help opened with F1 there can be read, scrolled and closed beside it.
 HelpWindow* TFrmMain::Help() {
-    if (!help_) help_ = new HelpWindow(this);
-    return help_;
+    if (!help_) help_ = std::make_unique<HelpWindow>();
+    return help_.get();
 }
 
 void TFrmMain::ItmHelpClick() { Help()->ShowContents(); }
@@ -652,25 +718,31 @@ void TFrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    // The focus starts on the first control of the tab order; a fault found while the
+    // settings are loaded then moves it to its field.
+    ButRunStop->setFocus(Qt::OtherFocusReason);
     if (onFirstShow) onFirstShow();
 }
 
 // A run in progress is stopped as Stop does, and its file closed, before the program ends.
-void TFrmMain::EndRunForShutdown() {
+void TFrmMain::EndRunForShutdown(bool reportFileError) {
     if (!ActiveWorker) return;
     ActiveWorker->Stop();
-    EndOfRun();
+    EndRun(reportFileError);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
-    EndRunForShutdown();
+    EndRunForShutdown(true);
     SaveMainPlacement(false);
+    if (help_) help_->close();  // a window of its own would keep the program running
     event->accept();
 }
 
+// Ends the event loop without closing the windows (which quit() would do, saving the placement
+// as closed): the window saves its placement when it is destroyed, after the settings.
 void TFrmMain::ExitProgram() {
-    EndRunForShutdown();
-    QCoreApplication::quit();
+    EndRunForShutdown(true);
+    QCoreApplication::exit(0);
 }
 
 }  // namespace dodeko

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "DodekoThread.h"
+#include "HelpWindow.h"
 #include "OutputOptions.h"
 #include "RowModel.h"
 
@@ -23,7 +24,6 @@ class QToolButton;
 
 namespace dodeko {
 
-class HelpWindow;
 
 // The main window: the fixed beginning of the row, the row type, Run/Stop and the status text.
 // It owns the row state and the program-wide values; a run works on its own copy of the row.
@@ -112,7 +112,9 @@ private:
     void ItmHelpClick();
     void HelpContent1Click();
 
-    bool ParseField(QLineEdit* field, bool intervals);
+    bool ParseField(QLineEdit* field, bool intervals, bool typing);
+    bool CutAtLineBreak(QLineEdit* field);
+    void Refocus(QLineEdit* field);
     void FocusAndSelect(QLineEdit* field, const QString& text, std::int32_t token);
     void RefocusLater(QLineEdit* field);
     void SetFieldText(QLineEdit* field, const QString& text, bool detached);
@@ -123,7 +125,8 @@ private:
     void PostRunEnded() override;
     void ShowProgress();
     void EndOfRun();
-    void EndRunForShutdown();
+    void EndRun(bool reportFileError);
+    void EndRunForShutdown(bool reportFileError);
     void SaveMainPlacement(bool visible);
 
     RowState row_;
@@ -150,12 +153,16 @@ private:
     QAction* ItmRun = nullptr;
     QDialog* optionsDialog_ = nullptr;
     QDialog* aboutBox_ = nullptr;
-    HelpWindow* help_ = nullptr;
+    std::unique_ptr<HelpWindow> help_;
+    QLineEdit* refocusTarget_ = nullptr;  // a field taking the focus back, while on its way
 };
 
 // Where the settings file lives: beside the program when that folder is writable, else in the
 // user's configuration folder.
 QString SettingsFileFor(const QString& appDir);
+
+// Whether a folder is a real, writable folder to propose for result files.
+bool IsResultsFolder(const QString& folder);
 
 // The list separator of the user's locale: ";" where decimals are written with a comma.
 char LocaleListSeparator();

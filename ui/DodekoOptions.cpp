@@ -37,6 +37,8 @@ TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
     setObjectName(QStringLiteral("FrmOptions"));
     setWindowTitle(tr("Options"));
     setProperty(kHelpContext, 1);
+    // Modal to the main window only: the help window, a window of its own, stays usable.
+    setWindowModality(Qt::WindowModal);
 
     auto* panel = Named(new QWidget(this), "Panel1", QString());
 
@@ -61,14 +63,15 @@ TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
     GBFieldSep = Named(new QGroupBox(tr("Field separator"), panel), "GBFieldSep", tr("Field separator"));
     GBFieldSep->setProperty(kHelpContext, 2);
     ChBSepFields = Named(new QCheckBox(tr("Separate fields"), GBFieldSep), "ChBSepFields", tr("Separate fields"));
-    auto* label = Named(new QLabel(tr("Separator:"), GBFieldSep), "Label1", tr("Separator:"));
+    Label1 = Named(new QLabel(tr("Separator:"), GBFieldSep), "Label1", tr("Separator:"));
     EFSep = Named(new QLineEdit(QStringLiteral("*"), GBFieldSep), "EFSep", tr("Separator:"));
     EFSep->setFixedWidth(28);
     EFSep->setEnabled(false);
-    label->setBuddy(EFSep);
+    Label1->setEnabled(false);  // a label looks as its field does
+    Label1->setBuddy(EFSep);
     auto* fieldLayout = new QGridLayout(GBFieldSep);
     fieldLayout->addWidget(ChBSepFields, 0, 0, 1, 2);
-    fieldLayout->addWidget(label, 1, 0);
+    fieldLayout->addWidget(Label1, 1, 0);
     fieldLayout->addWidget(EFSep, 1, 1);
 
     // Save.
@@ -150,11 +153,16 @@ void TFrmOptions::EFSepChange() { KeepOneCharacter(EFSep, QStringLiteral("*")); 
 void TFrmOptions::RGListSepClick() {
     const bool custom = RGListSep->ItemIndex() == 1;
     ESep->setEnabled(custom);
-    if (custom && isVisible()) ESep->setFocus();
+    if (custom && isVisible()) {
+        // Focus given from code selects the whole text, so the next key replaces it.
+        ESep->setFocus(Qt::OtherFocusReason);
+        ESep->selectAll();
+    }
 }
 
 void TFrmOptions::ChBSepFieldsClick() {
     EFSep->setEnabled(ChBSepFields->isChecked());
+    Label1->setEnabled(ChBSepFields->isChecked());
     main_.Output().SetSeparateFields(ChBSepFields->isChecked());
 }
 

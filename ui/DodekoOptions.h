@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 
 namespace dodeko {
@@ -45,6 +46,7 @@ private:
     QLineEdit* ESep;
     QGroupBox* GBFieldSep;
     QCheckBox* ChBSepFields;
+    QLabel* Label1;
     QLineEdit* EFSep;
     QGroupBox* GBSave;
     QCheckBox* ChBNotes;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QScopeGuard>
 #include <QtTest>
+#include <QAccessible>
 
 #include "DodekoAbout.h"
 #include "DodekoMain.h"
@@ -76,8 +77,9 @@ private slots:
                                  "EdtIntervals", "Label4", "EdtDInt", "ButRunStop", "ButExit", "StatusBar"}) {
             auto* c = w->findChild<QWidget*>(QString::fromLatin1(name));
             QVERIFY2(c, name);
-            QVERIFY2(!c->accessibleName().isEmpty(), name);
+            QVERIFY2(!QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name).isEmpty(), name);
         }
+        QCOMPARE(w->focusWidget(), RunStop());  // the first control of the tab order
         QCOMPARE(Scale()->value(), 12);
         QCOMPARE(Get<QComboBox>("CBRowType")->currentText(), QStringLiteral("All"));
         QCOMPARE(Notes()->text(), QStringLiteral("0"));
@@ -184,7 +186,9 @@ private slots:
         Paste(Notes(), QStringLiteral("0,10"));
         Scale()->setFocus();
         Scale()->selectAll();
-        QTest::keyClicks(Scale(), QStringLiteral("10"));  // "1" is taken as 2 on the way
+        QTest::keyClicks(Scale(), QStringLiteral("10"));
+        QCOMPARE(Notes()->text(), QStringLiteral("0,10"));  // not applied while being typed
+        QTest::keyClick(Scale(), Qt::Key_Tab);
         QCOMPARE(Scale()->value(), 10);
         QCOMPARE(Notes()->text(), QStringLiteral("0,0"));
         QCOMPARE(Intervals()->text(), QStringLiteral("0"));
@@ -196,7 +200,13 @@ private slots:
         Scale()->setValue(12);
         Paste(Notes(), QStringLiteral("11,0"));
         QCOMPARE(Intervals()->text(), QStringLiteral("1"));
-        Scale()->setValue(13);
+        // Typed over 12, "13" never passes through a 2-note scale at its "1".
+        Scale()->setFocus();
+        Scale()->selectAll();
+        QTest::keyClicks(Scale(), QStringLiteral("13"));
+        QCOMPARE(Notes()->text(), QStringLiteral("11,0"));
+        QTest::keyClick(Scale(), Qt::Key_Tab);
+        QCOMPARE(Scale()->value(), 13);
         QCOMPARE(Notes()->text(), QStringLiteral("11,0"));
         QCOMPARE(Intervals()->text(), QStringLiteral("2"));
         QCOMPARE(w->StatusText(), QString());
@@ -359,12 +369,126 @@ private slots:
     }
 
     void unwritableFileIsReported() {
+        QStringList reported;
+        w->ReportError = [&](const QString& text) { reported << text; };
         Scale()->setValue(5);
         AnswerSaveDialog(QStringLiteral("/proc/dodeko-cannot-be-here.txt"));
         w->Run();
         QTRY_VERIFY_WITH_TIMEOUT(!w->IsRunning(), 10000);
-        QVERIFY2(w->StatusText().startsWith(QStringLiteral("24 rows generated. The file /proc/dodeko")),
-                 qPrintable(w->StatusText()));
+        // A short status text; the path and the reason in a message the user closes.
+        QCOMPARE(w->StatusText(), QStringLiteral("24 rows generated. Writing the file failed."));
+        QCOMPARE(reported.size(), 1);
+        QVERIFY2(reported[0].startsWith(QStringLiteral("The file /proc/dodeko-cannot-be-here.txt could not be "
+                                                       "written: ")),
+                 qPrintable(reported[0]));
+        // A pseudo file system is neither remembered nor proposed for the next file.
+        QVERIFY(w->ResultsPath.isEmpty());
+        w->ResultsPath = QStringLiteral("/proc/self/");
+        AnswerSaveDialog(QString());
+        w->Run();
+        QCOMPARE(QDir(seen.folder), QDir::home());
+        QVERIFY(!dodeko::IsResultsFolder(QStringLiteral("/proc/")));
+        QVERIFY(!dodeko::IsResultsFolder(QStringLiteral("/sys/")));
+        QVERIFY(dodeko::IsResultsFolder(dir.path()));
+    }
+
+    // Two fields that do not read: leaving one must not start a fight for the focus.
+    void unreadableFieldKeepsTheFocus() {
+        Type(Notes(), QStringLiteral("3,3"));
+        QCOMPARE(Intervals()->text(), QStringLiteral("0"));  // does not read as an interval
+        QTest::keyClicks(Notes(), QStringLiteral(",x"));
+        int focusChanges = 0;
+        dodeko::test::EventCounter counter(QEvent::FocusIn, &focusChanges);
+        for (QLineEdit* field : {Notes(), Intervals()}) field->installEventFilter(&counter);
+        QTest::keyClick(Notes(), Qt::Key_Tab);
+        QTest::qWait(300);
+        QVERIFY(Notes()->hasFocus());
+        QCOMPARE(Notes()->selectedText(), QStringLiteral("3,3,x"));  // as any focus given from code
+        QVERIFY2(focusChanges <= 4, qPrintable(QString::number(focusChanges)));
+        QCOMPARE(Intervals()->text(), QStringLiteral("0"));
+    }
+
+    // A click on Run while an unreadable field holds the focus: the button is pressed while the
+    // field takes the focus back, and the click still runs.
+    void clickOnRunFromAnUnreadableField() {
+        Paste(Notes(), QStringLiteral("0,4"));
+        Intervals()->setFocus();
+        Intervals()->end(false);
+        QTest::keyClicks(Intervals(), QStringLiteral(",x"));
+        AnswerSaveDialog(QString());
+        QTest::mousePress(RunStop(), Qt::LeftButton);
+        QTest::qWait(100);  // the field would take the focus back here
+        QTest::mouseRelease(RunStop(), Qt::LeftButton);
+        QTRY_VERIFY(!seen.proposedFile.isEmpty());  // Run was pressed: the notes read
+        QTRY_VERIFY(Intervals()->hasFocus() || !w->IsRunning());
+    }
+
+    void typingANegativeOrAHexNumber() {
+        Type(Notes(), QStringLiteral("0,-"));
+        QCOMPARE(Notes()->selectedText(), QString());  // left alone while typed
+        QCOMPARE(w->Row().NoteCount, 1);
+        QTest::keyClicks(Notes(), QStringLiteral("1"));
+        QCOMPARE(Notes()->text(), QStringLiteral("0,11"));
+        Type(Notes(), QStringLiteral("0,$A"));
+        QCOMPARE(Notes()->text(), QStringLiteral("0,$A"));
+        QCOMPARE(Intervals()->text(), QStringLiteral("10"));
+        Type(Intervals(), QStringLiteral("+"));
+        QCOMPARE(Intervals()->text(), QStringLiteral("+"));
+        QTest::keyClicks(Intervals(), QStringLiteral("3"));
+        QCOMPARE(Notes()->text(), QStringLiteral("0,3"));
+        // Left unfinished, it is refused as any token that does not read.
+        Type(Notes(), QStringLiteral("0,-"));
+        QVERIFY(!w->CheckInput());
+        QCOMPARE(Notes()->selectedText(), QStringLiteral("-"));
+        // A token that cannot become readable is refused at once.
+        Type(Notes(), QStringLiteral("0,-$"));
+        QCOMPARE(Notes()->selectedText(), QStringLiteral("-$"));
+    }
+
+    void pastedLineBreaksEndTheField() {
+        Paste(Notes(), QStringLiteral("0,4\n7"));
+        QCOMPARE(Notes()->text(), QStringLiteral("0,4"));
+        QCOMPARE(Intervals()->text(), QStringLiteral("4"));
+        Paste(Intervals(), QStringLiteral("3\r\n5"));
+        QCOMPARE(Intervals()->text(), QStringLiteral("3"));
+        QCOMPARE(Notes()->text(), QStringLiteral("0,3"));
+    }
+
+    void announcedByTheirLabels() {
+        const struct {
+            const char* control;
+            const char* label;
+        } pairs[] = {{"SENum", "Label1"},       {"CBRowType", "Label6"}, {"EdtNotes", "Label2"},
+                     {"EdtIntervals", "Label3"}, {"EdtDInt", "Label4"}};
+        for (const auto& p : pairs) {
+            auto* control = Get<QWidget>(p.control);
+            auto* label = Get<QLabel>(p.label);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+            // On this platform a list's name is its current item; the label comes by relation.
+            if (!qobject_cast<QComboBox*>(control)) QCOMPARE(a->text(QAccessible::Name), label->text());
+            bool labelled = false;
+            for (const auto& r : a->relations(QAccessible::Label))
+                labelled = labelled || r.first->object() == label;
+            QVERIFY2(labelled, p.control);
+        }
+
+        // Run/Stop is announced by its caption.
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(RunStop());
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Run"));
+        AnswerSaveDialog(File(QStringLiteral("named.txt")));
+        w->Run();
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Stop"));
+        w->Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->IsRunning(), 10000);
+
+        // The status text is on the bus: the label's name is its text, which it announces
+        // (as a name change) whenever it changes.
+        Paste(Notes(), QStringLiteral("0,4,0"));
+        QVERIFY(!w->CheckInput());
+        auto* status = Get<QLabel>("StatusText");
+        QVERIFY(status->accessibleName().isEmpty());
+        QCOMPARE(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name),
+                 QStringLiteral("Duplicated note!"));
     }
 
     void exitDuringARun() {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -259,6 +260,7 @@ private slots:
         auto* sepFields = p.Opt<QCheckBox>("ChBSepFields");
         QTest::mouseClick(sepFields, Qt::LeftButton, {}, QPoint(5, sepFields->height() / 2));
         QVERIFY(efsep->isEnabled());
+        QVERIFY(p.Opt<QLabel>("Label1")->isEnabled());  // "Separator:" looks as its field does
         QVERIFY(p.main->Output().Get().SeparateFields);
         auto* missing = p.Opt<QCheckBox>("ChBMInterval");
         missing->setChecked(true);
@@ -284,9 +286,12 @@ private slots:
             auto* listSep = p.Opt<RadioGroup>("RGListSep");
             listSep->SetItemIndex(0);
             QVERIFY(!esep->isEnabled());
+            esep->setText(QStringLiteral(","));
             QTest::mouseClick(listSep->Item(1), Qt::LeftButton, {}, QPoint(5, listSep->Item(1)->height() / 2));
             QVERIFY(esep->isEnabled());
             QTRY_VERIFY(esep->hasFocus());
+            QTest::keyClicks(esep, QStringLiteral("|"));  // the whole text was selected: replaced
+            QCOMPARE(esep->text(), QStringLiteral("|"));
             // F1 opens the help page of the focused control's group.
             struct Case {
                 QWidget* widget;
@@ -298,6 +303,13 @@ private slots:
                 QTest::keyClick(c.widget, Qt::Key_F1);
                 QCOMPARE(p.main->Help()->CurrentPage(), QString::fromLatin1(c.page));
             }
+            // The help window is not blocked by the dialog: a key sent through the window
+            // system reaches it, and Escape closes it.
+            QWindow* help = p.main->Help()->windowHandle();
+            QVERIFY(help && p.main->Help()->isVisible());
+            QTest::keyClick(help, Qt::Key_Escape);
+            QTRY_VERIFY(!p.main->Help()->isVisible());
+            QVERIFY(p.options->isVisible());
         });
         p.main->findChild<QAction*>(QStringLiteral("MItmOptions"))->trigger();
         QVERIFY(!p.options->isVisible());
@@ -353,6 +365,23 @@ private slots:
         Put(changed);
         Program p(Ini());
         QVERIFY(p.main->pos() != where);
+    }
+
+    // Exit ends the program without closing its windows: the settings are written first, then
+    // the main window's placement as it is destroyed, as visible. Last of the tests: once the
+    // application has been told to exit, no modal dialog opens any more in this process.
+    void exitWritesTheSettingsThenThePlacement() {
+        {
+            Program p(Ini());
+            p.main->findChild<QAction*>(QStringLiteral("ItmExit"))->trigger();
+            QTest::qWait(50);
+        }
+        const QByteArray text = Text();
+        const qsizetype settings = text.indexOf("[Settings]"), data = text.indexOf("[Data]"),
+                        placement = text.indexOf("[MainWindow]");
+        QVERIFY2(settings == 0 && settings < data && data < placement, text.constData());
+        QVERIFY(text.mid(placement).contains("Visible=1"));
+        QVERIFY(!text.contains("Visible=0"));
     }
 };
 

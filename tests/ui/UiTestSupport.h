@@ -26,6 +26,20 @@ inline void Paste(QLineEdit* field, const QString& text) {
         field->insert(text);
 }
 
+// Counts the events of one type that the objects it watches receive.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int* count) : type_(type), count_(count) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) ++*count_;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    int* count_;
+};
+
 // What the save dialog showed when it was answered.
 struct SaveDialogSeen {
     QString proposedFile;
