@@ -3,6 +3,7 @@
 #include "ProgramIcon.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,11 +32,19 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent) {
     version->setObjectName(QStringLiteral("Version"));
     version->setAccessibleName(tr("Version 2.0"));
 
+    // The icon beside the name, the version under them, the group centred in the panel.
+    auto* title = new QHBoxLayout;
+    title->setSpacing(10);
+    title->addStretch(1);
+    title->addWidget(icon);
+    title->addWidget(name);
+    title->addStretch(1);
     auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->addWidget(icon, 0, Qt::AlignLeft);
-    panelLayout->addWidget(name, 0, Qt::AlignHCenter);
+    panelLayout->addStretch(1);
+    panelLayout->addLayout(title);
+    panelLayout->addSpacing(12);
     panelLayout->addWidget(version, 0, Qt::AlignHCenter);
-    panelLayout->addStretch();
+    panelLayout->addStretch(1);
 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
@@ -46,7 +55,7 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
-    setFixedSize(185, 196);
+    setFixedSize(sizeHint().expandedTo(QSize(185, 196)));
 }
 
 }  // namespace dodeko

@@ -155,12 +155,13 @@ void TFrmMain::BuildControls() {
     SpinButton1->setToolTip(tr("Transpose row up or down"));
     auto* up = Named(new QToolButton(SpinButton1), "SpinButton1Up", tr("Transpose up"));
     auto* down = Named(new QToolButton(SpinButton1), "SpinButton1Down", tr("Transpose down"));
-    auto* arrows = new QVBoxLayout(SpinButton1);
+    // Side by side at their natural size: stacked in one row of the form they were too small
+    // to hit and to see.
+    auto* arrows = new QHBoxLayout(SpinButton1);
     arrows->setContentsMargins(0, 0, 0, 0);
-    arrows->setSpacing(0);
+    arrows->setSpacing(2);
     for (QToolButton* b : {up, down}) {
         b->setArrowType(b == up ? Qt::UpArrow : Qt::DownArrow);
-        b->setFixedSize(22, 14);
         b->setToolTip(SpinButton1->toolTip());
         b->setAutoRepeat(true);
         arrows->addWidget(b);

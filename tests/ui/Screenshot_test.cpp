@@ -1,5 +1,8 @@
-// Shows the real windows on a display (run under Xvfb) and saves their pictures, to be looked at.
+// Shows the real windows on a display (run under Xvfb), checks their layout as a user sees it,
+// and saves their pictures in the build folder.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QtTest>
@@ -9,39 +12,91 @@
 #include "DodekoOptions.h"
 #include "HelpWindow.h"
 
+namespace {
+
+// The controls a user reads or operates: labels, buttons, fields, lists, spin boxes.
+QList<QWidget*> VisibleControls(QWidget* window) {
+    QList<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (w->inherits("QLabel") || w->inherits("QAbstractButton") || w->inherits("QLineEdit") ||
+            w->inherits("QComboBox") || w->inherits("QAbstractSpinBox"))
+            out << w;
+    }
+    return out;
+}
+
+QRect InWindow(QWidget* w, QWidget* window) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
+
+// Every control lies inside the window, no two overlap, and none is cut: each is at least as
+// large as the size its text needs.
+void CheckLayout(QWidget* window) {
+    const QRect area = window->rect();
+    const QList<QWidget*> controls = VisibleControls(window);
+    QVERIFY(!controls.isEmpty());
+    for (QWidget* c : controls) {
+        const QRect r = InWindow(c, window);
+        QVERIFY2(area.contains(r), qPrintable(c->objectName() + QStringLiteral(" leaves the window")));
+        const QSize need = c->minimumSizeHint().expandedTo(c->inherits("QLabel") ? c->sizeHint() : QSize());
+        QVERIFY2(r.width() >= need.width() && r.height() >= need.height(),
+                 qPrintable(QStringLiteral("%1 is cut: %2x%3 for %4x%5")
+                                .arg(c->objectName())
+                                .arg(r.width())
+                                .arg(r.height())
+                                .arg(need.width())
+                                .arg(need.height())));
+    }
+    for (QWidget* a : controls)
+        for (QWidget* b : controls) {
+            if (a >= b || a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
+            QVERIFY2(!InWindow(a, window).intersects(InWindow(b, window)),
+                     qPrintable(a->objectName() + QStringLiteral(" overlaps ") + b->objectName()));
+        }
+}
+
+QString Folder() { return qEnvironmentVariable("DODEKO_SCREENSHOT_DIR", QStringLiteral(".")); }
+
+void Save(QWidget* window, const char* name) {
+    QTest::qWait(200);
+    const QRect f = window->frameGeometry();
+    const QPixmap shot = window->screen()->grabWindow(0, f.x(), f.y(), f.width(), f.height());
+    QVERIFY(shot.save(Folder() + QLatin1Char('/') + QLatin1String(name)));
+}
+
+}  // namespace
+
 class Screenshot : public QObject {
     Q_OBJECT
 
 private slots:
-    void mainWindowAboutAndHelp() {
-        const QString dir = qEnvironmentVariable("DODEKO_SCREENSHOT_DIR", QStringLiteral("."));
+    void mainWindowOptionsAboutAndHelp() {
         dodeko::TFrmMain main;
-        main.SettingsPath = dir + QStringLiteral("/Dodeko.ini");
+        main.SettingsPath = Folder() + QStringLiteral("/Dodeko.ini");
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTest::keyClicks(main.findChild<QLineEdit*>(QStringLiteral("EdtNotes")), QStringLiteral(",4,7"));
-        main.ItmAllInt1Click();
-        QTest::qWait(200);
-        const QPixmap shot = main.screen()->grabWindow(0, main.frameGeometry().x(), main.frameGeometry().y(),
-                                                       main.frameGeometry().width(), main.frameGeometry().height());
-        QVERIFY(shot.save(dir + QStringLiteral("/dodeko-main.png")));
+        main.ItmAllInt1Click();  // the duplicated interval field is shown too
+        CheckLayout(&main);
+        Save(&main, "dodeko-main.png");
         QCOMPARE(main.StatusText(), QString());
 
         dodeko::TFrmOptions options(main);
         options.show();
         QVERIFY(QTest::qWaitForWindowExposed(&options));
-        QVERIFY(options.grab().save(dir + QStringLiteral("/dodeko-options.png")));
+        CheckLayout(&options);
+        Save(&options, "dodeko-options.png");
         options.hide();
 
         dodeko::TFrmAbout about(&main);
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QVERIFY(about.grab().save(dir + QStringLiteral("/dodeko-about.png")));
+        CheckLayout(&about);
+        Save(&about, "dodeko-about.png");
 
         main.Help()->ShowContext(16);
         QVERIFY(QTest::qWaitForWindowExposed(main.Help()));
-        QTest::qWait(200);
-        QVERIFY(main.Help()->grab().save(dir + QStringLiteral("/dodeko-help.png")));
+        Save(main.Help(), "dodeko-help.png");
     }
 };
 
