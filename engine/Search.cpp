@@ -35,9 +35,9 @@ inline Mask Rotate(Mask m, int prev, int n, Mask full) {
     return ((m << prev) | (m >> (n - prev))) & full;
 }
 
-// Steps of the search between two looks at the stop request when no row comes: a few
+// Steps back of the search between two looks at the stop request when no row comes: a few
 // microseconds of work.
-constexpr int kStepsBetweenStopChecks = 4096;
+constexpr int kBacktracksBetweenStopChecks = 4096;
 
 template <class Mask, RowType Type>
 SearchResult Search(SearchJob job, const int n, const int start, const int dup) {
@@ -154,25 +154,24 @@ SearchResult Search(SearchJob job, const int n, const int start, const int dup) 
 
     int p = start;
     candidates[p] = candidatesAt(p);
-    int untilStopCheck = kStepsBetweenStopChecks;
+    int untilStopCheck = kBacktracksBetweenStopChecks;
     for (;;) {
-        // 4. A stop request is also looked at every few thousand steps, so that a search that
-        //    goes a long way without finding a row still stops at once. A counter, not a
-        //    clock: it costs one decrement per step.
-        if (--untilStopCheck == 0) {
-            untilStopCheck = kStepsBetweenStopChecks;
-            if (run.StopRequested()) {
-                run.RowCount = count;
-                job.file.CloseResultFile();
-                return SearchResult::Stopped;
-            }
-        }
-
-        // 5. A position without candidates left hands back to the one before it; at the
+        // 4. A position without candidates left hands back to the one before it; at the
         //    first varied position the enumeration is over.
         if (candidates[p] == 0) {
             if (p == start) break;
             unplace(--p);
+            // 5. A stop request is also looked at every few thousand steps back, so that a
+            //    search that goes a long way without finding a row still stops at once. A
+            //    counter, not a clock, and off the path that places notes.
+            if (--untilStopCheck == 0) {
+                untilStopCheck = kBacktracksBetweenStopChecks;
+                if (run.StopRequested()) {
+                    run.RowCount = count;
+                    job.file.CloseResultFile();
+                    return SearchResult::Stopped;
+                }
+            }
             continue;
         }
 
