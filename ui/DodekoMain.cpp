@@ -1,5 +1,7 @@
 #include "DodekoMain.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +28,6 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QToolButton>
@@ -364,9 +365,10 @@ bool TFrmMain::ParseIntervals() { return ParseField(EdtIntervals, true, false); 
 // Returns whether the text was cut (its change handler has then already run).
 bool TFrmMain::CutAtLineBreak(QLineEdit* field) {
     const QString text = field->text();
-    const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
-    if (at < 0) return false;
-    field->setText(text.left(at));
+    const auto lineBreak =
+        std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    if (lineBreak == text.end()) return false;
+    field->setText(text.left(lineBreak - text.begin()));
     return true;
 }
 

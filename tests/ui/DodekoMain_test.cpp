@@ -420,7 +420,7 @@ private slots:
         QTest::qWait(100);  // the field would take the focus back here
         QTest::mouseRelease(RunStop(), Qt::LeftButton);
         QTRY_VERIFY(!seen.proposedFile.isEmpty());  // Run was pressed: the notes read
-        QTRY_VERIFY(Intervals()->hasFocus() || !w->IsRunning());
+        QCOMPARE(Intervals()->text(), QStringLiteral("4"));  // the check rebuilt it from the notes
     }
 
     void typingANegativeOrAHexNumber() {
