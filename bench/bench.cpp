@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Search.h"
+#include "engine/Search.h"
 
 namespace {
 

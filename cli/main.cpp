@@ -12,10 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "DodekoThread.h"
-#include "FieldSyntax.h"
-#include "RowInput.h"
-#include "Search.h"
+#include "engine/DodekoThread.h"
+#include "engine/RowInput.h"
+#include "engine/Search.h"
 
 namespace {
 
@@ -72,6 +71,27 @@ private:
     std::thread thread_;
 };
 
+// A refused beginning in the terms of the command line: the option and the token.
+std::string RefusalText(const InputRefusal& r) {
+    using Kind = InputRefusal::Kind;
+    const bool notes = r.field == FieldKind::Notes;
+    const std::string quoted = "\"" + r.text + "\"";
+    const std::string where = " (token " + std::to_string(r.token) + " of " + (notes ? "--notes" : "--intervals") + ")";
+    switch (r.kind) {
+        case Kind::Unreadable: return "unreadable token " + quoted + where;
+        case Kind::NoInterval: return "interval token " + quoted + " is no interval" + where;
+        case Kind::TooMany:
+            return std::string("too many ") + (notes ? "notes in --notes (at most " : "intervals in --intervals (at most ") +
+                   std::to_string(MaxTokens(r.field)) + ")";
+        case Kind::NotesAndIntervals: return "--intervals takes at most one note from --notes, not " + r.text;
+        case Kind::DuplicatedNote:
+        case Kind::DuplicatedInterval:
+            return r.message + " (" + (notes ? "note " : "interval ") + std::to_string(r.token) + " of the row, " +
+                   r.text + ")";
+    }
+    return r.message;
+}
+
 bool OneCharacter(const std::string& s, char& c) {
     if (s.size() != 1) return false;
     c = s[0];
@@ -86,7 +106,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "dodeko-cli 2.0.0");
     app.option_defaults()->always_capture_default();
 
-    cli::RowInput in;
+    RowText in;
     std::string type = "all", notes, intervals, dup = "any", output, listSep = ",", fieldSep = "*";
     std::vector<std::string> save{"notes"};
     int notesBase = 0, intervalsBase = 1;
@@ -95,7 +115,7 @@ int main(int argc, char** argv) {
     app.add_option("--size", in.rowSize, "scale size")->check(CLI::Range(kMinRowSize, kMaxRowSize));
     app.add_option("--type", type, "row type: all, allint (All Int), allint1 (All Int - 1)")
         ->check(CLI::IsMember({"all", "allint", "allint1"}));
-    auto* notesOpt = app.add_option("--notes", notes, "fixed notes, shown values in the notes base");
+    app.add_option("--notes", notes, "fixed notes, shown values in the notes base");
     auto* intervalsOpt =
         app.add_option("--intervals", intervals, "fixed intervals, shown values in the intervals base");
     app.add_option("--dup", dup, "the interval an All Int - 1 row may repeat, in steps; any or 0: any");
@@ -137,17 +157,16 @@ int main(int argc, char** argv) {
     in.type = type == "allint" ? RowType::AllInt : (type == "allint1" ? RowType::AllInt1 : RowType::All);
     in.notes = notes;
     if (intervalsOpt->count() > 0) in.intervals = intervals;
-    (void)notesOpt;
     in.notesBase = notesBase;
     in.intervalsOffset = intervalsBase - 1;
     in.listSeparator = s.ListSeparator;
     if (dup != "any") {
-        const auto value = ReadToken(dup);
+        const auto value = ReadDuplicateInterval(dup);
         if (!value) return refuse("unreadable token \"" + dup + "\" (--dup)");
-        in.duplicateInterval = *value > 0 ? *value : 0;
+        in.duplicateInterval = *value;
     }
-    const cli::RowBuild build = cli::BuildRow(in);
-    if (!build.error.empty()) return refuse(build.error);
+    const RowBuild build = BuildRow(in);
+    if (build.refusal) return refuse(RefusalText(*build.refusal));
 
     auto saved = [&](const char* what) { return std::find(save.begin(), save.end(), what) != save.end(); };
     s.SaveNotes = !countOnly && saved("notes");

@@ -1,8 +1,8 @@
-#include "DodekoThread.h"
+#include "engine/DodekoThread.h"
 
 #include <system_error>
 
-#include "Search.h"
+#include "engine/Search.h"
 
 namespace dodeko {
 

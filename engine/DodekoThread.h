@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "OutputOptions.h"
-#include "ResultWriter.h"
-#include "RowModel.h"
-#include "RunContext.h"
+#include "engine/OutputOptions.h"
+#include "engine/ResultWriter.h"
+#include "engine/RowModel.h"
+#include "engine/RunContext.h"
 
 namespace dodeko {
 

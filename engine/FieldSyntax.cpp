@@ -1,4 +1,4 @@
-#include "FieldSyntax.h"
+#include "engine/FieldSyntax.h"
 
 namespace dodeko {
 namespace {

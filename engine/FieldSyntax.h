@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "RowModel.h"
+#include "engine/RowModel.h"
 
 namespace dodeko {
 

@@ -1,4 +1,4 @@
-#include "IntervalCheck.h"
+#include "engine/IntervalCheck.h"
 
 namespace dodeko {
 

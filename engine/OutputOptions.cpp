@@ -1,4 +1,4 @@
-#include "OutputOptions.h"
+#include "engine/OutputOptions.h"
 
 namespace dodeko {
 

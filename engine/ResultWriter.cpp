@@ -1,4 +1,4 @@
-#include "ResultWriter.h"
+#include "engine/ResultWriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "OutputOptions.h"
-#include "RowModel.h"
+#include "engine/OutputOptions.h"
+#include "engine/RowModel.h"
 
 namespace dodeko {
 

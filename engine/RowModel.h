@@ -37,11 +37,9 @@ struct RowState {
     std::array<std::int32_t, kMaxRowSize + 1> Intervals{};
 };
 
-// Reduces value into 0..RowSize - 1; returns whether it changed.
-bool WrapToRow(std::int32_t& value, std::int32_t RowSize);
-
-// The same reduction of a 64-bit value, so that a shown value minus its base never overflows.
-inline constexpr std::int32_t ReduceToRow(std::int64_t value, std::int32_t RowSize) {
+// Reduces a value into 0..RowSize - 1 (a remainder that is never negative). 64 bits in, so
+// that a shown value minus its base never overflows.
+inline constexpr std::int32_t WrapToRow(std::int64_t value, std::int32_t RowSize) {
     const std::int64_t r = value % RowSize;
     return static_cast<std::int32_t>(r < 0 ? r + RowSize : r);
 }
@@ -51,24 +49,6 @@ inline constexpr std::int32_t IntervalBetween(std::int32_t a, std::int32_t b,
                                               std::int32_t RowSize) {
     const std::int32_t d = b - a;
     return d < 0 ? d + RowSize : d;
-}
-
-// Recomputes Intervals[1..NoteCount - 1] from the fixed notes.
-void IntervalsFromFixedNotes(RowState& row);
-
-// Shown values: a note plus NotesBase (0 or 1), an interval plus IntervalsOffset
-// (IntervalsBase - 1: -1, 0 or 1).
-inline constexpr std::int32_t ShownNote(std::int32_t note, std::int32_t NotesBase) {
-    return note + NotesBase;
-}
-inline constexpr std::int32_t ShownInterval(std::int32_t interval, std::int32_t IntervalsOffset) {
-    return interval + IntervalsOffset;
-}
-inline constexpr std::int32_t InternalNote(std::int32_t shown, std::int32_t NotesBase) {
-    return shown - NotesBase;
-}
-inline constexpr std::int32_t InternalInterval(std::int32_t shown, std::int32_t IntervalsOffset) {
-    return shown - IntervalsOffset;
 }
 
 }  // namespace dodeko

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "RowModel.h"
+#include "engine/RowModel.h"
 
 namespace dodeko {
 

@@ -1,9 +1,9 @@
-#include "Search.h"
+#include "engine/Search.h"
 
 #include <bit>
 #include <cassert>
 
-#include "IntervalCheck.h"
+#include "engine/IntervalCheck.h"
 
 namespace dodeko {
 namespace {
@@ -266,15 +266,6 @@ SearchResult Generate(SearchJob job, RowType type) {
     }
     job.run.RowCount = 0;  // no such row type: no search, no file
     return SearchResult::Finished;
-}
-
-std::int32_t MissingInterval(const RowState& row, std::int32_t RowSize) {
-    for (std::int32_t v = 1; v < RowSize; ++v) {
-        bool present = false;
-        for (std::int32_t k = 1; k < RowSize && !present; ++k) present = row.Intervals[k] == v;
-        if (!present) return v;
-    }
-    return 0;
 }
 
 }  // namespace dodeko

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "OutputOptions.h"
-#include "ResultWriter.h"
-#include "RowModel.h"
-#include "RunContext.h"
+#include "engine/OutputOptions.h"
+#include "engine/ResultWriter.h"
+#include "engine/RowModel.h"
+#include "engine/RunContext.h"
 
 namespace dodeko {
 
@@ -27,8 +27,5 @@ SearchResult GenerateAllInt1(SearchJob job, std::int32_t RowSize, std::int32_t S
 
 // The search for a row type, with the row state's own size, start and duplicated interval.
 SearchResult Generate(SearchJob job, RowType type);
-
-// The smallest interval value in 1..RowSize - 1 that Intervals[1..RowSize - 1] lack, or 0.
-std::int32_t MissingInterval(const RowState& row, std::int32_t RowSize);
 
 }  // namespace dodeko

@@ -1,6 +1,6 @@
-#include "DodekoAbout.h"
+#include "ui/DodekoAbout.h"
 
-#include "ProgramIcon.h"
+#include "ui/ProgramIcon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "DodekoMain.h"
+#include "ui/DodekoMain.h"
 
 #include <algorithm>
 
@@ -32,18 +32,15 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "FieldSyntax.h"
-#include "HelpWindow.h"
-#include "IntervalCheck.h"
-#include "Named.h"
-#include "ProfileFile.h"
-#include "WindowPlacement.h"
+#include "engine/FieldSyntax.h"
+#include "ui/HelpWindow.h"
+#include "engine/RowInput.h"
+#include "ui/Named.h"
+#include "settings/ProfileFile.h"
+#include "ui/WindowPlacement.h"
 
 namespace dodeko {
 namespace {
-
-constexpr int kMaxNoteTokens = kMaxRowSize;
-constexpr int kMaxIntervalTokens = kMaxRowSize - 1;
 
 // Field texts are 8-bit: one character, one byte, so positions agree with the field's.
 std::string Bytes(const QString& s) { return s.toLatin1().toStdString(); }
@@ -316,50 +313,46 @@ void TFrmMain::SetFieldText(QLineEdit* field, const QString& text, bool detached
     field->setText(text);
 }
 
-bool TFrmMain::ParseField(QLineEdit* field, bool intervals, bool typing) {
+// Reads a field into the row state, token by token. Only the window's part is here: a reduced
+// number is rewritten in place, with the change handler attached, so the nested reading
+// rebuilds the other field; the caret goes after it; a refused token is selected.
+bool TFrmMain::ParseField(QLineEdit* field, FieldKind kind, bool typing) {
+    using Status = TokenReading::Status;
     const std::string sep(1, ListSeparator());
     const OutputSettings s = output_.Get();
-    const std::int32_t shownOffset = intervals ? s.IntervalsOffset : s.NotesBase;
+    const std::int32_t shownOffset = kind == FieldKind::Intervals ? s.IntervalsOffset : s.NotesBase;
     const std::int32_t n = CountSubStrings(Bytes(field->text()), sep);
-    auto& values = intervals ? row_.Intervals : row_.Notes;
+    auto& values = kind == FieldKind::Intervals ? row_.Intervals : row_.Notes;
 
     for (std::int32_t i = 1; i <= n; ++i) {
         // 1. The text is fetched anew for every token: a nested change may have rewritten it.
         const tSubStr t = GetSubString(Bytes(field->text()), sep, i);
-        const auto value = ReadToken(t.Str);
-        const bool beyondArrays = i > (intervals ? kMaxIntervalTokens : kMaxNoteTokens);
-        if (!value || beyondArrays) {
-            // A "-" or "$" being typed is left alone until the user has finished the number.
+        const TokenReading r = ReadFieldToken(t.Str, i, kind, shownOffset, row_.RowSize);
+        if (r.status == Status::NoInterval) values[i] = 0;
+        if (r.status != Status::Read) {
+            // 2. A "-" or "$" being typed is left alone until the user has finished the number.
             const int caret = field->cursorPosition();
-            const bool beingTyped = typing && !beyondArrays && IsTokenBeginning(t.Str) &&
+            const bool beingTyped = typing && r.status == Status::Unreadable && IsTokenBeginning(t.Str) &&
                                     caret >= t.Start - 1 && caret <= t.Start - 1 + t.Len;
             if (!beingTyped) field->setSelection(t.Start - 1, t.Len);
             return false;
         }
-        // 2. Internal units; an interval token of 0 steps is no interval.
-        const std::int64_t internal = std::int64_t{*value} - shownOffset;
-        if (intervals && internal == 0) {
-            values[i] = 0;
-            field->setSelection(t.Start - 1, t.Len);
-            return false;
-        }
-        // 3. Reduce into the scale; a changed number is rewritten in place, with the change
-        //    handler attached, so the nested reading rebuilds the other field.
-        values[i] = ReduceToRow(internal, row_.RowSize);
-        if (values[i] != internal) {
-            const QString number = QString::number(values[i] + shownOffset);
+        // 3. A number the reduction changed is rewritten where it stands.
+        values[i] = r.value;
+        if (r.rewrite) {
+            const QString number = QString::fromStdString(r.shown);
             QString text = field->text();
             text.replace(t.Start - 1, t.Len, number);
             field->setText(text);
             field->setCursorPosition(t.Start - 1 + static_cast<int>(number.size()));
         }
     }
-    row_.NoteCount = intervals ? n + 1 : n;
+    row_.NoteCount = kind == FieldKind::Intervals ? n + 1 : n;
     return true;
 }
 
-bool TFrmMain::ParseNotes() { return ParseField(EdtNotes, false, false); }
-bool TFrmMain::ParseIntervals() { return ParseField(EdtIntervals, true, false); }
+bool TFrmMain::ParseNotes() { return ParseField(EdtNotes, FieldKind::Notes, false); }
+bool TFrmMain::ParseIntervals() { return ParseField(EdtIntervals, FieldKind::Intervals, false); }
 
 // A field holds one line: a pasted line break ends the text there, as in any single-line field.
 // Returns whether the text was cut (its change handler has then already run).
@@ -373,52 +366,41 @@ bool TFrmMain::CutAtLineBreak(QLineEdit* field) {
 }
 
 void TFrmMain::NotesFromIntervals(std::int32_t count) {
-    const OutputSettings s = output_.Get();
-    const QString sep(QChar::fromLatin1(s.ListSeparator));
-    QString text = QString::number(row_.Notes[1] + s.NotesBase);
-    for (std::int32_t k = 1; k < count && k < kMaxRowSize; ++k) {
-        std::int32_t next = row_.Notes[k] + row_.Intervals[k];
-        if (next >= row_.RowSize) next -= row_.RowSize;
-        row_.Notes[k + 1] = next;
-        text += sep + QString::number(next + s.NotesBase);
-    }
-    SetFieldText(EdtNotes, text, true);
+    dodeko::NotesFromIntervals(row_, count);
+    ShowNotes(std::max(count, 1));  // the first note is shown whatever the count
 }
 
 void TFrmMain::IntervalsFromNotes(std::int32_t count) {
+    dodeko::IntervalsFromNotes(row_, count);
+    ShowIntervals(count);
+}
+
+// Rebuilding a field never reads it back: its change handler is detached while it is written.
+void TFrmMain::ShowNotes(std::int32_t count) {
     const OutputSettings s = output_.Get();
-    const QString sep(QChar::fromLatin1(s.ListSeparator));
-    QString text;
-    for (std::int32_t k = 1; k <= count && k < kMaxRowSize; ++k) {
-        std::int32_t d = row_.Notes[k + 1] - row_.Notes[k];
-        if (d < 0) d += row_.RowSize;
-        row_.Intervals[k] = d;
-        if (k > 1) text += sep;
-        text += QString::number(d + s.IntervalsOffset);
-    }
-    SetFieldText(EdtIntervals, text, true);
+    const std::string text = FieldText(row_, FieldKind::Notes, count, s.NotesBase, s.ListSeparator);
+    SetFieldText(EdtNotes, QString::fromStdString(text), true);
+}
+
+void TFrmMain::ShowIntervals(std::int32_t count) {
+    const OutputSettings s = output_.Get();
+    const std::string text = FieldText(row_, FieldKind::Intervals, count, s.IntervalsOffset, s.ListSeparator);
+    SetFieldText(EdtIntervals, QString::fromStdString(text), true);
 }
 
 void TFrmMain::TransposeUp() { Transpose(+1); }
 void TFrmMain::TransposeDown() { Transpose(-1); }
 
-// Moves every fixed note one step; the intervals stay as they are.
+// Moves every fixed note; the intervals stay as they are.
 void TFrmMain::Transpose(std::int32_t step) {
-    for (std::int32_t k = 1; k <= row_.NoteCount; ++k) {
-        row_.Notes[k] += step;
-        WrapToRow(row_.Notes[k], row_.RowSize);
-    }
-    if (row_.NoteCount <= 0) return;
-    const OutputSettings s = output_.Get();
-    QStringList shown;
-    for (std::int32_t k = 1; k <= row_.NoteCount; ++k) shown << QString::number(row_.Notes[k] + s.NotesBase);
-    SetFieldText(EdtNotes, shown.join(QChar::fromLatin1(s.ListSeparator)), true);
+    dodeko::Transpose(row_, step);
+    if (row_.NoteCount > 0) ShowNotes(row_.NoteCount);
 }
 
 void TFrmMain::EdtNotesChange() {
     if (CutAtLineBreak(EdtNotes)) return;
     SetStatusText(QString());
-    ParseField(EdtNotes, false, true);
+    ParseField(EdtNotes, FieldKind::Notes, true);
     IntervalsFromNotes(row_.NoteCount - 1);
 }
 
@@ -429,7 +411,7 @@ void TFrmMain::EdtNotesExit() {
 void TFrmMain::EdtIntervalsChange() {
     if (CutAtLineBreak(EdtIntervals)) return;
     SetStatusText(QString());
-    ParseField(EdtIntervals, true, true);
+    ParseField(EdtIntervals, FieldKind::Intervals, true);
     NotesFromIntervals(row_.NoteCount);
 }
 
@@ -504,39 +486,21 @@ void TFrmMain::FocusAndSelect(QLineEdit* field, const QString& text, std::int32_
 
 // --- Input check ---------------------------------------------------------------------------
 
-std::int32_t TFrmMain::FindDuplicateNote(std::int32_t count) const {
-    return dodeko::FindDuplicateNote(row_, count);
-}
-
 std::int32_t TFrmMain::ScaleValue() const {
     return std::clamp(SENum->value(), kMinRowSize, kMaxRowSize);
 }
 
+// The notes are read in the current scale; a fault selects its token in its field.
 bool TFrmMain::CheckInput() {
     row_.RowSize = ScaleValue();
     if (!ParseNotes()) return false;
-    row_.StartPosition = row_.NoteCount + 1;
-
-    if (const std::int32_t p = FindDuplicateNote(row_.NoteCount); p != 0) {
-        SetStatusText(QStringLiteral("Duplicated note!"));
-        FocusAndSelect(EdtNotes, EdtNotes->text(), p);
-        return false;
-    }
-    IntervalsFromNotes(row_.NoteCount - 1);
-
-    std::int32_t rule;
-    switch (CBRowType->currentIndex()) {
-        case 1: rule = -1; break;
-        case 2: rule = row_.DuplicateInterval; break;
-        default: return true;
-    }
-    if (const std::int32_t c = FindDuplicateInterval(row_.Intervals.data(), row_.NoteCount - 1, rule);
-        c != 0) {
-        SetStatusText(QStringLiteral("Duplicated interval !"));
-        FocusAndSelect(EdtIntervals, EdtIntervals->text(), c);
-        return false;
-    }
-    return true;
+    const std::optional<InputFault> fault = CheckFixedBeginning(row_, SelectedRowType().value_or(RowType::All));
+    if (!fault || fault->field == FieldKind::Intervals) ShowIntervals(row_.NoteCount - 1);
+    if (!fault) return true;
+    SetStatusText(QString::fromLatin1(fault->message));
+    QLineEdit* field = fault->field == FieldKind::Notes ? EdtNotes : EdtIntervals;
+    FocusAndSelect(field, field->text(), fault->token);
+    return false;
 }
 
 void TFrmMain::SENumChange() {
@@ -548,22 +512,18 @@ void TFrmMain::SENumChange() {
 void TFrmMain::EdtDIntChange() {
     if (CutAtLineBreak(EdtDInt)) return;
     SetStatusText(QString());
-    const auto value = ReadToken(Bytes(EdtDInt->text()));
+    const auto value = ReadDuplicateInterval(Bytes(EdtDInt->text()));
     if (!value) {
         EdtDInt->setSelection(0, static_cast<int>(EdtDInt->text().size()));
         return;
     }
     row_.DuplicateInterval = *value;
-    if (*value <= 0) {
-        row_.DuplicateInterval = 0;
-        EdtDInt->setText(QStringLiteral("Any"));  // runs this handler again, which selects it
-    }
+    if (*value == 0) EdtDInt->setText(QStringLiteral("Any"));  // runs this handler again, which selects it
 }
 
 void TFrmMain::EdtDIntExit() {
     SetStatusText(QString());
-    const auto value = ReadToken(Bytes(EdtDInt->text()));
-    row_.DuplicateInterval = value && *value > 0 ? *value : 0;
+    row_.DuplicateInterval = ReadDuplicateInterval(Bytes(EdtDInt->text())).value_or(0);
     if (row_.DuplicateInterval == 0) EdtDInt->setText(QStringLiteral("Any"));
 }
 
@@ -587,27 +547,40 @@ void TFrmMain::ItmAllInt1Click() { SetRowType(RowType::AllInt1); }
 
 void TFrmMain::CBRowTypeChange() {
     SetStatusText(QString());
-    switch (CBRowType->currentIndex()) {
-        case 0: ItmAllClick(); break;
-        case 1: ItmAllIntClick(); break;
-        case 2: ItmAllInt1Click(); break;
-        default: break;
-    }
+    if (const std::optional<RowType> type = SelectedRowType()) SetRowType(*type);
+}
+
+// The list's items are numbered as the row types; no item chosen is no row type.
+std::optional<RowType> TFrmMain::SelectedRowType() const {
+    const int index = CBRowType->currentIndex();
+    if (index < static_cast<int>(RowType::All) || index > static_cast<int>(RowType::AllInt1)) return std::nullopt;
+    return static_cast<RowType>(index);
 }
 
 // --- Run and Stop --------------------------------------------------------------------------
 
 void TFrmMain::ButRunStopClick() {
-    if (ButRunStop->text() == tr("Run"))
-        Run();
-    else
+    if (IsRunning())
         Stop();
+    else
+        Run();
+}
+
+// The window's state during a run, set at both of its ends.
+void TFrmMain::SetRunning(bool running) {
+    if (running)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    ButExit->setEnabled(!running);
+    ButRunStop->setText(running ? tr("Stop") : tr("Run"));
+    ItmRun->setEnabled(!running);
 }
 
 void TFrmMain::Run() {
     if (ActiveWorker) return;  // never a second worker
-    const int type = CBRowType->currentIndex();
-    if (type < 0 || type > 2) {
+    const std::optional<RowType> type = SelectedRowType();
+    if (!type) {
         SetStatusText(tr("Choose a row type first."));
         return;
     }
@@ -616,8 +589,7 @@ void TFrmMain::Run() {
     if (!CheckInput()) return;
 
     // 2. Move the first fixed note to 0.
-    if (ChBAutoTranspose->isChecked())
-        for (std::int32_t k = row_.Notes[1]; k > 0; --k) TransposeDown();
+    if (ChBAutoTranspose->isChecked() && row_.NoteCount > 0) Transpose(-row_.Notes[1]);
 
     // 3. The result file, proposed as the scale size plus ".txt" in the last results folder.
     saveDialog_->setDirectory(IsResultsFolder(ResultsPath) ? ResultsPath : QDir::homePath());
@@ -628,25 +600,19 @@ void TFrmMain::Run() {
     if (IsResultsFolder(folder)) ResultsPath = folder;
 
     // 4. Running, before the worker can report anything.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetRunning(true);
     SetStatusText(tr("Running..."));
-    ButExit->setEnabled(false);
-    ButRunStop->setText(tr("Stop"));
-    ItmRun->setEnabled(false);
 
     // 5. The worker gets its own copy of the row state.
     RunRequest request;
-    request.Type = static_cast<RowType>(type);
+    request.Type = *type;
     request.Row = row_;
     request.ResultFileName = QFile::encodeName(ResultFileName).toStdString();
     RunListener& listener = *this;
     ActiveWorker = std::make_unique<TDodekoThread>(std::move(request), output_, listener);
     if (!ActiveWorker->Start()) {
         ActiveWorker.reset();
-        QApplication::restoreOverrideCursor();
-        ButExit->setEnabled(true);
-        ButRunStop->setText(tr("Run"));
-        ItmRun->setEnabled(true);
+        SetRunning(false);
         SetStatusText(QString());
         QMessageBox::critical(this, windowTitle(), tr("The search could not be started: no thread."));
     }
@@ -678,10 +644,7 @@ void TFrmMain::EndRun(bool reportFileError) {
     ActiveWorker->Join();
     const RunOutcome end = ActiveWorker->Outcome();
     ActiveWorker.reset();
-    QApplication::restoreOverrideCursor();
-    ButExit->setEnabled(true);
-    ButRunStop->setText(tr("Run"));
-    ItmRun->setEnabled(true);
+    SetRunning(false);
     QString text = QString::fromStdString(FinalStatusText(end.Result, end.RowCount));
     if (end.Error) text += tr(" Writing the file failed.");
     SetStatusText(text);

@@ -4,11 +4,13 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
-#include "DodekoThread.h"
-#include "HelpWindow.h"
-#include "OutputOptions.h"
-#include "RowModel.h"
+#include "engine/DodekoThread.h"
+#include "ui/HelpWindow.h"
+#include "engine/OutputOptions.h"
+#include "engine/RowInput.h"
+#include "engine/RowModel.h"
 
 class QAction;
 class QCheckBox;
@@ -49,13 +51,13 @@ public:
     void TransposeDown();
     void Transpose(std::int32_t step);
     bool CheckInput();
-    std::int32_t FindDuplicateNote(std::int32_t count) const;
 
     // Row type commands.
     void ItmAllClick();
     void ItmAllIntClick();
     void ItmAllInt1Click();
     void CBRowTypeChange();
+    std::optional<RowType> SelectedRowType() const;
 
     QString StatusText() const;
     void SetStatusText(const QString& text);
@@ -112,7 +114,10 @@ private:
     void ItmHelpClick();
     void HelpContent1Click();
 
-    bool ParseField(QLineEdit* field, bool intervals, bool typing);
+    bool ParseField(QLineEdit* field, FieldKind kind, bool typing);
+    void ShowNotes(std::int32_t count);
+    void ShowIntervals(std::int32_t count);
+    void SetRunning(bool running);
     bool CutAtLineBreak(QLineEdit* field);
     void Refocus(QLineEdit* field);
     void FocusAndSelect(QLineEdit* field, const QString& text, std::int32_t token);

@@ -1,4 +1,4 @@
-#include "DodekoOptions.h"
+#include "ui/DodekoOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,12 +12,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "DodekoMain.h"
-#include "HelpWindow.h"
-#include "Named.h"
-#include "ProfileFile.h"
-#include "RadioGroup.h"
-#include "WindowPlacement.h"
+#include "ui/DodekoMain.h"
+#include "ui/HelpWindow.h"
+#include "ui/Named.h"
+#include "settings/ProfileFile.h"
+#include "ui/RadioGroup.h"
+#include "ui/WindowPlacement.h"
 
 namespace dodeko {
 namespace {

@@ -1,11 +1,11 @@
-#include "WindowPlacement.h"
+#include "ui/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 
-#include "ProfileFile.h"
+#include "settings/ProfileFile.h"
 
 namespace dodeko {
 namespace {

@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "DodekoAbout.h"
-#include "DodekoMain.h"
-#include "DodekoOptions.h"
-#include "ProgramIcon.h"
+#include "ui/DodekoAbout.h"
+#include "ui/DodekoMain.h"
+#include "ui/DodekoOptions.h"
+#include "ui/ProgramIcon.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "Search.h"
-#include "TestSupport.h"
+#include "engine/Search.h"
+#include "tests/support/TestSupport.h"
 
 extern char** environ;
 

@@ -4,8 +4,8 @@
 #include <deque>
 #include <mutex>
 
-#include "DodekoThread.h"
-#include "TestSupport.h"
+#include "engine/DodekoThread.h"
+#include "tests/support/TestSupport.h"
 
 namespace dodeko {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FieldSyntax.h"
+#include "engine/FieldSyntax.h"
 
 namespace dodeko {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "IntervalCheck.h"
+#include "engine/IntervalCheck.h"
 
 namespace dodeko {
 namespace {

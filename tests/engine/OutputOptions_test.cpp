@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "OutputOptions.h"
+#include "engine/OutputOptions.h"
 
 namespace dodeko {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "ResultWriter.h"
-#include "Search.h"
-#include "TestSupport.h"
+#include "engine/ResultWriter.h"
+#include "engine/Search.h"
+#include "tests/support/TestSupport.h"
 
 namespace dodeko {
 namespace {

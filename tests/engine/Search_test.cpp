@@ -3,9 +3,9 @@
 #include <numeric>
 #include <optional>
 
-#include "IntervalCheck.h"
-#include "Search.h"
-#include "TestSupport.h"
+#include "engine/IntervalCheck.h"
+#include "engine/Search.h"
+#include "tests/support/TestSupport.h"
 
 namespace dodeko {
 namespace {
@@ -309,7 +309,6 @@ TEST(Search, MissingIntervalIsStoredEvenWhenNotWritten) {
     const Outcome o = RunSearch(RowType::AllInt1, test::FixedRow(4, {0, 2, 1}), s, &run);
     EXPECT_EQ(o.lines, (std::vector<std::string>{"0,2,1,3"}));
     EXPECT_EQ(o.row.Intervals[4], 1);
-    EXPECT_EQ(MissingInterval(o.row, 4), 1);
 }
 
 }  // namespace

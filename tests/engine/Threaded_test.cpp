@@ -4,8 +4,8 @@
 #include <atomic>
 #include <thread>
 
-#include "Search.h"
-#include "TestSupport.h"
+#include "engine/Search.h"
+#include "tests/support/TestSupport.h"
 
 namespace dodeko {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ProfileFile.h"
+#include "settings/ProfileFile.h"
 
 namespace dodeko {
 namespace {

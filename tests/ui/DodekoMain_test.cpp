@@ -13,10 +13,10 @@
 #include <QtTest>
 #include <QAccessible>
 
-#include "DodekoAbout.h"
-#include "DodekoMain.h"
-#include "HelpWindow.h"
-#include "UiTestSupport.h"
+#include "ui/DodekoAbout.h"
+#include "ui/DodekoMain.h"
+#include "ui/HelpWindow.h"
+#include "tests/ui/UiTestSupport.h"
 
 using dodeko::test::Paste;
 

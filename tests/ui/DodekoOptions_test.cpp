@@ -13,12 +13,12 @@
 #include <QtTest>
 #include <functional>
 
-#include "DodekoAbout.h"
-#include "DodekoMain.h"
-#include "DodekoOptions.h"
-#include "HelpWindow.h"
-#include "RadioGroup.h"
-#include "UiTestSupport.h"
+#include "ui/DodekoAbout.h"
+#include "ui/DodekoMain.h"
+#include "ui/DodekoOptions.h"
+#include "ui/HelpWindow.h"
+#include "ui/RadioGroup.h"
+#include "tests/ui/UiTestSupport.h"
 
 using namespace dodeko;
 

@@ -7,10 +7,10 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "DodekoAbout.h"
-#include "DodekoMain.h"
-#include "DodekoOptions.h"
-#include "HelpWindow.h"
+#include "ui/DodekoAbout.h"
+#include "ui/DodekoMain.h"
+#include "ui/DodekoOptions.h"
+#include "ui/HelpWindow.h"
 
 namespace {
 

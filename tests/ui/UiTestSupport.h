@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "DodekoMain.h"
+#include "ui/DodekoMain.h"
 
 namespace dodeko::test {
 

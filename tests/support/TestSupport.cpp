@@ -1,4 +1,6 @@
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include "engine/RowInput.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,7 @@ RowState FixedRow(int rowSize, const std::vector<int>& fixedNotes, int duplicate
     row.StartPosition = row.NoteCount + 1;
     row.DuplicateInterval = duplicateInterval;
     for (std::size_t i = 0; i < fixedNotes.size(); ++i) row.Notes[i + 1] = fixedNotes[i];
-    IntervalsFromFixedNotes(row);
+    IntervalsFromNotes(row, row.NoteCount - 1);
     return row;
 }
 

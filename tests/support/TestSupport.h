@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "OutputOptions.h"
-#include "RowModel.h"
-#include "RunContext.h"
-#include "Search.h"
+#include "engine/OutputOptions.h"
+#include "engine/RowModel.h"
+#include "engine/RunContext.h"
+#include "engine/Search.h"
 
 namespace dodeko::test {
 
