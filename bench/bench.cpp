@@ -87,12 +87,12 @@ Measured RunCase(const Case& c, const std::string& path) {
     ResultWriter file = c.toFile ? ResultWriter(path) : ResultWriter();
     RunContext run;
     const auto start = Clock::now();
-    Generate({run, row, file, options}, c.type);
+    const SearchOutcome end = Generate({run, row, file, options}, c.type);
     const double s = Seconds(start);
     if (c.toFile) std::filesystem::remove(path);
     if (file.Error())
         std::fprintf(stderr, "%s: %s\n", file.Error()->path.c_str(), file.Error()->reason.c_str());
-    return {run.RowCount, s, file.BytesWritten(), file.Error().has_value()};
+    return {end.RowCount, s, file.BytesWritten(), file.Error().has_value()};
 }
 
 double Median(std::vector<double> v) {

@@ -191,21 +191,21 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 
-    SearchResult result;
+    SearchOutcome end;
     {
         std::optional<ProgressLine> line;
         if (progress) line.emplace(run);
-        result = Generate({run, row, file, options}, in.type);
+        end = Generate({run, row, file, options}, in.type);
     }
     g_activeRun.store(nullptr);
 
     // 3. The file's failure, then the final status as the last line.
-    int code = result == SearchResult::Stopped ? kExitInterrupted : 0;
+    int code = end.Result == SearchResult::Stopped ? kExitInterrupted : 0;
     if (file.Error()) {
         std::fprintf(stderr, "dodeko-cli: cannot write %s: %s\n", file.Error()->path.c_str(),
                      file.Error()->reason.c_str());
         code = kExitFileError;
     }
-    std::fprintf(stderr, "%s\n", FinalStatusText(result, run.RowCount).c_str());
+    std::fprintf(stderr, "%s\n", FinalStatusText(end.Result, end.RowCount).c_str());
     return code;
 }

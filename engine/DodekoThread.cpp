@@ -37,10 +37,10 @@ void TDodekoThread::Join() {
 void TDodekoThread::Execute() {
     // 1. The search of the row type, in the run's own row state and result file.
     ResultWriter file(request_.ResultFileName);
-    const SearchResult result = Generate({*this, request_.Row, file, options_}, request_.Type);
+    const SearchOutcome end = Generate({*this, request_.Row, file, options_}, request_.Type);
 
     // 2. The outcome is settled before the end is posted, so the front end reads it whole.
-    outcome_ = RunOutcome{result, RowCount, file.Error()};
+    outcome_ = RunOutcome{end.Result, end.RowCount, file.Error()};
     ended_.store(true, std::memory_order_release);
     listener_.PostRunEnded();
 }

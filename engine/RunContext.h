@@ -20,9 +20,6 @@ public:
     // Called on the search's thread with the number of rows found so far.
     virtual void ShowProgress(RowCounter /*rowCount*/) {}
 
-    // Rows found by the current or last search; written by the search alone.
-    RowCounter RowCount = 0;
-
 private:
     std::atomic<bool> stop_{false};
     static_assert(std::atomic<bool>::is_always_lock_free);

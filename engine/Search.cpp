@@ -1,5 +1,6 @@
 #include "engine/Search.h"
 
+#include <array>
 #include <bit>
 #include <cassert>
 
@@ -39,224 +40,244 @@ inline Mask Rotate(Mask m, int prev, int n, Mask full) {
 // microseconds of work.
 constexpr int kBacktracksBetweenStopChecks = 4096;
 
+// Creates or empties the result file, and closes it on every way out of the search.
+class OpenResultFile {
+public:
+    explicit OpenResultFile(ResultWriter& file) : file_(file) { file_.OpenResultFile(); }
+    ~OpenResultFile() { file_.CloseResultFile(); }
+    OpenResultFile(const OpenResultFile&) = delete;
+    OpenResultFile& operator=(const OpenResultFile&) = delete;
+
+private:
+    ResultWriter& file_;
+};
+
+// The search of one row type with one width of note sets. Its state is the row being built and
+// the sets kept in step with it; nothing is allocated while it runs.
 template <class Mask, RowType Type>
-SearchResult Search(SearchJob job, const int n, const int start, const int dup) {
-    RowState& row = job.row;
-    auto& notes = row.Notes;
-    auto& intervals = row.Intervals;
-    RunContext& run = job.run;
-    assert(n >= kMinRowSize && n <= kMaxRowSize && start >= 1 && start <= n + 1);
-
-    // 1. The file is created or emptied even when no row follows.
-    job.file.OpenResultFile();
-    run.RowCount = 0;
-
-    // 2. A fixed whole row leaves nothing to vary. An "All Int" row uses each interval
-    //    1..n-1 once, so its last note lies (n-1)n/2 above its first: for an odd n that is
-    //    the first note itself, and no such row exists.
-    if (start > n || (Type == RowType::AllInt && n % 2 == 1)) {
-        job.file.CloseResultFile();
-        return SearchResult::Finished;
+class Search {
+public:
+    Search(const SearchJob& job, int n, int start, int dup)
+        : job_(job), notes_(job.row.Notes), intervals_(job.row.Intervals), n_(n), start_(start), dup_(dup),
+          full_(FullMask<Mask>(n)), intervalValues_(full_ & ~Mask{1}) {
+        assert(n >= kMinRowSize && n <= kMaxRowSize && start >= 1 && start <= n + 1);
     }
 
+    SearchOutcome Run() {
+        // 1. The file is created or emptied even when no row follows.
+        const OpenResultFile file(job_.file);
+
+        // 2. A fixed whole row leaves nothing to vary. An "All Int" row uses each interval
+        //    1..n-1 once, so its last note lies (n-1)n/2 above its first: for an odd n that is
+        //    the first note itself, and no such row exists.
+        if (start_ > n_ || (Type == RowType::AllInt && n_ % 2 == 1)) return {SearchResult::Finished, 0};
+
+        TakeFixedPart();
+        const SearchResult result = Walk();
+        return {result, count_};
+    }
+
+private:
     // 3. Sets of the notes still free and of the interval values already in the row, taken
     //    from the fixed part and kept in step as positions change, so that every candidate
     //    test is a bit test instead of a scan of the earlier positions.
-    const Mask full = FullMask<Mask>(n);
-    const Mask intervalValues = full & ~Mask{1};  // 1..n-1
-    Mask freeNotes = full;
-    for (int k = 1; k < start; ++k) freeNotes &= ~Bit<Mask>(notes[k]);
-    Mask usedIntervals = 0;
-    for (int k = 1; k <= start - 2; ++k) usedIntervals |= Bit<Mask>(intervals[k]);
-
-    // "All Int - 1": the one interval value that already occurs twice, 0 while none does.
-    int repeat = 0;
-    if constexpr (Type == RowType::AllInt1) {
-        std::int32_t found = dup;
-        FindDuplicateInterval(intervals.data(), start - 2, found);
-        repeat = found;
+    void TakeFixedPart() {
+        freeNotes_ = full_;
+        for (int k = 1; k < start_; ++k) freeNotes_ &= ~Bit<Mask>(notes_[k]);
+        usedIntervals_ = 0;
+        for (int k = 1; k <= start_ - 2; ++k) usedIntervals_ |= Bit<Mask>(intervals_[k]);
+        // "All Int - 1": the one interval value that already occurs twice, 0 while none does.
+        if constexpr (Type == RowType::AllInt1) {
+            std::int32_t found = dup_;
+            FindDuplicateInterval(intervals_.data(), start_ - 2, found);
+            repeat_ = found;
+        }
+        // "All Int": the note every row must end on is kept out of the positions before the last.
+        lastNote_ = start_ > 1 ? (notes_[1] + n_ / 2) % n_ : -1;
+        changedFrom_ = start_;
     }
-    // "All Int": the note every row must end on is kept out of the positions before the last.
-    int lastNote = start > 1 ? (notes[1] + n / 2) % n : -1;
 
-    Mask candidates[kMaxRowSize + 2];  // the notes still to try at each position
-    bool addedRepeat[kMaxRowSize + 2] = {};
+    SearchResult Walk() {
+        int p = start_;
+        candidates_[p] = CandidatesAt(p);
+        int untilStopCheck = kBacktracksBetweenStopChecks;
+        for (;;) {
+            // 4. A position without candidates left hands back to the one before it; at the
+            //    first varied position the enumeration is over.
+            if (candidates_[p] == 0) {
+                if (p == start_) break;
+                Unplace(--p);
+                // 5. A stop request is also looked at every few thousand steps back, so that a
+                //    search that goes a long way without finding a row still stops at once. A
+                //    counter, not a clock, and off the path that places notes.
+                if (--untilStopCheck == 0) {
+                    untilStopCheck = kBacktracksBetweenStopChecks;
+                    if (job_.run.StopRequested()) return SearchResult::Stopped;
+                }
+                continue;
+            }
 
-    auto candidatesAt = [&](int p) -> Mask {
-        if (Type == RowType::All || p == 1) return freeNotes;
-        const int prev = notes[p - 1];
-        const Mask newInterval = Rotate(intervalValues & ~usedIntervals, prev, n, full);
+            // 6. Place the smallest candidate left, so that rows come out in ascending order.
+            Place(p, Lowest(candidates_[p]));
+            candidates_[p] &= candidates_[p] - 1;
+
+            // 7. "All" with two positions to go: the two notes left give two rows, the smaller
+            //    note first. Done here, they spare the loop a pass per row.
+            if constexpr (Type == RowType::All) {
+                if (p + 2 == n_) {
+                    if (LastTwo()) return SearchResult::Stopped;
+                    Unplace(p);
+                    continue;
+                }
+            }
+
+            // 8. Two or more positions to go: move on to the next one.
+            if (p + 1 < n_) {
+                ++p;
+                candidates_[p] = CandidatesAt(p);
+                continue;
+            }
+
+            // 9. One position to go: its note is the one left, if its interval is allowed.
+            if (p + 1 == n_) {
+                const Mask last = CandidatesAt(n_);
+                if (last == 0) {
+                    Unplace(p);
+                    continue;
+                }
+                Place(n_, Lowest(last));
+            }
+
+            // 10. A complete row; a stopped search leaves it in the row model.
+            if (CompleteRow()) return SearchResult::Stopped;
+            Unplace(n_);
+            if (p < n_) Unplace(p);
+        }
+
+        // 11. Every completion has been tried; the first varied position ends on its last note.
+        notes_[start_] = n_ - 1;
+        return SearchResult::Finished;
+    }
+
+    // The two rows of the two notes left ("All"). Returns whether the run must stop.
+    bool LastTwo() {
+        const int a = Lowest(freeNotes_);
+        const int b = Lowest(freeNotes_ & (freeNotes_ - 1));
+        for (const int first : {a, b}) {
+            Place(n_ - 1, first);
+            Place(n_, first == a ? b : a);
+            if (CompleteRow()) return true;
+            Unplace(n_);
+            Unplace(n_ - 1);
+        }
+        return false;
+    }
+
+    Mask CandidatesAt(int p) const {
+        if (Type == RowType::All || p == 1) return freeNotes_;
+        const int prev = notes_[p - 1];
+        const Mask newInterval = Rotate(intervalValues_ & ~usedIntervals_, prev, n_, full_);
         if constexpr (Type == RowType::AllInt) {
-            Mask c = freeNotes & newInterval;
-            if (p < n) c &= ~Bit<Mask>(lastNote);
+            Mask c = freeNotes_ & newInterval;
+            if (p < n_) c &= ~Bit<Mask>(lastNote_);
             return c;
         } else {
-            if (repeat != 0) return freeNotes & newInterval;  // the row has its one repeat
-            if (dup == 0) return freeNotes;                    // any value may repeat once
+            if (repeat_ != 0) return freeNotes_ & newInterval;  // the row has its one repeat
+            if (dup_ == 0) return freeNotes_;                    // any value may repeat once
             Mask allowed = newInterval;
-            if (dup < n) allowed |= Bit<Mask>((prev + dup) % n);
-            return freeNotes & allowed;
+            if (dup_ < n_) allowed |= Bit<Mask>((prev + dup_) % n_);
+            return freeNotes_ & allowed;
         }
-    };
-
-    auto unplace = [&](int p) {
-        freeNotes |= Bit<Mask>(notes[p]);
-        if (p == 1 || Type == RowType::All) return;
-        if (Type == RowType::AllInt1 && addedRepeat[p])
-            repeat = 0;
-        else
-            usedIntervals &= ~Bit<Mask>(intervals[p - 1]);
-    };
-
-    int changedFrom = start;  // lowest position changed since the last line written
-    auto place = [&](int p, int note) {
-        notes[p] = note;
-        freeNotes &= ~Bit<Mask>(note);
-        if (p < changedFrom) changedFrom = p;
-        if (p == 1) {
-            intervals[1] = 0;  // gets its value with position 2
-            lastNote = (note + n / 2) % n;
-            return;
-        }
-        const int x = IntervalBetween(notes[p - 1], note, n);
-        intervals[p - 1] = x;
-        if constexpr (Type == RowType::AllInt1) {
-            addedRepeat[p] = (usedIntervals & Bit<Mask>(x)) != 0;
-            if (addedRepeat[p]) repeat = x;
-        }
-        if constexpr (Type != RowType::All) usedIntervals |= Bit<Mask>(x);
-    };
-
-    RowCounter count = 0;
-    int untilProgress = 100;
-    // A complete row: count it, write it with one snapshot of the options, report every
-    // 100th, then look at the stop request. Returns whether the run must stop.
-    auto completeRow = [&]() -> bool {
-        bool missingAllowed = false;
-        const OutputOptions::Snapshot options = job.options.Load();
-        if constexpr (Type == RowType::AllInt1) {
-            const Mask missing = intervalValues & ~usedIntervals;
-            intervals[n] = missing != 0 ? Lowest(missing) : 0;
-            missingAllowed = (options & OutputOptions::kSaveMissing) != 0;
-        }
-        ++count;
-        if (options & (OutputOptions::kSaveNotes | OutputOptions::kSaveIntervals)) {
-            job.file.WriteRow(row, n, missingAllowed, options, changedFrom);
-            changedFrom = n + 1;
-        }
-        if (--untilProgress == 0) {
-            untilProgress = 100;
-            run.RowCount = count;
-            run.ShowProgress(count);
-        }
-        return run.StopRequested();
-    };
-
-    int p = start;
-    candidates[p] = candidatesAt(p);
-    int untilStopCheck = kBacktracksBetweenStopChecks;
-    for (;;) {
-        // 4. A position without candidates left hands back to the one before it; at the
-        //    first varied position the enumeration is over.
-        if (candidates[p] == 0) {
-            if (p == start) break;
-            unplace(--p);
-            // 5. A stop request is also looked at every few thousand steps back, so that a
-            //    search that goes a long way without finding a row still stops at once. A
-            //    counter, not a clock, and off the path that places notes.
-            if (--untilStopCheck == 0) {
-                untilStopCheck = kBacktracksBetweenStopChecks;
-                if (run.StopRequested()) {
-                    run.RowCount = count;
-                    job.file.CloseResultFile();
-                    return SearchResult::Stopped;
-                }
-            }
-            continue;
-        }
-
-        // 6. Place the smallest candidate left, so that rows come out in ascending order.
-        place(p, Lowest(candidates[p]));
-        candidates[p] &= candidates[p] - 1;
-
-        // 7. "All" with two positions to go: the two notes left give two rows, the smaller
-        //    note first. Done here, they spare the loop a pass per row.
-        if constexpr (Type == RowType::All) {
-            if (p + 2 == n) {
-                const int a = Lowest(freeNotes);
-                const int b = Lowest(freeNotes & (freeNotes - 1));
-                for (const int first : {a, b}) {
-                    place(n - 1, first);
-                    place(n, first == a ? b : a);
-                    if (completeRow()) {
-                        run.RowCount = count;
-                        job.file.CloseResultFile();
-                        return SearchResult::Stopped;
-                    }
-                    unplace(n);
-                    unplace(n - 1);
-                }
-                unplace(p);
-                continue;
-            }
-        }
-
-        // 8. Two or more positions to go: move on to the next one.
-        if (p + 1 < n) {
-            ++p;
-            candidates[p] = candidatesAt(p);
-            continue;
-        }
-
-        // 9. One position to go: its note is the one left, if its interval is allowed.
-        if (p + 1 == n) {
-            const Mask last = candidatesAt(n);
-            if (last == 0) {
-                unplace(p);
-                continue;
-            }
-            place(n, Lowest(last));
-        }
-
-        // 10. A complete row.
-        if (completeRow()) {
-            run.RowCount = count;
-            job.file.CloseResultFile();
-            return SearchResult::Stopped;  // the row model keeps this row
-        }
-        unplace(n);
-        if (p < n) unplace(p);
     }
 
-    // 11. Every completion has been tried; the first varied position ends on its last note.
-    notes[start] = n - 1;
-    run.RowCount = count;
-    job.file.CloseResultFile();
-    return SearchResult::Finished;
-}
+    void Place(int p, int note) {
+        notes_[p] = note;
+        freeNotes_ &= ~Bit<Mask>(note);
+        if (p < changedFrom_) changedFrom_ = p;
+        if (p == 1) {
+            intervals_[1] = 0;  // gets its value with position 2
+            lastNote_ = (note + n_ / 2) % n_;
+            return;
+        }
+        const int x = IntervalBetween(notes_[p - 1], note, n_);
+        intervals_[p - 1] = x;
+        if constexpr (Type == RowType::AllInt1) {
+            addedRepeat_[p] = (usedIntervals_ & Bit<Mask>(x)) != 0;
+            if (addedRepeat_[p]) repeat_ = x;
+        }
+        if constexpr (Type != RowType::All) usedIntervals_ |= Bit<Mask>(x);
+    }
+
+    void Unplace(int p) {
+        freeNotes_ |= Bit<Mask>(notes_[p]);
+        if (p == 1 || Type == RowType::All) return;
+        if (Type == RowType::AllInt1 && addedRepeat_[p])
+            repeat_ = 0;
+        else
+            usedIntervals_ &= ~Bit<Mask>(intervals_[p - 1]);
+    }
+
+    // A complete row: count it, write it with one snapshot of the options, report every
+    // 100th, then look at the stop request. Returns whether the run must stop.
+    bool CompleteRow() {
+        bool missingAllowed = false;
+        const OutputOptions::Snapshot options = job_.options.Load();
+        if constexpr (Type == RowType::AllInt1) {
+            const Mask missing = intervalValues_ & ~usedIntervals_;
+            intervals_[n_] = missing != 0 ? Lowest(missing) : 0;
+            missingAllowed = (options & OutputOptions::kSaveMissing) != 0;
+        }
+        ++count_;
+        if (options & (OutputOptions::kSaveNotes | OutputOptions::kSaveIntervals)) {
+            job_.file.WriteRow(job_.row, n_, missingAllowed, options, changedFrom_);
+            changedFrom_ = n_ + 1;
+        }
+        if (--untilProgress_ == 0) {
+            untilProgress_ = 100;
+            job_.run.ShowProgress(count_);
+        }
+        return job_.run.StopRequested();
+    }
+
+    const SearchJob& job_;
+    std::array<std::int32_t, kMaxRowSize + 1>& notes_;
+    std::array<std::int32_t, kMaxRowSize + 1>& intervals_;
+    const int n_, start_, dup_;
+    const Mask full_, intervalValues_;  // every note; every interval value 1..n-1
+
+    Mask freeNotes_ = 0;
+    Mask usedIntervals_ = 0;
+    int repeat_ = 0;
+    int lastNote_ = -1;
+    int changedFrom_ = 1;  // lowest position changed since the last line written
+    RowCounter count_ = 0;
+    int untilProgress_ = 100;
+    Mask candidates_[kMaxRowSize + 2];  // the notes still to try at each position
+    bool addedRepeat_[kMaxRowSize + 2] = {};
+};
 
 template <RowType Type>
-SearchResult Dispatch(SearchJob job, std::int32_t n, std::int32_t start, std::int32_t dup) {
-    if (n <= 64) return Search<std::uint64_t, Type>(job, n, start, dup);
-    return Search<Wide, Type>(job, n, start, dup);
+SearchOutcome Dispatch(const SearchJob& job, std::int32_t n, std::int32_t start, std::int32_t dup) {
+    if (n <= 64) return Search<std::uint64_t, Type>(job, n, start, dup).Run();
+    return Search<Wide, Type>(job, n, start, dup).Run();
 }
 
 }  // namespace
 
-SearchResult GenerateAll(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition) {
+SearchOutcome GenerateAll(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition) {
     return Dispatch<RowType::All>(job, RowSize, StartPosition, 0);
 }
 
-SearchResult GenerateAllInt(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition) {
+SearchOutcome GenerateAllInt(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition) {
     return Dispatch<RowType::AllInt>(job, RowSize, StartPosition, 0);
 }
 
-SearchResult GenerateAllInt1(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition,
+SearchOutcome GenerateAllInt1(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition,
                              std::int32_t DuplicateInterval) {
     return Dispatch<RowType::AllInt1>(job, RowSize, StartPosition, DuplicateInterval);
 }
 
-SearchResult Generate(SearchJob job, RowType type) {
+SearchOutcome Generate(SearchJob job, RowType type) {
     const RowState& r = job.row;
     switch (type) {
         case RowType::All: return GenerateAll(job, r.RowSize, r.StartPosition);
@@ -264,8 +285,7 @@ SearchResult Generate(SearchJob job, RowType type) {
         case RowType::AllInt1:
             return GenerateAllInt1(job, r.RowSize, r.StartPosition, r.DuplicateInterval);
     }
-    job.run.RowCount = 0;  // no such row type: no search, no file
-    return SearchResult::Finished;
+    return {SearchResult::Finished, 0};  // no such row type: no search, no file
 }
 
 }  // namespace dodeko

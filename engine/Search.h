@@ -10,7 +10,7 @@
 namespace dodeko {
 
 // Everything a search works with: the row state of the run (its fixed part already set),
-// the result file, the shared output options and the run's stop flag, progress and count.
+// the result file, the shared output options and the run's stop flag and progress.
 struct SearchJob {
     RunContext& run;
     RowState& row;
@@ -18,14 +18,20 @@ struct SearchJob {
     const OutputOptions& options;
 };
 
+// How a search ended, and the rows it found.
+struct SearchOutcome {
+    SearchResult Result = SearchResult::Finished;
+    RowCounter RowCount = 0;
+};
+
 // Each search opens the result file, enumerates every completion of the fixed notes in
 // ascending order of the varied notes, and closes the file when it returns.
-SearchResult GenerateAll(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition);
-SearchResult GenerateAllInt(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition);
-SearchResult GenerateAllInt1(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition,
+SearchOutcome GenerateAll(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition);
+SearchOutcome GenerateAllInt(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition);
+SearchOutcome GenerateAllInt1(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition,
                              std::int32_t DuplicateInterval);
 
 // The search for a row type, with the row state's own size, start and duplicated interval.
-SearchResult Generate(SearchJob job, RowType type);
+SearchOutcome Generate(SearchJob job, RowType type);
 
 }  // namespace dodeko

@@ -29,8 +29,8 @@ FileRun WriteRun(RowType type, RowState row, const OutputSettings& s,
     OutputOptions options(s);
     RecordingRun own;
     RecordingRun& r = run ? *run : own;
-    const SearchResult result = Generate({r, row, file, options}, type);
-    return {result, r.RowCount, path.empty() ? test::ReadFile(target) : "", file.Error()};
+    const SearchOutcome end = Generate({r, row, file, options}, type);
+    return {end.Result, end.RowCount, path.empty() ? test::ReadFile(target) : "", file.Error()};
 }
 
 std::string Lines(std::initializer_list<const char*> lines) {
@@ -203,7 +203,7 @@ TEST(ResultWriter, OptionChangesApplyFromTheNextRow) {
     RecordingRun run;
     run.onProgress = [&](RowCounter n) { options.Set(n == 100 ? second : third); };
     RowState row = test::FixedRow(8, {0});
-    EXPECT_EQ(GenerateAllInt1({run, row, file, options}, 8, 2, 0), SearchResult::Finished);
+    EXPECT_EQ(GenerateAllInt1({run, row, file, options}, 8, 2, 0).Result, SearchResult::Finished);
 
     const auto rows = test::PlainRows(RowType::AllInt1, 8, {0});
     const auto lines = test::SplitCrLf(test::ReadFile(path));

@@ -42,9 +42,9 @@ Outcome RunSearch(RowType type, RowState row, const OutputSettings& settings = W
     OutputOptions options(settings);
     RecordingRun own;
     RecordingRun& r = run ? *run : own;
-    const SearchResult result = Generate({r, row, file, options}, type);
+    const SearchOutcome end = Generate({r, row, file, options}, type);
     EXPECT_FALSE(file.Error()) << file.Error()->reason;
-    return {result, r.RowCount, test::SplitCrLf(test::ReadFile(path)), row};
+    return {end.Result, end.RowCount, test::SplitCrLf(test::ReadFile(path)), row};
 }
 
 RowCounter Count(RowType type, const RowState& row) {
@@ -52,8 +52,9 @@ RowCounter Count(RowType type, const RowState& row) {
     OutputOptions options;
     RowState copy = row;
     RunContext run;
-    EXPECT_EQ(Generate({run, copy, none, options}, type), SearchResult::Finished);
-    return run.RowCount;
+    const SearchOutcome end = Generate({run, copy, none, options}, type);
+    EXPECT_EQ(end.Result, SearchResult::Finished);
+    return end.RowCount;
 }
 
 TEST(Search, CountsWithTheFirstNoteFixed) {
@@ -206,9 +207,9 @@ TEST(Search, WholeRowFixedTriesNothing) {
         ResultWriter file(path.string());
         OutputOptions options;
         RecordingRun run;
-        run.RowCount = 77;
-        EXPECT_EQ(Generate({run, row, file, options}, type), SearchResult::Finished);
-        EXPECT_EQ(run.RowCount, 0);
+        const SearchOutcome end = Generate({run, row, file, options}, type);
+        EXPECT_EQ(end.Result, SearchResult::Finished);
+        EXPECT_EQ(end.RowCount, 0);
         EXPECT_EQ(test::ReadFile(path), "");  // emptied
         EXPECT_EQ(row.Notes, before.Notes);
     }
@@ -224,9 +225,10 @@ TEST(Search, ProgressEveryHundredthRowAfterItIsWritten) {
     RecordingRun run;
     std::vector<std::size_t> bytesAtReport;
     run.onProgress = [&](RowCounter) { bytesAtReport.push_back(file.BytesWritten()); };
-    EXPECT_EQ(GenerateAll({run, row, file, options}, 6, 2), SearchResult::Finished);
+    const SearchOutcome end = GenerateAll({run, row, file, options}, 6, 2);
+    EXPECT_EQ(end.Result, SearchResult::Finished);
     EXPECT_EQ(run.reports, (std::vector<RowCounter>{100}));
-    EXPECT_EQ(run.RowCount, 120);
+    EXPECT_EQ(end.RowCount, 120);
 
     // Size 5 from note 0 gives 24 rows, All Int - 1 size 9 gives 2256: 22 reports.
     RecordingRun small;

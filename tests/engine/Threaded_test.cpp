@@ -28,9 +28,9 @@ TEST(ThreadedSearch, StopAndOptionChangesFromAnotherThread) {
     ResultWriter file(path);
     WatchedRun run;
     RowState row = test::FixedRow(11, {0});  // 10! rows: far more than the run will see
-    SearchResult result = SearchResult::Finished;
+    SearchOutcome end;
 
-    std::thread worker([&] { result = GenerateAll({run, row, file, options}, 11, 2); });
+    std::thread worker([&] { end = GenerateAll({run, row, file, options}, 11, 2); });
     // Flip the layout while the search writes, until it is stopped. After each flip, wait
     // for a few hundred rows, so that each layout is surely written whatever the scheduler
     // does (a burst of flips can all fall within one time slice of the worker).
@@ -42,11 +42,11 @@ TEST(ThreadedSearch, StopAndOptionChangesFromAnotherThread) {
     run.RequestStop();
     worker.join();
 
-    EXPECT_EQ(result, SearchResult::Stopped);
-    EXPECT_GE(run.RowCount, 3000);
+    EXPECT_EQ(end.Result, SearchResult::Stopped);
+    EXPECT_GE(end.RowCount, 3000);
     // Every row found was written, each line whole in one of the two layouts.
     const auto lines = test::SplitCrLf(test::ReadFile(path));
-    ASSERT_EQ(static_cast<RowCounter>(lines.size()), run.RowCount);
+    ASSERT_EQ(static_cast<RowCounter>(lines.size()), end.RowCount);
     std::vector<int> free = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     std::size_t notesOnlyLines = 0;
     for (const std::string& line : lines) {
