@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/LineBuilder.h"
 #include "engine/OutputOptions.h"
 #include "engine/RowModel.h"
 
@@ -17,7 +18,7 @@ struct FileError {
     std::string reason;
 };
 
-// Writes the rows of one run as lines of text, CR LF ended, through one output buffer that
+// Writes the rows of one run as lines of text through one output buffer that
 // goes to the file only when it is full and at close. A failure never stops the run: the
 // writer keeps the first one for the front end to report, and writes nothing after it, so
 // the file holds an unbroken prefix of the rows.
@@ -58,8 +59,6 @@ private:
     void Append(const char* text, std::size_t length);
     void Flush(std::size_t count);
     void Fail(int err);
-    std::size_t BuildLine(const RowState& row, std::int32_t rowSize, bool missingAllowed,
-                          OutputOptions::Snapshot options, std::int32_t changedFrom);
 
     std::string path_;
     int fd_ = -1;
@@ -68,20 +67,9 @@ private:
     std::optional<FileError> error_;
     std::uint64_t bytesWritten_ = 0;
 
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> buffer_;  // with room for one line past its size
     std::size_t used_ = 0;
-
-    // The last line built, kept so that a row shares the text of the positions it did not
-    // change with the row before it. Valid only for the options, size and flag it was built for.
-    static constexpr int kMaxItems = 2 * kMaxRowSize;
-    static constexpr std::size_t kLineCapacity = 4096;
-    bool lineValid_ = false;
-    OutputOptions::Snapshot lineOptions_ = 0;
-    OutputSettings lineSettings_;
-    std::int32_t lineRowSize_ = 0;
-    bool lineMissingAllowed_ = false;
-    std::uint16_t itemStart_[kMaxItems + 1] = {};
-    char line_[kLineCapacity] = {};
+    LineBuilder line_;
 };
 
 }  // namespace dodeko
