@@ -76,12 +76,12 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Dodeko 2.0"));
 
     // 1. Program-wide values, before anything reads them.
-    AppDir = QCoreApplication::applicationDirPath() + QDir::separator();
-    WindowsListSeparator = LocaleListSeparator();
-    SettingsPath = SettingsFileFor(AppDir);
-    ReportError = [this](const QString& text) { QMessageBox::critical(this, tr("Dodeko"), text); };
+    appDir_ = QCoreApplication::applicationDirPath() + QDir::separator();
+    windowsListSeparator_ = LocaleListSeparator();
+    settingsPath_ = SettingsFileFor(appDir_);
+    reportError_ = [this](const QString& text) { QMessageBox::critical(this, tr("Dodeko"), text); };
     OutputSettings s = output_.Get();
-    s.ListSeparator = WindowsListSeparator;
+    s.ListSeparator = windowsListSeparator_;
     output_.Set(s);
 
     BuildControls();
@@ -102,9 +102,9 @@ TFrmMain::~TFrmMain() {
 void TFrmMain::SaveMainPlacement(bool visible) {
     placementSaved_ = true;
     try {
-        SavePlacement(SettingsPath, QStringLiteral("MainWindow"), this, visible);
+        SavePlacement(settingsPath_, QStringLiteral("MainWindow"), this, visible);
     } catch (const ProfileWriteError& e) {
-        if (ReportError) ReportError(QString::fromStdString(e.what()));
+        ReportError(QString::fromStdString(e.what()));
     }
 }
 
@@ -592,12 +592,12 @@ void TFrmMain::Run() {
     if (ChBAutoTranspose->isChecked() && row_.NoteCount > 0) Transpose(-row_.Notes[1]);
 
     // 3. The result file, proposed as the scale size plus ".txt" in the last results folder.
-    saveDialog_->setDirectory(IsResultsFolder(ResultsPath) ? ResultsPath : QDir::homePath());
+    saveDialog_->setDirectory(IsResultsFolder(resultsPath_) ? resultsPath_ : QDir::homePath());
     saveDialog_->selectFile(QString::number(row_.RowSize) + QStringLiteral(".txt"));
     if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
-    ResultFileName = saveDialog_->selectedFiles().first();
-    const QString folder = QFileInfo(ResultFileName).absolutePath() + QDir::separator();
-    if (IsResultsFolder(folder)) ResultsPath = folder;
+    resultFileName_ = saveDialog_->selectedFiles().first();
+    const QString folder = QFileInfo(resultFileName_).absolutePath() + QDir::separator();
+    if (IsResultsFolder(folder)) resultsPath_ = folder;
 
     // 4. Running, before the worker can report anything.
     SetRunning(true);
@@ -607,7 +607,7 @@ void TFrmMain::Run() {
     RunRequest request;
     request.Type = *type;
     request.Row = row_;
-    request.ResultFileName = QFile::encodeName(ResultFileName).toStdString();
+    request.ResultFileName = QFile::encodeName(resultFileName_).toStdString();
     RunListener& listener = *this;
     ActiveWorker = std::make_unique<TDodekoThread>(std::move(request), output_, listener);
     if (!ActiveWorker->Start()) {
@@ -648,9 +648,37 @@ void TFrmMain::EndRun(bool reportFileError) {
     QString text = QString::fromStdString(FinalStatusText(end.Result, end.RowCount));
     if (end.Error) text += tr(" Writing the file failed.");
     SetStatusText(text);
-    if (end.Error && reportFileError && ReportError)
+    if (end.Error && reportFileError)
         ReportError(tr("The file %1 could not be written: %2.")
                         .arg(QString::fromStdString(end.Error->path), QString::fromStdString(end.Error->reason)));
+}
+
+// --- Settings ------------------------------------------------------------------------------
+
+void TFrmMain::LoadInputs(const ProgramSettings& s) {
+    resultsPath_ = QString::fromStdString(s.ResultsPath);
+    ChBAutoTranspose->setChecked(s.AutoTranspose);
+    // The size first, since the fields are read in it.
+    row_.RowSize = s.RowSize;
+    CBRowType->setCurrentIndex(s.Type ? static_cast<int>(*s.Type) : -1);
+    EdtNotes->setText(QString::fromStdString(s.Notes));
+    EdtIntervals->setText(QString::fromStdString(s.Intervals));
+    EdtDInt->setText(QString::fromStdString(s.DuplicateInterval));
+}
+
+void TFrmMain::ApplyInputs() {
+    SENum->setValue(row_.RowSize);
+    CBRowTypeChange();
+}
+
+void TFrmMain::SaveInputs(ProgramSettings& s) const {
+    s.ResultsPath = resultsPath_.toStdString();
+    s.AutoTranspose = ChBAutoTranspose->isChecked();
+    s.RowSize = row_.RowSize;
+    s.Type = SelectedRowType();
+    s.Notes = Bytes(EdtNotes->text());
+    s.Intervals = Bytes(EdtIntervals->text());
+    s.DuplicateInterval = Bytes(EdtDInt->text());
 }
 
 // --- Other commands ------------------------------------------------------------------------
@@ -678,7 +706,7 @@ void TFrmMain::HelpContent1Click() { Help()->ShowIndex(); }
 void TFrmMain::showEvent(QShowEvent* event) {
     placementSaved_ = false;
     // Centred on the screen unless a stored position applies.
-    if (!shown_ && !RestorePlacement(SettingsPath, QStringLiteral("MainWindow"), this, true))
+    if (!shown_ && !RestorePlacement(settingsPath_, QStringLiteral("MainWindow"), this, true))
         if (QScreen* screen = this->screen())
             move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     QMainWindow::showEvent(event);
@@ -687,7 +715,7 @@ void TFrmMain::showEvent(QShowEvent* event) {
     // The focus starts on the first control of the tab order; a fault found while the
     // settings are loaded then moves it to its field.
     ButRunStop->setFocus(Qt::OtherFocusReason);
-    if (onFirstShow) onFirstShow();
+    if (onFirstShow_) onFirstShow_();
 }
 
 // A run in progress is stopped as Stop does, and its file closed, before the program ends.

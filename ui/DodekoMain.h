@@ -11,6 +11,7 @@
 #include "engine/OutputOptions.h"
 #include "engine/RowInput.h"
 #include "engine/RowModel.h"
+#include "settings/ProgramSettings.h"
 
 class QAction;
 class QCheckBox;
@@ -31,7 +32,6 @@ namespace dodeko {
 // It owns the row state and the program-wide values; a run works on its own copy of the row.
 class TFrmMain : public QMainWindow, private RunListener {
     Q_OBJECT
-    friend class TFrmOptions;  // the settings read and write the window's fields
 
 public:
     explicit TFrmMain(QWidget* parent = nullptr);
@@ -67,14 +67,28 @@ public:
     char ListSeparator() const { return output_.Get().ListSeparator; }
 
     // Program-wide values.
-    QString AppDir;
-    char WindowsListSeparator = ',';
-    QString ResultFileName;
-    QString ResultsPath;
-    QString SettingsPath;  // Dodeko.ini beside the program, or in the user's configuration folder
+    const QString& AppDir() const { return appDir_; }
+    char WindowsListSeparator() const { return windowsListSeparator_; }
+    const QString& ResultFileName() const { return resultFileName_; }
+    const QString& ResultsPath() const { return resultsPath_; }
+    void SetResultsPath(const QString& folder) { resultsPath_ = folder; }
+    // Dodeko.ini beside the program, or in the user's configuration folder.
+    const QString& SettingsPath() const { return settingsPath_; }
+    void SetSettingsPath(const QString& path) { settingsPath_ = path; }
 
-    // Errors that must not stop the program (a refused write of the settings file).
-    std::function<void(const QString&)> ReportError;
+    // The window's part of the settings: the last inputs, the folder of the results and the
+    // transposition switch. Loading sets the fields as typing would; applying then brings the
+    // scale size and the row type into force.
+    void LoadInputs(const ProgramSettings& settings);
+    void ApplyInputs();
+    void SaveInputs(ProgramSettings& settings) const;
+
+    // Errors that must not stop the program (a refused write of the settings file): a message
+    // box unless another reporter is set.
+    void SetErrorReporter(std::function<void(const QString&)> reporter) { reportError_ = std::move(reporter); }
+    void ReportError(const QString& text) const {
+        if (reportError_) reportError_(text);
+    }
     // Exit: the run is stopped and its file closed, then the program ends.
     void ExitProgram();
 
@@ -82,7 +96,7 @@ public:
     void SetAboutBox(QDialog* about) { aboutBox_ = about; }
     HelpWindow* Help();
     // Runs once the main window is first shown (the settings are loaded there).
-    std::function<void()> onFirstShow;
+    void SetOnFirstShow(std::function<void()> action) { onFirstShow_ = std::move(action); }
 
     // The result file chooser; replaceable so that a script can answer it.
     QFileDialog* SaveDialog() const { return saveDialog_; }
@@ -160,6 +174,14 @@ private:
     QDialog* aboutBox_ = nullptr;
     std::unique_ptr<HelpWindow> help_;
     QLineEdit* refocusTarget_ = nullptr;  // a field taking the focus back, while on its way
+
+    QString appDir_;
+    char windowsListSeparator_ = ',';
+    QString resultFileName_;
+    QString resultsPath_;
+    QString settingsPath_;
+    std::function<void(const QString&)> reportError_;
+    std::function<void()> onFirstShow_;
 };
 
 // Where the settings file lives: beside the program when that folder is writable, else in the

@@ -1,7 +1,6 @@
 #include "ui/DodekoOptions.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,21 +8,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "ui/DodekoMain.h"
 #include "ui/HelpWindow.h"
 #include "ui/Named.h"
 #include "settings/ProfileFile.h"
+#include "settings/ProgramSettings.h"
 #include "ui/RadioGroup.h"
 #include "ui/WindowPlacement.h"
 
 namespace dodeko {
 namespace {
 
-const std::string kSettings = "Settings";
-const std::string kData = "Data";
 const QString kPlacementSection = QStringLiteral("OptionsWindow");
 const char* kHelpContext = "helpContext";
 
@@ -203,14 +200,14 @@ void TFrmOptions::keyPressEvent(QKeyEvent* event) {
 // --- Placement -----------------------------------------------------------------------------
 
 void TFrmOptions::showEvent(QShowEvent* event) {
-    RestorePlacement(main_.SettingsPath, kPlacementSection, this, false);
+    RestorePlacement(main_.SettingsPath(), kPlacementSection, this, false);
     QDialog::showEvent(event);
 }
 
 void TFrmOptions::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     try {
-        SavePlacement(main_.SettingsPath, kPlacementSection, this, false);
+        SavePlacement(main_.SettingsPath(), kPlacementSection, this, false);
     } catch (const ProfileWriteError& e) {
         main_.ReportError(QString::fromStdString(e.what()));
     }
@@ -218,79 +215,57 @@ void TFrmOptions::hideEvent(QHideEvent* event) {
 
 // --- Settings file -------------------------------------------------------------------------
 
+// The dialog's part of the settings is its own controls; the window adapts its own part.
 void TFrmOptions::LoadSettings() {
-    const ProfileFile ini(main_.SettingsPath.toStdString());
-    TFrmMain& m = main_;
-    OutputOptions& out = m.Output();
+    const ProgramSettings s = ReadProgramSettings(ProfileFile(main_.SettingsPath().toStdString()),
+                                                  main_.WindowsListSeparator());
+    // 1. The two separators, before the fields are read with them.
+    OutputOptions& out = main_.Output();
+    out.SetListSeparator(s.ListSeparator);
+    out.SetFieldSeparator(s.FieldSeparator);
 
-    // 1. The folder of the last result file and the two separators.
-    m.ResultsPath = QString::fromStdString(ini.ReadString(kSettings, "ResultsPath", ""));
-    const std::string list = ini.ReadString(kSettings, "ListSeparator", "");
-    out.SetListSeparator(list.empty() ? m.WindowsListSeparator : list[0]);
-    const std::string field = ini.ReadString(kSettings, "FieldSeparator", "");
-    out.SetFieldSeparator(field.empty() ? '*' : field[0]);
+    // 2. The switches; a change runs its handler as a click would.
+    ChBSepFields->setChecked(s.SeparateFields);
+    ChBNotes->setChecked(s.SaveNotes);
+    RGNotes->SetItemIndex(s.NotesBase);
+    ChBIntervals->setChecked(s.SaveIntervals);
+    RGIntervals->SetItemIndex(s.IntervalsBase);
+    ChBMInterval->setChecked(s.SaveMissingInterval);
+    ChBForceMissing->setChecked(s.SaveForceMissingInterval);
 
-    // 2. The switches; a change runs its handler as a click would. A base that names no
-    //    item falls back to the default one.
-    ChBSepFields->setChecked(ini.ReadBool(kSettings, "SeparateFields", false));
-    ChBNotes->setChecked(ini.ReadBool(kSettings, "SaveNotes", true));
-    const int notesBase = ini.ReadInteger(kSettings, "NotesBase", 0);
-    RGNotes->SetItemIndex(notesBase >= 0 && notesBase <= 1 ? notesBase : 0);
-    ChBIntervals->setChecked(ini.ReadBool(kSettings, "SaveIntervals", false));
-    const int intervalsBase = ini.ReadInteger(kSettings, "IntervalsBase", 1);
-    RGIntervals->SetItemIndex(intervalsBase >= 0 && intervalsBase <= 2 ? intervalsBase : 1);
-    ChBMInterval->setChecked(ini.ReadBool(kSettings, "SaveMissingInterval", false));
-    ChBForceMissing->setChecked(ini.ReadBool(kSettings, "SaveForceMissingInterval", false));
-    m.ChBAutoTranspose->setChecked(ini.ReadBool(kSettings, "AutoTranspose", true));
-
-    // 3. The last inputs: the size first, since the fields are read in it.
-    m.Row().RowSize = std::clamp(ini.ReadInteger(kData, "RowSize", 12), kMinRowSize, kMaxRowSize);
-    const int rowType = ini.ReadInteger(kData, "RowType", 0);
-    m.CBRowType->setCurrentIndex(rowType >= 0 && rowType <= 2 ? rowType : -1);
-    m.EdtNotes->setText(QString::fromStdString(ini.ReadString(kData, "Notes", "")));
-    m.EdtIntervals->setText(QString::fromStdString(ini.ReadString(kData, "Intervals", "")));
-    m.EdtDInt->setText(QString::fromStdString(ini.ReadString(kData, "DuplicateInterval", "Any")));
+    // 3. The last inputs.
+    main_.LoadInputs(s);
 }
 
 void TFrmOptions::ApplySettings() {
-    TFrmMain& m = main_;
-    const OutputSettings s = m.Output().Get();
-    RGListSep->SetItemIndex(s.ListSeparator == m.WindowsListSeparator ? 0 : 1);
+    const OutputSettings s = main_.Output().Get();
+    RGListSep->SetItemIndex(s.ListSeparator == main_.WindowsListSeparator() ? 0 : 1);
     ESep->setEnabled(RGListSep->ItemIndex() == 1);
     ESep->setText(QString(QChar::fromLatin1(s.ListSeparator)));
     EFSep->setText(QString(QChar::fromLatin1(s.FieldSeparator)));
-    m.SENum->setValue(m.Row().RowSize);
-    m.CBRowTypeChange();
+    main_.ApplyInputs();
     ChBForceMissing->setEnabled(ChBMInterval->isChecked());
 }
 
 void TFrmOptions::SaveSettings() {
-    ProfileFile ini(main_.SettingsPath.toStdString());
-    TFrmMain& m = main_;
-    OutputOptions& out = m.Output();
+    ProgramSettings s;
+    const char locale = main_.WindowsListSeparator();
+    s.ListSeparator = RGListSep->ItemIndex() == 1 ? FirstOr(ESep->text(), locale) : locale;
+    s.FieldSeparator = FirstOr(EFSep->text(), '*');
+    OutputOptions& out = main_.Output();
+    out.SetListSeparator(s.ListSeparator);
+    out.SetFieldSeparator(s.FieldSeparator);
+    s.SeparateFields = ChBSepFields->isChecked();
+    s.SaveNotes = ChBNotes->isChecked();
+    s.NotesBase = RGNotes->ItemIndex();
+    s.SaveIntervals = ChBIntervals->isChecked();
+    s.IntervalsBase = RGIntervals->ItemIndex();
+    s.SaveMissingInterval = ChBMInterval->isChecked();
+    s.SaveForceMissingInterval = ChBForceMissing->isChecked();
+    main_.SaveInputs(s);
 
-    ini.WriteString(kSettings, "ResultsPath", m.ResultsPath.toStdString());
-    const char list = RGListSep->ItemIndex() == 1 ? FirstOr(ESep->text(), m.WindowsListSeparator)
-                                                  : m.WindowsListSeparator;
-    out.SetListSeparator(list);
-    ini.WriteString(kSettings, "ListSeparator", std::string(1, list));
-    const char field = FirstOr(EFSep->text(), '*');
-    out.SetFieldSeparator(field);
-    ini.WriteString(kSettings, "FieldSeparator", std::string(1, field));
-    ini.WriteBool(kSettings, "SeparateFields", ChBSepFields->isChecked());
-    ini.WriteBool(kSettings, "SaveNotes", ChBNotes->isChecked());
-    ini.WriteInteger(kSettings, "NotesBase", RGNotes->ItemIndex());
-    ini.WriteBool(kSettings, "SaveIntervals", ChBIntervals->isChecked());
-    ini.WriteInteger(kSettings, "IntervalsBase", RGIntervals->ItemIndex());
-    ini.WriteBool(kSettings, "SaveMissingInterval", ChBMInterval->isChecked());
-    ini.WriteBool(kSettings, "SaveForceMissingInterval", ChBForceMissing->isChecked());
-    ini.WriteBool(kSettings, "AutoTranspose", m.ChBAutoTranspose->isChecked());
-
-    ini.WriteInteger(kData, "RowSize", m.Row().RowSize);
-    ini.WriteInteger(kData, "RowType", m.CBRowType->currentIndex());
-    ini.WriteString(kData, "Notes", m.EdtNotes->text().toLatin1().toStdString());
-    ini.WriteString(kData, "Intervals", m.EdtIntervals->text().toLatin1().toStdString());
-    ini.WriteString(kData, "DuplicateInterval", m.EdtDInt->text().toLatin1().toStdString());
+    ProfileFile ini(main_.SettingsPath().toStdString());
+    WriteProgramSettings(ini, s);
 }
 
 }  // namespace dodeko

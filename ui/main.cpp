@@ -18,10 +18,10 @@ int main(int argc, char** argv) {
     main.SetOptionsDialog(&options);
     main.SetAboutBox(&about);
     // Shown once: the settings are loaded, then the dialog and the window follow them.
-    main.onFirstShow = [&options] {
+    main.SetOnFirstShow([&options] {
         options.LoadSettings();
         options.ApplySettings();
-    };
+    });
 
     main.show();
     return QApplication::exec();

@@ -169,11 +169,7 @@ TEST(Cli, RefusedInputExitsTwoAndTouchesNoFile) {
     for (const Case& c : cases) {
         TempDir dir;
         const auto path = dir.File("kept.txt");
-        {
-            std::FILE* f = std::fopen(path.c_str(), "w");
-            std::fputs("earlier rows\r\n", f);
-            std::fclose(f);
-        }
+        test::WriteFile(path, "earlier rows\r\n");
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"-o", path.string()});
         const Result r = Cli(args);

@@ -36,11 +36,7 @@ FileRun WriteRun(RowType type, RowState row, const OutputSettings& s,
 TEST(ResultWriter, NothingSavedLeavesAnEmptyFileAndCountsEveryRow) {
     TempDir dir;
     const std::string path = dir.File("empty.txt").string();
-    {
-        std::FILE* f = std::fopen(path.c_str(), "w");
-        std::fputs("previous run\r\n", f);
-        std::fclose(f);
-    }
+    test::WriteFile(path, "previous run\r\n");
     OutputSettings none;
     none.SaveNotes = false;
     none.SaveMissingInterval = true;
@@ -48,11 +44,7 @@ TEST(ResultWriter, NothingSavedLeavesAnEmptyFileAndCountsEveryRow) {
     EXPECT_EQ(r.count, 120);
     EXPECT_EQ(test::ReadFile(path), "");
     // A run that finds no row empties the file as well.
-    {
-        std::FILE* f = std::fopen(path.c_str(), "w");
-        std::fputs("previous run\r\n", f);
-        std::fclose(f);
-    }
+    test::WriteFile(path, "previous run\r\n");
     EXPECT_EQ(WriteRun(RowType::AllInt, test::FixedRow(7, {0}), OutputSettings{}, path).count, 0);
     EXPECT_EQ(test::ReadFile(path), "");
 }

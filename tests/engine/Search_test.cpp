@@ -197,11 +197,7 @@ TEST(Search, WholeRowFixedTriesNothing) {
     for (RowType type : {RowType::All, RowType::AllInt, RowType::AllInt1}) {
         TempDir dir;
         const auto path = dir.File("full.txt");
-        {
-            std::FILE* f = std::fopen(path.c_str(), "w");
-            std::fputs("old content\r\n", f);
-            std::fclose(f);
-        }
+        test::WriteFile(path, "old content\r\n");
         RowState row = test::FixedRow(4, {0, 1, 3, 2});
         const RowState before = row;
         ResultWriter file(path.string());

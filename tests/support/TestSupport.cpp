@@ -33,6 +33,12 @@ std::string ReadFile(const std::filesystem::path& path) {
     return s.str();
 }
 
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    ASSERT_TRUE(out.good()) << path;
+}
+
 std::vector<std::string> SplitCrLf(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t pos = 0;

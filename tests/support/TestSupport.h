@@ -26,6 +26,8 @@ private:
 };
 
 std::string ReadFile(const std::filesystem::path& path);
+// Writes text as it stands, as an earlier run or session left the file.
+void WriteFile(const std::filesystem::path& path, const std::string& text);
 std::vector<std::string> SplitCrLf(const std::string& text);  // fails the test on a bare LF
 
 // A row state with the given notes fixed and their intervals set, as the input check leaves it.

@@ -65,7 +65,7 @@ private:
 private slots:
     void init() {
         w = std::make_unique<TFrmMain>();
-        w->SettingsPath = File(QStringLiteral("Dodeko.ini"));
+        w->SetSettingsPath(File(QStringLiteral("Dodeko.ini")));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(RunStop()->text(), QStringLiteral("Run"));
         QVERIFY(Get<QPushButton>("ButExit")->isEnabled());
         QVERIFY(!w->IsRunning());
-        QCOMPARE(w->ResultFileName, path);
+        QCOMPARE(w->ResultFileName(), path);
         QCOMPARE(CountLines(path), 120);
 
         // The next dialog opens in this file's folder; cancelling it changes nothing.
@@ -370,7 +370,7 @@ private slots:
 
     void unwritableFileIsReported() {
         QStringList reported;
-        w->ReportError = [&](const QString& text) { reported << text; };
+        w->SetErrorReporter([&](const QString& text) { reported << text; });
         Scale()->setValue(5);
         AnswerSaveDialog(QStringLiteral("/proc/dodeko-cannot-be-here.txt"));
         w->Run();
@@ -382,8 +382,8 @@ private slots:
                                                        "written: ")),
                  qPrintable(reported[0]));
         // A pseudo file system is neither remembered nor proposed for the next file.
-        QVERIFY(w->ResultsPath.isEmpty());
-        w->ResultsPath = QStringLiteral("/proc/self/");
+        QVERIFY(w->ResultsPath().isEmpty());
+        w->SetResultsPath(QStringLiteral("/proc/self/"));
         AnswerSaveDialog(QString());
         w->Run();
         QCOMPARE(QDir(seen.folder), QDir::home());

@@ -30,14 +30,14 @@ struct Program {
 
     explicit Program(const QString& settings) {
         main = std::make_unique<TFrmMain>();
-        main->SettingsPath = settings;
-        main->ReportError = [this](const QString& e) { errors << e; };
+        main->SetSettingsPath(settings);
+        main->SetErrorReporter([this](const QString& e) { errors << e; });
         options = std::make_unique<TFrmOptions>(*main);
         main->SetOptionsDialog(options.get());
-        main->onFirstShow = [this] {
+        main->SetOnFirstShow([this] {
             options->LoadSettings();
             options->ApplySettings();
-        };
+        });
         main->show();
         if (!QTest::qWaitForWindowExposed(main.get())) qFatal("window not shown");
     }
@@ -87,7 +87,7 @@ private slots:
         const Case cases[] = {
             {"no file", "", [&](Program& p) {
                  const OutputSettings s = p.main->Output().Get();
-                 QCOMPARE(p.main->ResultsPath, QString());
+                 QCOMPARE(p.main->ResultsPath(), QString());
                  QCOMPARE(s.ListSeparator, locale);
                  QCOMPARE(s.FieldSeparator, '*');
                  QVERIFY(!p.Opt<QCheckBox>("ChBSepFields")->isChecked());
@@ -178,7 +178,7 @@ private slots:
     void everyKeySurvivesARestart() {
         {
             Program p(Ini());
-            p.main->ResultsPath = dir.path() + QStringLiteral("/");
+            p.main->SetResultsPath(dir.path() + QStringLiteral("/"));
             p.Opt<RadioGroup>("RGListSep")->SetItemIndex(1);
             p.Paste(p.Opt<QLineEdit>("ESep"), QStringLiteral(";"));
             p.Opt<QCheckBox>("ChBSepFields")->setChecked(true);
@@ -213,7 +213,7 @@ private slots:
                 s.SaveForceMissingInterval);
         QCOMPARE(s.NotesBase, 1);
         QCOMPARE(s.IntervalsOffset, -1);
-        QCOMPARE(p.main->ResultsPath, dir.path() + QStringLiteral("/"));
+        QCOMPARE(p.main->ResultsPath(), dir.path() + QStringLiteral("/"));
         QCOMPARE(p.Opt<RadioGroup>("RGListSep")->ItemIndex(), 1);
         QVERIFY(p.Opt<QCheckBox>("ChBForceMissing")->isEnabled());
         QVERIFY(!p.Main<QCheckBox>("ChBAutoTranspose")->isChecked());
@@ -234,7 +234,7 @@ private slots:
         const auto removeFolder = qScopeGuard([this] { QDir(Ini()).removeRecursively(); });
         auto p = std::make_unique<Program>(Ini());
         QStringList seen;
-        p->main->ReportError = [&seen](const QString& e) { seen << e; };  // outlives the program
+        p->main->SetErrorReporter([&seen](const QString& e) { seen << e; });  // outlives the program
         p.reset();
         // The settings once (the keys after the first are not tried), the window's placement once.
         QCOMPARE(seen, QStringList({QStringLiteral("Unable to write to ") + Ini(), QStringLiteral("Unable to write to ") + Ini()}));

@@ -72,7 +72,7 @@ class Screenshot : public QObject {
 private slots:
     void mainWindowOptionsAboutAndHelp() {
         dodeko::TFrmMain main;
-        main.SettingsPath = Folder() + QStringLiteral("/Dodeko.ini");
+        main.SetSettingsPath(Folder() + QStringLiteral("/Dodeko.ini"));
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTest::keyClicks(main.findChild<QLineEdit*>(QStringLiteral("EdtNotes")), QStringLiteral(",4,7"));

@@ -1,0 +1,90 @@
+#include "settings/ProgramSettings.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestSupport.h"
+
+namespace dodeko {
+namespace {
+
+TEST(ProgramSettings, AMissingFileGivesTheDefaultsAndTheLocalesSeparator) {
+    test::TempDir dir;
+    const ProgramSettings s = ReadProgramSettings(ProfileFile(dir.File("Dodeko.ini").string()), ';');
+    ProgramSettings expected;
+    expected.ListSeparator = ';';
+    EXPECT_EQ(s, expected);
+}
+
+TEST(ProgramSettings, ValuesOutOfRangeFallBack) {
+    struct Case {
+        const char* lines;
+        void (*expect)(const ProgramSettings&);
+    };
+    const Case cases[] = {
+        {"[Settings]\nNotesBase=7\nIntervalsBase=-1\n",
+         [](const ProgramSettings& s) {
+             EXPECT_EQ(s.NotesBase, 0);
+             EXPECT_EQ(s.IntervalsBase, 1);
+         }},
+        {"[Settings]\nNotesBase=1\nIntervalsBase=0x2\n",
+         [](const ProgramSettings& s) {
+             EXPECT_EQ(s.NotesBase, 1);
+             EXPECT_EQ(s.IntervalsBase, 2);
+         }},
+        {"[Data]\nRowSize=500\nRowType=7\n",
+         [](const ProgramSettings& s) {
+             EXPECT_EQ(s.RowSize, 100);
+             EXPECT_EQ(s.Type, std::nullopt);
+         }},
+        {"[Data]\nRowSize=1\nRowType=2\n",
+         [](const ProgramSettings& s) {
+             EXPECT_EQ(s.RowSize, 2);
+             EXPECT_EQ(s.Type, RowType::AllInt1);
+         }},
+        {"[Settings]\nListSeparator=\nFieldSeparator=|x\nSaveNotes=0\nAutoTranspose=junk\n",
+         [](const ProgramSettings& s) {
+             EXPECT_EQ(s.ListSeparator, ',');  // the locale's
+             EXPECT_EQ(s.FieldSeparator, '|');
+             EXPECT_FALSE(s.SaveNotes);
+             EXPECT_TRUE(s.AutoTranspose);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        test::TempDir dir;
+        test::WriteFile(dir.File("Dodeko.ini"), c.lines);
+        c.expect(ReadProgramSettings(ProfileFile(dir.File("Dodeko.ini").string()), ','));
+    }
+}
+
+TEST(ProgramSettings, EveryKeyRoundTripsInTheOrderOfANewFile) {
+    test::TempDir dir;
+    ProfileFile ini(dir.File("Dodeko.ini").string());
+    ProgramSettings s;
+    s.ResultsPath = "/home/ann/rows/";
+    s.ListSeparator = ';';
+    s.FieldSeparator = '|';
+    s.SeparateFields = true;
+    s.SaveNotes = false;
+    s.NotesBase = 1;
+    s.SaveIntervals = true;
+    s.IntervalsBase = 0;
+    s.SaveMissingInterval = true;
+    s.SaveForceMissingInterval = true;
+    s.AutoTranspose = false;
+    s.RowSize = 14;
+    s.Type = std::nullopt;
+    s.Notes = " 0;4;x";
+    s.Intervals = "4";
+    s.DuplicateInterval = "3";
+    WriteProgramSettings(ini, s);
+    EXPECT_EQ(ReadProgramSettings(ini, ','), s);
+    EXPECT_EQ(test::ReadFile(ini.Path()),
+              "[Settings]\nResultsPath=/home/ann/rows/\nListSeparator=;\nFieldSeparator=|\nSeparateFields=1\n"
+              "SaveNotes=0\nNotesBase=1\nSaveIntervals=1\nIntervalsBase=0\nSaveMissingInterval=1\n"
+              "SaveForceMissingInterval=1\nAutoTranspose=0\n"
+              "[Data]\nRowSize=14\nRowType=-1\nNotes=\" 0;4;x\"\nIntervals=4\nDuplicateInterval=3\n");
+}
+
+}  // namespace
+}  // namespace dodeko
