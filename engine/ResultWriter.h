@@ -50,7 +50,6 @@ public:
     // Writes out what is buffered and closes the file.
     void CloseResultFile();
 
-    bool HasFile() const noexcept { return !path_.empty(); }
     const std::string& Path() const noexcept { return path_; }
     const std::optional<FileError>& Error() const noexcept { return error_; }
     std::uint64_t BytesWritten() const noexcept { return bytesWritten_; }

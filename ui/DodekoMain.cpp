@@ -132,7 +132,8 @@ void TFrmMain::BuildControls() {
     SENum->setKeyboardTracking(false);
     SENum->setToolTip(tr("The size of scale - number of notes"));
     CBRowType = Named(new QComboBox(panel), "CBRowType", tr("Row type:"));
-    CBRowType->addItems({tr("All"), tr("All Int"), tr("All Int - 1")});
+    for (const RowType type : {RowType::All, RowType::AllInt, RowType::AllInt1})
+        CBRowType->addItem(tr(RowTypeText(type)));
     CBRowType->setCurrentIndex(0);
     CBRowType->setToolTip(tr("Type of row"));
     CBRowType->setMinimumWidth(145);

@@ -170,13 +170,6 @@ QString HelpWindow::PageOfContext(int context) {
         case 1: return QStringLiteral("options.html#listsep");
         case 2: return QStringLiteral("options.html#fieldsep");
         case 3: return QStringLiteral("options.html#save");
-        case 10: return QStringLiteral("fields.html#scale");
-        case 11: return QStringLiteral("types.html");
-        case 12: return QStringLiteral("fields.html#notes");
-        case 13: return QStringLiteral("transposition.html");
-        case 14: return QStringLiteral("transposition.html#auto");
-        case 15: return QStringLiteral("fields.html#intervals");
-        case 16: return QStringLiteral("types.html#dup");
         default: return QStringLiteral("index.html");
     }
 }

@@ -18,7 +18,7 @@ public:
 
     void ShowContents();
     void ShowIndex();
-    // The page of a help context: 1-3 the options dialog's groups, 10-16 the main window's fields.
+    // The page of a help context: 1-3 the options dialog's groups; any other, the index.
     void ShowContext(int context);
     static QString PageOfContext(int context);
 

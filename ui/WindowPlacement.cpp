@@ -12,6 +12,20 @@ namespace {
 
 std::string S(const QString& s) { return s.toStdString(); }
 
+// The window states of the "ShowCmd" key, numbered as the files of other programs have them.
+enum ShowCommand : int {
+    kShowNormal = 1,
+    kShowMinimized = 2,
+    kShowMaximized = 3,
+    kShowMinimizedNoActive = 6,
+    kShowMinimizedInactive = 7,
+};
+
+bool IsMinimized(int showCommand) {
+    return showCommand == kShowMinimized || showCommand == kShowMinimizedNoActive ||
+           showCommand == kShowMinimizedInactive;
+}
+
 QScreen* ScreenOf(QWidget* w) {
     QScreen* screen = w->screen();
     return screen ? screen : QGuiApplication::primaryScreen();
@@ -39,7 +53,7 @@ void SavePlacement(const QString& path, const QString& section, QWidget* w, bool
     ProfileFile ini(S(path));
     const std::string sec = S(section);
     QScreen* screen = ScreenOf(w);
-    const int showCmd = w->isMinimized() ? 2 : (w->isMaximized() ? 3 : 1);
+    const int showCmd = w->isMinimized() ? kShowMinimized : (w->isMaximized() ? kShowMaximized : kShowNormal);
     const QRect frame = w->frameGeometry();
     const QString norm = QStringLiteral("%1,%2,%3,%4")
                              .arg(frame.left())
@@ -85,7 +99,7 @@ bool RestorePlacement(const QString& path, const QString& section, QWidget* w, b
         }
     }
     const int showCmd = ini.ReadInteger(sec, "ShowCmd", 0);
-    if (mainWindow && (showCmd == 2 || showCmd == 6 || showCmd == 7)) w->setWindowState(Qt::WindowMinimized);
+    if (mainWindow && IsMinimized(showCmd)) w->setWindowState(Qt::WindowMinimized);
     return applied;
 }
 

@@ -517,8 +517,8 @@ private slots:
         int shown = 0;
         for (int i = 0; i < index->count(); ++i) shown += index->item(i)->isHidden() ? 0 : 1;
         QCOMPARE(shown, 2);  // "Force missing" and "Missing interval"
-        help->ShowContext(16);
-        QCOMPARE(help->CurrentPage(), QStringLiteral("types.html#dup"));
+        help->ShowContext(2);
+        QCOMPARE(help->CurrentPage(), QStringLiteral("options.html#fieldsep"));
     }
 };
 

@@ -94,7 +94,7 @@ private slots:
         CheckLayout(&about);
         Save(&about, "dodeko-about.png");
 
-        main.Help()->ShowContext(16);
+        main.Help()->ShowContext(3);
         QVERIFY(QTest::qWaitForWindowExposed(main.Help()));
         Save(main.Help(), "dodeko-help.png");
     }
