@@ -37,18 +37,17 @@ struct RowState {
     std::array<std::int32_t, kMaxRowSize + 1> Intervals{};
 };
 
-// Reduces a value into 0..RowSize - 1 (a remainder that is never negative). 64 bits in, so
+// Reduces a value into 0..rowSize - 1 (a remainder that is never negative). 64 bits in, so
 // that a shown value minus its base never overflows.
-inline constexpr std::int32_t WrapToRow(std::int64_t value, std::int32_t RowSize) {
-    const std::int64_t r = value % RowSize;
-    return static_cast<std::int32_t>(r < 0 ? r + RowSize : r);
+inline constexpr std::int32_t WrapToRow(std::int64_t value, std::int32_t rowSize) {
+    const std::int64_t r = value % rowSize;
+    return static_cast<std::int32_t>(r < 0 ? r + rowSize : r);
 }
 
-// The interval from note a to note b, both in 0..RowSize - 1.
-inline constexpr std::int32_t IntervalBetween(std::int32_t a, std::int32_t b,
-                                              std::int32_t RowSize) {
+// The interval from note a to note b, both in 0..rowSize - 1.
+inline constexpr std::int32_t IntervalBetween(std::int32_t a, std::int32_t b, std::int32_t rowSize) {
     const std::int32_t d = b - a;
-    return d < 0 ? d + RowSize : d;
+    return d < 0 ? d + rowSize : d;
 }
 
 }  // namespace dodeko

@@ -264,17 +264,17 @@ SearchOutcome Dispatch(const SearchJob& job, std::int32_t n, std::int32_t start,
 
 }  // namespace
 
-SearchOutcome GenerateAll(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition) {
-    return Dispatch<RowType::All>(job, RowSize, StartPosition, 0);
+SearchOutcome GenerateAll(SearchJob job, std::int32_t rowSize, std::int32_t startPosition) {
+    return Dispatch<RowType::All>(job, rowSize, startPosition, 0);
 }
 
-SearchOutcome GenerateAllInt(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition) {
-    return Dispatch<RowType::AllInt>(job, RowSize, StartPosition, 0);
+SearchOutcome GenerateAllInt(SearchJob job, std::int32_t rowSize, std::int32_t startPosition) {
+    return Dispatch<RowType::AllInt>(job, rowSize, startPosition, 0);
 }
 
-SearchOutcome GenerateAllInt1(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition,
-                             std::int32_t DuplicateInterval) {
-    return Dispatch<RowType::AllInt1>(job, RowSize, StartPosition, DuplicateInterval);
+SearchOutcome GenerateAllInt1(SearchJob job, std::int32_t rowSize, std::int32_t startPosition,
+                              std::int32_t duplicateInterval) {
+    return Dispatch<RowType::AllInt1>(job, rowSize, startPosition, duplicateInterval);
 }
 
 SearchOutcome Generate(SearchJob job, RowType type) {

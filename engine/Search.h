@@ -26,10 +26,10 @@ struct SearchOutcome {
 
 // Each search opens the result file, enumerates every completion of the fixed notes in
 // ascending order of the varied notes, and closes the file when it returns.
-SearchOutcome GenerateAll(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition);
-SearchOutcome GenerateAllInt(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition);
-SearchOutcome GenerateAllInt1(SearchJob job, std::int32_t RowSize, std::int32_t StartPosition,
-                             std::int32_t DuplicateInterval);
+SearchOutcome GenerateAll(SearchJob job, std::int32_t rowSize, std::int32_t startPosition);
+SearchOutcome GenerateAllInt(SearchJob job, std::int32_t rowSize, std::int32_t startPosition);
+SearchOutcome GenerateAllInt1(SearchJob job, std::int32_t rowSize, std::int32_t startPosition,
+                              std::int32_t duplicateInterval);
 
 // The search for a row type, with the row state's own size, start and duplicated interval.
 SearchOutcome Generate(SearchJob job, RowType type);
