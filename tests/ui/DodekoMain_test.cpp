@@ -18,18 +18,14 @@
 #include "ui/HelpWindow.h"
 #include "tests/ui/UiTestSupport.h"
 
+using dodeko::test::CountLines;
 using dodeko::test::Paste;
+using dodeko::test::StopAndTakeCount;
 
 using dodeko::TFrmMain;
 
 namespace {
 
-int CountLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray all = f.readAll();
-    return static_cast<int>(all.count("\r\n"));
-}
 
 }  // namespace
 
@@ -327,7 +323,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().startsWith(QStringLiteral("Terminated. ")), 10000);
         const QString count = w->StatusText().section(QLatin1Char(' '), 1, 1);
         QCOMPARE(w->StatusText(), QStringLiteral("Terminated. %1 rows generated.").arg(count));
-        QCOMPARE(CountLines(path), count.toInt());
+        QCOMPARE(CountLines(path), count.toLongLong());
         QCOMPARE(RunStop()->text(), QStringLiteral("Run"));
     }
 
@@ -352,9 +348,7 @@ private slots:
         Action("ItmAbout")->trigger();  // modal: returns when the box is closed
         QCOMPARE(seen.size(), 3);
         for (const QString& s : seen) QVERIFY2(s.toLongLong() % 100 == 0 && s.toLongLong() > 0, qPrintable(s));
-        w->Stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->IsRunning(), 10000);
-        QVERIFY(w->StatusText().startsWith(QStringLiteral("Terminated. ")));
+        QVERIFY(StopAndTakeCount(*w) >= 0);
     }
 
     void editsDuringARunDoNotReachIt() {
@@ -478,8 +472,7 @@ private slots:
         AnswerSaveDialog(File(QStringLiteral("named.txt")));
         w->Run();
         QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Stop"));
-        w->Stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->IsRunning(), 10000);
+        QVERIFY(StopAndTakeCount(*w) >= 0);
 
         // The status text is on the bus: the label's name is its text, which it announces
         // (as a name change) whenever it changes.
@@ -500,7 +493,7 @@ private slots:
         QVERIFY(!w->IsRunning());
         const QString status = w->StatusText();
         QVERIFY2(status.startsWith(QStringLiteral("Terminated. ")), qPrintable(status));
-        QCOMPARE(CountLines(path), status.section(QLatin1Char(' '), 1, 1).toInt());
+        QCOMPARE(CountLines(path), status.section(QLatin1Char(' '), 1, 1).toLongLong());
     }
 
     void help() {

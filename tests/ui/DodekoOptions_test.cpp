@@ -332,9 +332,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(p.main->StatusText().toLongLong() > at, 10000);
         });
         p.main->findChild<QAction*>(QStringLiteral("MItmOptions"))->trigger();
-        p.main->Stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!p.main->IsRunning(), 10000);
-        const long long count = p.main->StatusText().section(QLatin1Char(' '), 1, 1).toLongLong();
+        const long long count = test::StopAndTakeCount(*p.main);
+        QVERIFY(count >= 0);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = f.readAll().split('\n');

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include "ui/DodekoMain.h"
@@ -61,6 +64,23 @@ inline void AnswerSaveDialog(TFrmMain& window, const QString& path, SaveDialogSe
         static_cast<QDialog*>(dialog)->accept();  // as the Save button does
     });
     timer->start(10);
+}
+
+// The CR LF ended lines of a file; -1 when it cannot be read.
+inline long long CountLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    return f.readAll().count("\r\n");
+}
+
+// Stops the window's run and waits for its end: the count of its final status text
+// ("Terminated. N rows generated."), or -1 when the run does not end so.
+inline long long StopAndTakeCount(TFrmMain& window) {
+    window.Stop();
+    if (!QTest::qWaitFor([&window] { return !window.IsRunning(); }, 10000)) return -1;
+    static const QRegularExpression terminated(QStringLiteral("^Terminated\\. (\\d+) rows generated\\.$"));
+    const QRegularExpressionMatch m = terminated.match(window.StatusText());
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
 
 }  // namespace dodeko::test
