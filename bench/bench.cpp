@@ -7,9 +7,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,9 +32,12 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"all-12-file", RowType::All, 12, true},      {"all-12-count", RowType::All, 12, false},
-    {"allint-12-count", RowType::AllInt, 12, false}, {"allint-14-count", RowType::AllInt, 14, false},
-    {"allint-16-count", RowType::AllInt, 16, false}, {"allint1-12-count", RowType::AllInt1, 12, false},
+    {"all-12-file", RowType::All, 12, true},
+    {"all-12-count", RowType::All, 12, false},
+    {"allint-12-count", RowType::AllInt, 12, false},
+    {"allint-14-count", RowType::AllInt, 14, false},
+    {"allint-16-count", RowType::AllInt, 16, false},
+    {"allint1-12-count", RowType::AllInt1, 12, false},
     {"allint1-13-count", RowType::AllInt1, 13, false},
 };
 
@@ -116,7 +119,8 @@ int main(int argc, char** argv) {
         } else if (a == "--dir" && i + 1 < argc) {
             dir = argv[++i];
         } else if (a == "-h" || a == "--help") {
-            std::printf("usage: dodeko-bench [--dir FOLDER] [--runs N] [--no-baseline] [CASE...]\ncases:");
+            std::printf(
+                "usage: dodeko-bench [--dir FOLDER] [--runs N] [--no-baseline] [CASE...]\ncases:");
             for (const Case& c : kCases) std::printf(" %s", c.name);
             std::printf("\n");
             return 0;
@@ -156,7 +160,7 @@ int main(int argc, char** argv) {
         totalRows += m.rows;
         totalSeconds += s;
     }
-    std::printf("%-18s %12lld %9.3f %14.0f\n", "total", static_cast<long long>(totalRows), totalSeconds,
-                static_cast<double>(totalRows) / totalSeconds);
+    std::printf("%-18s %12lld %9.3f %14.0f\n", "total", static_cast<long long>(totalRows),
+                totalSeconds, static_cast<double>(totalRows) / totalSeconds);
     return 0;
 }

@@ -56,10 +56,12 @@ private:
         const auto start = std::chrono::steady_clock::now();
         std::unique_lock lock(mutex_);
         while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; })) {
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double s =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const auto rows = run_.shown.load(std::memory_order_relaxed);
-            std::fprintf(stderr, "\r%lld rows, %.0f rows/s, %.1f s   ", static_cast<long long>(rows),
-                         s > 0 ? static_cast<double>(rows) / s : 0.0, s);
+            std::fprintf(stderr, "\r%lld rows, %.0f rows/s, %.1f s   ",
+                         static_cast<long long>(rows), s > 0 ? static_cast<double>(rows) / s : 0.0,
+                         s);
             std::fflush(stderr);
         }
     }
@@ -76,18 +78,23 @@ std::string RefusalText(const InputRefusal& r) {
     using Kind = InputRefusal::Kind;
     const bool notes = r.field == FieldKind::Notes;
     const std::string quoted = "\"" + r.text + "\"";
-    const std::string where = " (token " + std::to_string(r.token) + " of " + (notes ? "--notes" : "--intervals") + ")";
+    const std::string where =
+        " (token " + std::to_string(r.token) + " of " + (notes ? "--notes" : "--intervals") + ")";
     switch (r.kind) {
-        case Kind::Unreadable: return "unreadable token " + quoted + where;
-        case Kind::NoInterval: return "interval token " + quoted + " is no interval" + where;
+        case Kind::Unreadable:
+            return "unreadable token " + quoted + where;
+        case Kind::NoInterval:
+            return "interval token " + quoted + " is no interval" + where;
         case Kind::TooMany:
-            return std::string("too many ") + (notes ? "notes in --notes (at most " : "intervals in --intervals (at most ") +
+            return std::string("too many ") +
+                   (notes ? "notes in --notes (at most " : "intervals in --intervals (at most ") +
                    std::to_string(MaxTokens(r.field)) + ")";
-        case Kind::NotesAndIntervals: return "--intervals takes at most one note from --notes, not " + r.text;
+        case Kind::NotesAndIntervals:
+            return "--intervals takes at most one note from --notes, not " + r.text;
         case Kind::DuplicatedNote:
         case Kind::DuplicatedInterval:
-            return r.message + " (" + (notes ? "note " : "interval ") + std::to_string(r.token) + " of the row, " +
-                   r.text + ")";
+            return r.message + " (" + (notes ? "note " : "interval ") + std::to_string(r.token) +
+                   " of the row, " + r.text + ")";
     }
     return r.message;
 }
@@ -116,20 +123,24 @@ int main(int argc, char** argv) {
     app.add_option("--type", type, "row type: all, allint (All Int), allint1 (All Int - 1)")
         ->check(CLI::IsMember({"all", "allint", "allint1"}));
     app.add_option("--notes", notes, "fixed notes, shown values in the notes base");
-    auto* intervalsOpt =
-        app.add_option("--intervals", intervals, "fixed intervals, shown values in the intervals base");
-    app.add_option("--dup", dup, "the interval an All Int - 1 row may repeat, in steps; any or 0: any");
+    auto* intervalsOpt = app.add_option("--intervals", intervals,
+                                        "fixed intervals, shown values in the intervals base");
+    app.add_option("--dup", dup,
+                   "the interval an All Int - 1 row may repeat, in steps; any or 0: any");
     app.add_flag("--transpose", in.transpose, "move the fixed notes down so that the first is 0");
-    app.add_option("--notes-base", notesBase, "number written for note 0")->check(CLI::IsMember({0, 1}));
+    app.add_option("--notes-base", notesBase, "number written for note 0")
+        ->check(CLI::IsMember({0, 1}));
     app.add_option("--intervals-base", intervalsBase, "number written for the one-step interval")
         ->check(CLI::IsMember({0, 1, 2}));
-    app.add_option("--save", save, "comma list of notes, intervals, missing, force-missing, or none")
+    app.add_option("--save", save,
+                   "comma list of notes, intervals, missing, force-missing, or none")
         ->delimiter(',')
         ->check(CLI::IsMember({"notes", "intervals", "missing", "force-missing", "none"}));
     app.add_flag("--separate-fields", separateFields, "write the field separator between fields");
     app.add_option("--list-sep", listSep, "list separator, one character");
     app.add_option("--field-sep", fieldSep, "field separator, one character");
-    auto* outputOpt = app.add_option("-o,--output", output, "the result file; - for standard output");
+    auto* outputOpt =
+        app.add_option("-o,--output", output, "the result file; - for standard output");
     auto* countOpt = app.add_flag("--count", countOnly, "count the rows only, write no file");
     bool progress = ::isatty(STDERR_FILENO) != 0;
     app.add_flag("--progress,!--no-progress", progress, "a live progress line on standard error");
@@ -154,7 +165,8 @@ int main(int argc, char** argv) {
     OutputSettings s;
     if (!OneCharacter(listSep, s.ListSeparator)) return refuse("--list-sep takes one character");
     if (!OneCharacter(fieldSep, s.FieldSeparator)) return refuse("--field-sep takes one character");
-    in.type = type == "allint" ? RowType::AllInt : (type == "allint1" ? RowType::AllInt1 : RowType::All);
+    in.type =
+        type == "allint" ? RowType::AllInt : (type == "allint1" ? RowType::AllInt1 : RowType::All);
     in.notes = notes;
     if (intervalsOpt->count() > 0) in.intervals = intervals;
     in.notesBase = notesBase;
@@ -168,7 +180,9 @@ int main(int argc, char** argv) {
     const RowBuild build = BuildRow(in);
     if (build.refusal) return refuse(RefusalText(*build.refusal));
 
-    auto saved = [&](const char* what) { return std::find(save.begin(), save.end(), what) != save.end(); };
+    auto saved = [&](const char* what) {
+        return std::find(save.begin(), save.end(), what) != save.end();
+    };
     s.SaveNotes = !countOnly && saved("notes");
     s.SaveIntervals = !countOnly && saved("intervals");
     s.SaveMissingInterval = saved("missing");
@@ -179,9 +193,10 @@ int main(int argc, char** argv) {
 
     // 2. The run, stoppable by Ctrl-C after any complete row.
     OutputOptions options(s);
-    ResultWriter file = countOnly       ? ResultWriter()
-                        : output == "-" ? ResultWriter::ToDescriptor(STDOUT_FILENO, "standard output")
-                                        : ResultWriter(output);
+    ResultWriter file = countOnly ? ResultWriter()
+                        : output == "-"
+                            ? ResultWriter::ToDescriptor(STDOUT_FILENO, "standard output")
+                            : ResultWriter(output);
     RowState row = build.row;
     CliRun run;
     g_activeRun.store(&run);

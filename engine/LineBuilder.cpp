@@ -67,8 +67,7 @@ std::string_view LineBuilder::Build(const RowState& row, std::int32_t n, bool mi
 
     // 1. Find the first item whose text may differ from the last line built.
     int first = 0;
-    if (valid_ && options == options_ && n == rowSize_ &&
-        missingAllowed == missingAllowed_) {
+    if (valid_ && options == options_ && n == rowSize_ && missingAllowed == missingAllowed_) {
         // Note p changes interval p - 1 as well.
         first = s.SaveNotes ? changedFrom - 1 : changedFrom - 2;
         if (first < 0) first = 0;
@@ -84,7 +83,9 @@ std::string_view LineBuilder::Build(const RowState& row, std::int32_t n, bool mi
             out = PutNumber(out, row.Notes[i + 1] + s.NotesBase);
         } else {
             if (i == noteItems) {
-                if (i > 0) out = PutFieldSeparator(out, s.ListSeparator, s.FieldSeparator, s.SeparateFields);
+                if (i > 0)
+                    out =
+                        PutFieldSeparator(out, s.ListSeparator, s.FieldSeparator, s.SeparateFields);
             } else {
                 *out++ = s.ListSeparator;
             }

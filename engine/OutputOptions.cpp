@@ -10,7 +10,8 @@ OutputOptions::Snapshot OutputOptions::Pack(const OutputSettings& s) noexcept {
     if (s.SaveMissingInterval) b |= kSaveMissing;
     if (s.SaveForceMissingInterval) b |= kForceMissing;
     if (s.NotesBase == 1) b |= kNotesBase1;
-    const std::int32_t offset = s.IntervalsOffset < -1 ? -1 : (s.IntervalsOffset > 1 ? 1 : s.IntervalsOffset);
+    const std::int32_t offset =
+        s.IntervalsOffset < -1 ? -1 : (s.IntervalsOffset > 1 ? 1 : s.IntervalsOffset);
     b |= static_cast<Snapshot>(offset + 1) << kIntervalsOffsetShift;
     b |= static_cast<Snapshot>(static_cast<unsigned char>(s.ListSeparator)) << kListSepShift;
     b |= static_cast<Snapshot>(static_cast<unsigned char>(s.FieldSeparator)) << kFieldSepShift;

@@ -48,7 +48,9 @@ public:
 
     // Each setter changes one field and leaves the others as they are, even when two threads
     // set different fields at once.
-    void SetSaveNotes(bool on) noexcept { Update([on](OutputSettings& s) { s.SaveNotes = on; }); }
+    void SetSaveNotes(bool on) noexcept {
+        Update([on](OutputSettings& s) { s.SaveNotes = on; });
+    }
     void SetNotesBase(std::int32_t base) noexcept {
         Update([base](OutputSettings& s) { s.NotesBase = base; });
     }
@@ -61,7 +63,9 @@ public:
     void SetSeparateFields(bool on) noexcept {
         Update([on](OutputSettings& s) { s.SeparateFields = on; });
     }
-    void SetListSeparator(char c) noexcept { Update([c](OutputSettings& s) { s.ListSeparator = c; }); }
+    void SetListSeparator(char c) noexcept {
+        Update([c](OutputSettings& s) { s.ListSeparator = c; });
+    }
     void SetFieldSeparator(char c) noexcept {
         Update([c](OutputSettings& s) { s.FieldSeparator = c; });
     }

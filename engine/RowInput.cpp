@@ -32,9 +32,12 @@ TokenReading ReadFieldToken(std::string_view token, std::int32_t index, FieldKin
 
 std::optional<std::int32_t> IntervalRule(RowType type, std::int32_t duplicateInterval) {
     switch (type) {
-        case RowType::AllInt: return -1;
-        case RowType::AllInt1: return duplicateInterval;
-        case RowType::All: break;
+        case RowType::AllInt:
+            return -1;
+        case RowType::AllInt1:
+            return duplicateInterval;
+        case RowType::All:
+            break;
     }
     return std::nullopt;
 }
@@ -78,7 +81,9 @@ std::optional<InputFault> CheckFixedBeginning(RowState& row, RowType type) {
     IntervalsFromNotes(row, row.NoteCount - 1);
     std::optional<std::int32_t> rule = IntervalRule(type, row.DuplicateInterval);
     if (!rule) return std::nullopt;
-    if (const std::int32_t c = FindDuplicateInterval(row.Intervals.data(), row.NoteCount - 1, *rule); c != 0)
+    if (const std::int32_t c =
+            FindDuplicateInterval(row.Intervals.data(), row.NoteCount - 1, *rule);
+        c != 0)
         return InputFault{kDuplicatedIntervalText, FieldKind::Intervals, c};
     return std::nullopt;
 }
@@ -93,8 +98,9 @@ InputRefusal Refusal(Kind kind, FieldKind field, std::int32_t token, std::string
 }
 
 // Reads every token of a field into the row; the count of tokens read, or the refusal.
-std::optional<InputRefusal> ReadField(const std::string& text, FieldKind kind, std::int32_t shownOffset,
-                                      char separator, RowState& row, std::int32_t& count) {
+std::optional<InputRefusal> ReadField(const std::string& text, FieldKind kind,
+                                      std::int32_t shownOffset, char separator, RowState& row,
+                                      std::int32_t& count) {
     const std::string separators(1, separator);
     auto& values = kind == FieldKind::Notes ? row.Notes : row.Intervals;
     count = CountSubStrings(text, separators);
@@ -102,7 +108,9 @@ std::optional<InputRefusal> ReadField(const std::string& text, FieldKind kind, s
         const tSubStr t = GetSubString(text, separators, i);
         const TokenReading r = ReadFieldToken(t.Str, i, kind, shownOffset, row.RowSize);
         switch (r.status) {
-            case TokenReading::Status::Read: values[i] = r.value; break;
+            case TokenReading::Status::Read:
+                values[i] = r.value;
+                break;
             case TokenReading::Status::Unreadable:
                 return Refusal(Kind::Unreadable, kind, i, t.Str, "unreadable token");
             case TokenReading::Status::NoInterval:
@@ -124,21 +132,22 @@ RowBuild BuildRow(const RowText& in) {
 
     // 1. The notes, reduced into the scale.
     std::int32_t notes = 0;
-    if ((out.refusal = ReadField(in.notes, FieldKind::Notes, in.notesBase, in.listSeparator, row, notes)))
+    if ((out.refusal =
+             ReadField(in.notes, FieldKind::Notes, in.notesBase, in.listSeparator, row, notes)))
         return out;
     row.NoteCount = notes;
 
     // 2. Intervals, when given, rebuild the notes from the first one (note 0 by default).
     if (in.intervals) {
         if (notes > 1) {
-            out.refusal = Refusal(Kind::NotesAndIntervals, FieldKind::Notes, 2, std::to_string(notes),
-                                  "intervals take at most one note");
+            out.refusal = Refusal(Kind::NotesAndIntervals, FieldKind::Notes, 2,
+                                  std::to_string(notes), "intervals take at most one note");
             return out;
         }
         if (notes == 0) row.Notes[1] = 0;
         std::int32_t intervals = 0;
-        if ((out.refusal = ReadField(*in.intervals, FieldKind::Intervals, in.intervalsOffset, in.listSeparator,
-                                     row, intervals)))
+        if ((out.refusal = ReadField(*in.intervals, FieldKind::Intervals, in.intervalsOffset,
+                                     in.listSeparator, row, intervals)))
             return out;
         row.NoteCount = intervals + 1;
         NotesFromIntervals(row, row.NoteCount);
@@ -149,8 +158,8 @@ RowBuild BuildRow(const RowText& in) {
         const bool note = fault->field == FieldKind::Notes;
         const std::int32_t shown = note ? row.Notes[fault->token] + in.notesBase
                                         : row.Intervals[fault->token] + in.intervalsOffset;
-        out.refusal = Refusal(note ? Kind::DuplicatedNote : Kind::DuplicatedInterval, fault->field, fault->token,
-                              std::to_string(shown), fault->message);
+        out.refusal = Refusal(note ? Kind::DuplicatedNote : Kind::DuplicatedInterval, fault->field,
+                              fault->token, std::to_string(shown), fault->message);
         return out;
     }
 

@@ -26,9 +26,9 @@ inline constexpr std::int32_t MaxTokens(FieldKind kind) {
 struct TokenReading {
     enum class Status { Read, Unreadable, NoInterval, TooMany };
     Status status = Status::Unreadable;
-    std::int32_t value = 0;      // the reduced value when read
-    bool rewrite = false;        // the reduction changed it: the field shows another number
-    std::string shown;           // the number the field shows for value
+    std::int32_t value = 0;  // the reduced value when read
+    bool rewrite = false;    // the reduction changed it: the field shows another number
+    std::string shown;       // the number the field shows for value
 };
 
 // Reads token `index` (1-based) of a field whose shown values are internal + shownOffset.
@@ -84,7 +84,14 @@ struct RowText {
 
 // Why a fixed beginning was refused: the fault, where it is, and the token as it stands.
 struct InputRefusal {
-    enum class Kind { Unreadable, NoInterval, TooMany, NotesAndIntervals, DuplicatedNote, DuplicatedInterval };
+    enum class Kind {
+        Unreadable,
+        NoInterval,
+        TooMany,
+        NotesAndIntervals,
+        DuplicatedNote,
+        DuplicatedInterval
+    };
     Kind kind = Kind::Unreadable;
     FieldKind field = FieldKind::Notes;
     std::int32_t token = 0;  // 1-based; for a duplicate, its position in the row

@@ -13,9 +13,12 @@ enum class RowType : std::int32_t { All = 0, AllInt = 1, AllInt1 = 2 };
 
 inline constexpr const char* RowTypeText(RowType type) {
     switch (type) {
-        case RowType::All: return "All";
-        case RowType::AllInt: return "All Int";
-        case RowType::AllInt1: return "All Int - 1";
+        case RowType::All:
+            return "All";
+        case RowType::AllInt:
+            return "All Int";
+        case RowType::AllInt1:
+            return "All Int - 1";
     }
     return "";
 }
@@ -45,7 +48,8 @@ inline constexpr std::int32_t WrapToRow(std::int64_t value, std::int32_t rowSize
 }
 
 // The interval from note a to note b, both in 0..rowSize - 1.
-inline constexpr std::int32_t IntervalBetween(std::int32_t a, std::int32_t b, std::int32_t rowSize) {
+inline constexpr std::int32_t IntervalBetween(std::int32_t a, std::int32_t b,
+                                              std::int32_t rowSize) {
     const std::int32_t d = b - a;
     return d < 0 ? d + rowSize : d;
 }

@@ -13,10 +13,13 @@ namespace {
 // every size up to 64, 128 bits the rest.
 using Wide = unsigned __int128;
 
-inline int Lowest(std::uint64_t m) { return std::countr_zero(m); }
+inline int Lowest(std::uint64_t m) {
+    return std::countr_zero(m);
+}
 inline int Lowest(Wide m) {
     const auto lo = static_cast<std::uint64_t>(m);
-    return lo != 0 ? std::countr_zero(lo) : 64 + std::countr_zero(static_cast<std::uint64_t>(m >> 64));
+    return lo != 0 ? std::countr_zero(lo)
+                   : 64 + std::countr_zero(static_cast<std::uint64_t>(m >> 64));
 }
 
 template <class Mask>
@@ -58,8 +61,14 @@ template <class Mask, RowType Type>
 class Search {
 public:
     Search(const SearchJob& job, int n, int start, int dup)
-        : job_(job), notes_(job.row.Notes), intervals_(job.row.Intervals), n_(n), start_(start), dup_(dup),
-          full_(FullMask<Mask>(n)), intervalValues_(full_ & ~Mask{1}) {
+        : job_(job),
+          notes_(job.row.Notes),
+          intervals_(job.row.Intervals),
+          n_(n),
+          start_(start),
+          dup_(dup),
+          full_(FullMask<Mask>(n)),
+          intervalValues_(full_ & ~Mask{1}) {
         assert(n >= kMinRowSize && n <= kMaxRowSize && start >= 1 && start <= n + 1);
     }
 
@@ -70,7 +79,8 @@ public:
         // 2. A fixed whole row leaves nothing to vary. An "All Int" row uses each interval
         //    1..n-1 once, so its last note lies (n-1)n/2 above its first: for an odd n that is
         //    the first note itself, and no such row exists.
-        if (start_ > n_ || (Type == RowType::AllInt && n_ % 2 == 1)) return {SearchResult::Finished, 0};
+        if (start_ > n_ || (Type == RowType::AllInt && n_ % 2 == 1))
+            return {SearchResult::Finished, 0};
 
         TakeFixedPart();
         const SearchResult result = Walk();
@@ -183,7 +193,7 @@ private:
             return c;
         } else {
             if (repeat_ != 0) return freeNotes_ & newInterval;  // the row has its one repeat
-            if (dup_ == 0) return freeNotes_;                    // any value may repeat once
+            if (dup_ == 0) return freeNotes_;                   // any value may repeat once
             Mask allowed = newInterval;
             if (dup_ < n_) allowed |= Bit<Mask>((prev + dup_) % n_);
             return freeNotes_ & allowed;
@@ -280,8 +290,10 @@ SearchOutcome GenerateAllInt1(SearchJob job, std::int32_t rowSize, std::int32_t 
 SearchOutcome Generate(SearchJob job, RowType type) {
     const RowState& r = job.row;
     switch (type) {
-        case RowType::All: return GenerateAll(job, r.RowSize, r.StartPosition);
-        case RowType::AllInt: return GenerateAllInt(job, r.RowSize, r.StartPosition);
+        case RowType::All:
+            return GenerateAll(job, r.RowSize, r.StartPosition);
+        case RowType::AllInt:
+            return GenerateAllInt(job, r.RowSize, r.StartPosition);
         case RowType::AllInt1:
             return GenerateAllInt1(job, r.RowSize, r.StartPosition, r.DuplicateInterval);
     }

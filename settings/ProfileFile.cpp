@@ -48,7 +48,9 @@ std::optional<std::string> KeyOf(const std::string& line) {
     return Trim(t.substr(0, eq));
 }
 
-bool Quoted(const std::string& s) { return s.size() >= 2 && s.front() == '"' && s.back() == '"'; }
+bool Quoted(const std::string& s) {
+    return s.size() >= 2 && s.front() == '"' && s.back() == '"';
+}
 
 // Values are trimmed, as the platform's profile reader does; one pair of surrounding double
 // quotes is dropped, which is how a value keeps its leading or trailing blanks.
@@ -129,7 +131,8 @@ Lines Load(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ProfileFile::Read(const std::string& section, const std::string& key) const {
+std::optional<std::string> ProfileFile::Read(const std::string& section,
+                                             const std::string& key) const {
     const Lines f = Load(path_);
     bool inSection = false;
     for (const std::string& line : f.lines) {
@@ -186,7 +189,8 @@ std::int32_t ProfileFile::ReadInteger(const std::string& section, const std::str
     return ParseInteger(*v).value_or(fallback);
 }
 
-bool ProfileFile::ReadBool(const std::string& section, const std::string& key, bool fallback) const {
+bool ProfileFile::ReadBool(const std::string& section, const std::string& key,
+                           bool fallback) const {
     return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
@@ -230,7 +234,8 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
     if (!ReplaceFile(path_, text)) throw ProfileWriteError(path_);
 }
 
-void ProfileFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) {
+void ProfileFile::WriteInteger(const std::string& section, const std::string& key,
+                               std::int32_t value) {
     WriteString(section, key, std::to_string(value));
 }
 

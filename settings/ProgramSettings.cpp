@@ -8,9 +8,12 @@ namespace {
 const std::string kSettings = "Settings";
 const std::string kData = "Data";
 
-char FirstOr(const std::string& text, char fallback) { return text.empty() ? fallback : text[0]; }
+char FirstOr(const std::string& text, char fallback) {
+    return text.empty() ? fallback : text[0];
+}
 
-std::int32_t InRangeOr(std::int32_t value, std::int32_t low, std::int32_t high, std::int32_t fallback) {
+std::int32_t InRangeOr(std::int32_t value, std::int32_t low, std::int32_t high,
+                       std::int32_t fallback) {
     return value >= low && value <= high ? value : fallback;
 }
 
@@ -24,16 +27,21 @@ ProgramSettings ReadProgramSettings(const ProfileFile& ini, char localeListSepar
     s.FieldSeparator = FirstOr(ini.ReadString(kSettings, "FieldSeparator", ""), d.FieldSeparator);
     s.SeparateFields = ini.ReadBool(kSettings, "SeparateFields", d.SeparateFields);
     s.SaveNotes = ini.ReadBool(kSettings, "SaveNotes", d.SaveNotes);
-    s.NotesBase = InRangeOr(ini.ReadInteger(kSettings, "NotesBase", d.NotesBase), 0, 1, d.NotesBase);
+    s.NotesBase =
+        InRangeOr(ini.ReadInteger(kSettings, "NotesBase", d.NotesBase), 0, 1, d.NotesBase);
     s.SaveIntervals = ini.ReadBool(kSettings, "SaveIntervals", d.SaveIntervals);
-    s.IntervalsBase = InRangeOr(ini.ReadInteger(kSettings, "IntervalsBase", d.IntervalsBase), 0, 2, d.IntervalsBase);
+    s.IntervalsBase = InRangeOr(ini.ReadInteger(kSettings, "IntervalsBase", d.IntervalsBase), 0, 2,
+                                d.IntervalsBase);
     s.SaveMissingInterval = ini.ReadBool(kSettings, "SaveMissingInterval", d.SaveMissingInterval);
-    s.SaveForceMissingInterval = ini.ReadBool(kSettings, "SaveForceMissingInterval", d.SaveForceMissingInterval);
+    s.SaveForceMissingInterval =
+        ini.ReadBool(kSettings, "SaveForceMissingInterval", d.SaveForceMissingInterval);
     s.AutoTranspose = ini.ReadBool(kSettings, "AutoTranspose", d.AutoTranspose);
 
     s.RowSize = std::clamp(ini.ReadInteger(kData, "RowSize", d.RowSize), kMinRowSize, kMaxRowSize);
-    const std::int32_t type = ini.ReadInteger(kData, "RowType", static_cast<std::int32_t>(RowType::All));
-    s.Type = InRangeOr(type, 0, 2, -1) < 0 ? std::nullopt : std::optional(static_cast<RowType>(type));
+    const std::int32_t type =
+        ini.ReadInteger(kData, "RowType", static_cast<std::int32_t>(RowType::All));
+    s.Type =
+        InRangeOr(type, 0, 2, -1) < 0 ? std::nullopt : std::optional(static_cast<RowType>(type));
     s.Notes = ini.ReadString(kData, "Notes", d.Notes);
     s.Intervals = ini.ReadString(kData, "Intervals", d.Intervals);
     s.DuplicateInterval = ini.ReadString(kData, "DuplicateInterval", d.DuplicateInterval);

@@ -18,7 +18,7 @@ struct ProgramSettings {
     char FieldSeparator = '*';
     bool SeparateFields = false;
     bool SaveNotes = true;
-    std::int32_t NotesBase = 0;      // 0 or 1
+    std::int32_t NotesBase = 0;  // 0 or 1
     bool SaveIntervals = false;
     std::int32_t IntervalsBase = 1;  // 0, 1 or 2
     bool SaveMissingInterval = false;

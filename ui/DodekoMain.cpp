@@ -15,7 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,7 +23,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -31,19 +30,22 @@
 #include <QStorageInfo>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "engine/FieldSyntax.h"
-#include "ui/HelpWindow.h"
 #include "engine/RowInput.h"
-#include "ui/Named.h"
 #include "settings/ProfileFile.h"
+#include "ui/HelpWindow.h"
+#include "ui/Named.h"
 #include "ui/WindowPlacement.h"
 
 namespace dodeko {
 namespace {
 
 // Field texts are 8-bit: one character, one byte, so positions agree with the field's.
-std::string Bytes(const QString& s) { return s.toLatin1().toStdString(); }
+std::string Bytes(const QString& s) {
+    return s.toLatin1().toStdString();
+}
 
 }  // namespace
 
@@ -61,10 +63,12 @@ bool IsResultsFolder(const QString& folder) {
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isWritable()) return false;
     const QStorageInfo storage(folder);
-    static const QList<QByteArray> pseudo = {"proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2",
-                                             "debugfs", "tracefs", "securityfs", "configfs", "pstore",
-                                             "bpf", "efivarfs", "fusectl", "mqueue", "hugetlbfs"};
-    return storage.isValid() && storage.bytesTotal() > 0 && !pseudo.contains(storage.fileSystemType());
+    static const QList<QByteArray> pseudo = {"proc",       "sysfs",    "devtmpfs", "devpts",
+                                             "cgroup",     "cgroup2",  "debugfs",  "tracefs",
+                                             "securityfs", "configfs", "pstore",   "bpf",
+                                             "efivarfs",   "fusectl",  "mqueue",   "hugetlbfs"};
+    return storage.isValid() && storage.bytesTotal() > 0 &&
+           !pseudo.contains(storage.fileSystemType());
 }
 
 char LocaleListSeparator() {
@@ -165,11 +169,12 @@ void TFrmMain::BuildControls() {
         b->setAutoRepeat(true);
         arrows->addWidget(b);
     }
-    ChBAutoTranspose = Named(new QCheckBox(tr("Transpose to 1st position"), panel), "ChBAutoTranspose",
-                             tr("Transpose to 1st position"));
+    ChBAutoTranspose = Named(new QCheckBox(tr("Transpose to 1st position"), panel),
+                             "ChBAutoTranspose", tr("Transpose to 1st position"));
     ChBAutoTranspose->setChecked(true);
-    ChBAutoTranspose->setToolTip(tr("Automatically transpose the row to the 1st position\n"
-                                    "(first note of the row = first note of the scale)."));
+    ChBAutoTranspose->setToolTip(
+        tr("Automatically transpose the row to the 1st position\n"
+           "(first note of the row = first note of the scale)."));
     // The right-hand side: each row's own label and controls, so that neither row widens
     // the other.
     auto* transposeRow = new QHBoxLayout;
@@ -185,7 +190,8 @@ void TFrmMain::BuildControls() {
 
     // Row 3: intervals and the duplicated interval.
     EdtIntervals = Named(new QLineEdit(panel), "EdtIntervals", tr("Intervals:"));
-    EdtDInt = Named(new QLineEdit(QStringLiteral("Any"), panel), "EdtDInt", tr("Duplicated interval:"));
+    EdtDInt =
+        Named(new QLineEdit(QStringLiteral("Any"), panel), "EdtDInt", tr("Duplicated interval:"));
     Label4 = label("Label4", tr("Duplicated interval:"), EdtDInt);
     EdtDInt->setFixedWidth(48);
     auto* dupRow = new QHBoxLayout;
@@ -235,8 +241,8 @@ void TFrmMain::BuildControls() {
     saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
 
     // Tab order: the buttons first, then the panel's fields.
-    SetTabOrder({ButRunStop, ButExit, SENum, EdtNotes, EdtIntervals, CBRowType, ChBAutoTranspose, up, down,
-                 EdtDInt});
+    SetTabOrder({ButRunStop, ButExit, SENum, EdtNotes, EdtIntervals, CBRowType, ChBAutoTranspose,
+                 up, down, EdtDInt});
 
     connect(SENum, &QSpinBox::valueChanged, this, &TFrmMain::SENumChange);
     connect(CBRowType, &QComboBox::activated, this, &TFrmMain::CBRowTypeChange);
@@ -295,13 +301,18 @@ void TFrmMain::BuildMenu() {
     connect(helpItem, &QAction::triggered, this, &TFrmMain::ItmHelpClick);
     connect(item(help, "HelpContent1", tr("Help Content")), &QAction::triggered, this,
             &TFrmMain::HelpContent1Click);
-    connect(item(help, "ItmAbout", tr("&About")), &QAction::triggered, this, &TFrmMain::ItmAboutClick);
+    connect(item(help, "ItmAbout", tr("&About")), &QAction::triggered, this,
+            &TFrmMain::ItmAboutClick);
 }
 
 // --- Status text ---------------------------------------------------------------------------
 
-QString TFrmMain::StatusText() const { return statusLabel_->text(); }
-void TFrmMain::SetStatusText(const QString& text) { statusLabel_->setText(text); }
+QString TFrmMain::StatusText() const {
+    return statusLabel_->text();
+}
+void TFrmMain::SetStatusText(const QString& text) {
+    statusLabel_->setText(text);
+}
 
 // --- Entry fields --------------------------------------------------------------------------
 
@@ -333,8 +344,9 @@ bool TFrmMain::ParseField(QLineEdit* field, FieldKind kind, bool typing) {
         if (r.status != Status::Read) {
             // 2. A "-" or "$" being typed is left alone until the user has finished the number.
             const int caret = field->cursorPosition();
-            const bool beingTyped = typing && r.status == Status::Unreadable && IsTokenBeginning(t.Str) &&
-                                    caret >= t.Start - 1 && caret <= t.Start - 1 + t.Len;
+            const bool beingTyped = typing && r.status == Status::Unreadable &&
+                                    IsTokenBeginning(t.Str) && caret >= t.Start - 1 &&
+                                    caret <= t.Start - 1 + t.Len;
             if (!beingTyped) field->setSelection(t.Start - 1, t.Len);
             return false;
         }
@@ -352,8 +364,12 @@ bool TFrmMain::ParseField(QLineEdit* field, FieldKind kind, bool typing) {
     return true;
 }
 
-bool TFrmMain::ParseNotes() { return ParseField(EdtNotes, FieldKind::Notes, false); }
-bool TFrmMain::ParseIntervals() { return ParseField(EdtIntervals, FieldKind::Intervals, false); }
+bool TFrmMain::ParseNotes() {
+    return ParseField(EdtNotes, FieldKind::Notes, false);
+}
+bool TFrmMain::ParseIntervals() {
+    return ParseField(EdtIntervals, FieldKind::Intervals, false);
+}
 
 // A field holds one line: a pasted line break ends the text there, as in any single-line field.
 // Returns whether the text was cut (its change handler has then already run).
@@ -385,12 +401,17 @@ void TFrmMain::ShowNotes(std::int32_t count) {
 
 void TFrmMain::ShowIntervals(std::int32_t count) {
     const OutputSettings s = output_.Get();
-    const std::string text = FieldText(row_, FieldKind::Intervals, count, s.IntervalsOffset, s.ListSeparator);
+    const std::string text =
+        FieldText(row_, FieldKind::Intervals, count, s.IntervalsOffset, s.ListSeparator);
     SetFieldText(EdtIntervals, QString::fromStdString(text), true);
 }
 
-void TFrmMain::TransposeUp() { Transpose(+1); }
-void TFrmMain::TransposeDown() { Transpose(-1); }
+void TFrmMain::TransposeUp() {
+    Transpose(+1);
+}
+void TFrmMain::TransposeDown() {
+    Transpose(-1);
+}
 
 // Moves every fixed note; the intervals stay as they are.
 void TFrmMain::Transpose(std::int32_t step) {
@@ -466,7 +487,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool onTheWayBack = refocusTarget_ != nullptr && refocusTarget_ != watched;
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !onTheWayBack) {
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            !onTheWayBack) {
             if (watched == EdtNotes) EdtNotesExit();
             if (watched == EdtIntervals) EdtIntervalsExit();
             if (watched == EdtDInt) EdtDIntExit();
@@ -495,7 +517,8 @@ std::int32_t TFrmMain::ScaleValue() const {
 bool TFrmMain::CheckInput() {
     row_.RowSize = ScaleValue();
     if (!ParseNotes()) return false;
-    const std::optional<InputFault> fault = CheckFixedBeginning(row_, SelectedRowType().value_or(RowType::All));
+    const std::optional<InputFault> fault =
+        CheckFixedBeginning(row_, SelectedRowType().value_or(RowType::All));
     if (!fault || fault->field == FieldKind::Intervals) ShowIntervals(row_.NoteCount - 1);
     if (!fault) return true;
     SetStatusText(QString::fromLatin1(fault->message));
@@ -519,7 +542,8 @@ void TFrmMain::EdtDIntChange() {
         return;
     }
     row_.DuplicateInterval = *value;
-    if (*value == 0) EdtDInt->setText(QStringLiteral("Any"));  // runs this handler again, which selects it
+    if (*value == 0)
+        EdtDInt->setText(QStringLiteral("Any"));  // runs this handler again, which selects it
 }
 
 void TFrmMain::EdtDIntExit() {
@@ -542,9 +566,15 @@ void TFrmMain::SetRowType(RowType type) {
     EdtDInt->setVisible(type == RowType::AllInt1);
 }
 
-void TFrmMain::ItmAllClick() { SetRowType(RowType::All); }
-void TFrmMain::ItmAllIntClick() { SetRowType(RowType::AllInt); }
-void TFrmMain::ItmAllInt1Click() { SetRowType(RowType::AllInt1); }
+void TFrmMain::ItmAllClick() {
+    SetRowType(RowType::All);
+}
+void TFrmMain::ItmAllIntClick() {
+    SetRowType(RowType::AllInt);
+}
+void TFrmMain::ItmAllInt1Click() {
+    SetRowType(RowType::AllInt1);
+}
 
 void TFrmMain::CBRowTypeChange() {
     SetStatusText(QString());
@@ -554,7 +584,8 @@ void TFrmMain::CBRowTypeChange() {
 // The list's items are numbered as the row types; no item chosen is no row type.
 std::optional<RowType> TFrmMain::SelectedRowType() const {
     const int index = CBRowType->currentIndex();
-    if (index < static_cast<int>(RowType::All) || index > static_cast<int>(RowType::AllInt1)) return std::nullopt;
+    if (index < static_cast<int>(RowType::All) || index > static_cast<int>(RowType::AllInt1))
+        return std::nullopt;
     return static_cast<RowType>(index);
 }
 
@@ -615,7 +646,8 @@ void TFrmMain::Run() {
         ActiveWorker.reset();
         SetRunning(false);
         SetStatusText(QString());
-        QMessageBox::critical(this, windowTitle(), tr("The search could not be started: no thread."));
+        QMessageBox::critical(this, windowTitle(),
+                              tr("The search could not be started: no thread."));
     }
 }
 
@@ -636,7 +668,9 @@ void TFrmMain::ShowProgress() {
     if (ActiveWorker) SetStatusText(QString::number(ActiveWorker->TakeProgress()));
 }
 
-void TFrmMain::EndOfRun() { EndRun(true); }
+void TFrmMain::EndOfRun() {
+    EndRun(true);
+}
 
 // The end-of-run actions. A file that failed is told in the status text, and its path and
 // reason in a message box, which is left out only while the window is being destroyed.
@@ -651,7 +685,8 @@ void TFrmMain::EndRun(bool reportFileError) {
     SetStatusText(text);
     if (end.Error && reportFileError)
         ReportError(tr("The file %1 could not be written: %2.")
-                        .arg(QString::fromStdString(end.Error->path), QString::fromStdString(end.Error->reason)));
+                        .arg(QString::fromStdString(end.Error->path),
+                             QString::fromStdString(end.Error->reason)));
 }
 
 // --- Settings ------------------------------------------------------------------------------
@@ -701,8 +736,12 @@ HelpWindow* TFrmMain::Help() {
     return help_.get();
 }
 
-void TFrmMain::ItmHelpClick() { Help()->ShowContents(); }
-void TFrmMain::HelpContent1Click() { Help()->ShowIndex(); }
+void TFrmMain::ItmHelpClick() {
+    Help()->ShowContents();
+}
+void TFrmMain::HelpContent1Click() {
+    Help()->ShowIndex();
+}
 
 void TFrmMain::showEvent(QShowEvent* event) {
     placementSaved_ = false;

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "engine/DodekoThread.h"
-#include "ui/HelpWindow.h"
 #include "engine/OutputOptions.h"
 #include "engine/RowInput.h"
 #include "engine/RowModel.h"
 #include "settings/ProgramSettings.h"
+#include "ui/HelpWindow.h"
 
 class QAction;
 class QCheckBox;
@@ -26,7 +26,6 @@ class QSpinBox;
 class QToolButton;
 
 namespace dodeko {
-
 
 // The main window: the fixed beginning of the row, the row type, Run/Stop and the status text.
 // It owns the row state and the program-wide values; a run works on its own copy of the row.
@@ -85,7 +84,9 @@ public:
 
     // Errors that must not stop the program (a refused write of the settings file): a message
     // box unless another reporter is set.
-    void SetErrorReporter(std::function<void(const QString&)> reporter) { reportError_ = std::move(reporter); }
+    void SetErrorReporter(std::function<void(const QString&)> reporter) {
+        reportError_ = std::move(reporter);
+    }
     void ReportError(const QString& text) const {
         if (reportError_) reportError_(text);
     }

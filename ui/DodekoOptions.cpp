@@ -10,11 +10,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "settings/ProfileFile.h"
+#include "settings/ProgramSettings.h"
 #include "ui/DodekoMain.h"
 #include "ui/HelpWindow.h"
 #include "ui/Named.h"
-#include "settings/ProfileFile.h"
-#include "settings/ProgramSettings.h"
 #include "ui/RadioGroup.h"
 #include "ui/WindowPlacement.h"
 
@@ -40,11 +40,13 @@ TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
     auto* panel = Named(new QWidget(this), "Panel1", QString());
 
     // List separator.
-    RGListSep = Named(new RadioGroup(tr("List separator"), {tr("Windows default"), tr("Custom:")}, panel),
-                      "RGListSep", tr("List separator"));
+    RGListSep =
+        Named(new RadioGroup(tr("List separator"), {tr("Windows default"), tr("Custom:")}, panel),
+              "RGListSep", tr("List separator"));
     RGListSep->setProperty(kHelpContext, 1);
     RGListSep->SetItemIndex(-1);
-    ESep = Named(new QLineEdit(QStringLiteral(","), RGListSep), "ESep", tr("Custom list separator"));
+    ESep =
+        Named(new QLineEdit(QStringLiteral(","), RGListSep), "ESep", tr("Custom list separator"));
     ESep->setFixedWidth(28);
     {
         auto* layout = static_cast<QVBoxLayout*>(RGListSep->layout());
@@ -57,9 +59,11 @@ TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
     }
 
     // Field separator.
-    GBFieldSep = Named(new QGroupBox(tr("Field separator"), panel), "GBFieldSep", tr("Field separator"));
+    GBFieldSep =
+        Named(new QGroupBox(tr("Field separator"), panel), "GBFieldSep", tr("Field separator"));
     GBFieldSep->setProperty(kHelpContext, 2);
-    ChBSepFields = Named(new QCheckBox(tr("Separate fields"), GBFieldSep), "ChBSepFields", tr("Separate fields"));
+    ChBSepFields = Named(new QCheckBox(tr("Separate fields"), GBFieldSep), "ChBSepFields",
+                         tr("Separate fields"));
     Label1 = Named(new QLabel(tr("Separator:"), GBFieldSep), "Label1", tr("Separator:"));
     EFSep = Named(new QLineEdit(QStringLiteral("*"), GBFieldSep), "EFSep", tr("Separator:"));
     EFSep->setFixedWidth(28);
@@ -76,15 +80,19 @@ TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
     GBSave->setProperty(kHelpContext, 3);
     ChBNotes = Named(new QCheckBox(tr("Notes"), GBSave), "ChBNotes", tr("Notes"));
     ChBNotes->setChecked(true);
-    RGNotes = Named(new RadioGroup(tr("Base"), {QStringLiteral("0"), QStringLiteral("1")}, GBSave), "RGNotes",
-                    tr("Notes base"));
+    RGNotes = Named(new RadioGroup(tr("Base"), {QStringLiteral("0"), QStringLiteral("1")}, GBSave),
+                    "RGNotes", tr("Notes base"));
     RGNotes->SetItemIndex(0);
     ChBIntervals = Named(new QCheckBox(tr("Intervals"), GBSave), "ChBIntervals", tr("Intervals"));
-    RGIntervals = Named(new RadioGroup(tr("Base"), {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, GBSave),
-                        "RGIntervals", tr("Intervals base"));
+    RGIntervals = Named(
+        new RadioGroup(tr("Base"), {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")},
+                       GBSave),
+        "RGIntervals", tr("Intervals base"));
     RGIntervals->SetItemIndex(1);
-    ChBMInterval = Named(new QCheckBox(tr("Missing interval"), GBSave), "ChBMInterval", tr("Missing interval"));
-    ChBForceMissing = Named(new QCheckBox(tr("Force missing"), GBSave), "ChBForceMissing", tr("Force missing"));
+    ChBMInterval = Named(new QCheckBox(tr("Missing interval"), GBSave), "ChBMInterval",
+                         tr("Missing interval"));
+    ChBForceMissing =
+        Named(new QCheckBox(tr("Force missing"), GBSave), "ChBForceMissing", tr("Force missing"));
     ChBForceMissing->setToolTip(tr("Save the value 0 if no interval is missing"));
     ChBForceMissing->setEnabled(false);
     auto* saveLayout = new QGridLayout(GBSave);
@@ -106,15 +114,16 @@ TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
     layout->addWidget(panel);
 
     // Tab order: the list separator, the Save group, the custom separator, the field separator.
-    SetTabOrder({RGListSep->Item(0), RGListSep->Item(1), ChBIntervals, RGNotes->Item(0), RGNotes->Item(1),
-                 ChBNotes, RGIntervals->Item(0), RGIntervals->Item(1), RGIntervals->Item(2), ChBMInterval,
-                 ChBForceMissing, ESep, ChBSepFields, EFSep});
+    SetTabOrder({RGListSep->Item(0), RGListSep->Item(1), ChBIntervals, RGNotes->Item(0),
+                 RGNotes->Item(1), ChBNotes, RGIntervals->Item(0), RGIntervals->Item(1),
+                 RGIntervals->Item(2), ChBMInterval, ChBForceMissing, ESep, ChBSepFields, EFSep});
 
     // Every switch reaches the output options as soon as it changes, from the user or from code.
     OutputOptions& out = main_.Output();
     connect(ChBNotes, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveNotes(on); });
     connect(ChBIntervals, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveIntervals(on); });
-    connect(ChBForceMissing, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveForceMissingInterval(on); });
+    connect(ChBForceMissing, &QCheckBox::toggled, this,
+            [&out](bool on) { out.SetSaveForceMissingInterval(on); });
     connect(ChBSepFields, &QCheckBox::toggled, this, &TFrmOptions::ChBSepFieldsClick);
     connect(ChBMInterval, &QCheckBox::toggled, this, &TFrmOptions::ChBMIntervalClick);
     connect(RGListSep, &RadioGroup::Clicked, this, &TFrmOptions::RGListSepClick);
@@ -144,8 +153,12 @@ static void KeepOneCharacter(QLineEdit* field, const QString& fallback) {
         field->setText(field->text().left(1));
 }
 
-void TFrmOptions::ESepChange() { KeepOneCharacter(ESep, QStringLiteral(",")); }
-void TFrmOptions::EFSepChange() { KeepOneCharacter(EFSep, QStringLiteral("*")); }
+void TFrmOptions::ESepChange() {
+    KeepOneCharacter(ESep, QStringLiteral(","));
+}
+void TFrmOptions::EFSepChange() {
+    KeepOneCharacter(EFSep, QStringLiteral("*"));
+}
 
 void TFrmOptions::RGListSepClick() {
     const bool custom = RGListSep->ItemIndex() == 1;

@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 
 // The pages live in a static library: their resource must be registered by hand.
-static void InitHelpResource() { Q_INIT_RESOURCE(help); }
+static void InitHelpResource() {
+    Q_INIT_RESOURCE(help);
+}
 
 namespace dodeko {
 namespace {
@@ -167,10 +169,14 @@ void HelpWindow::ShowIndex() {
 
 QString HelpWindow::PageOfContext(int context) {
     switch (context) {
-        case 1: return QStringLiteral("options.html#listsep");
-        case 2: return QStringLiteral("options.html#fieldsep");
-        case 3: return QStringLiteral("options.html#save");
-        default: return QStringLiteral("index.html");
+        case 1:
+            return QStringLiteral("options.html#listsep");
+        case 2:
+            return QStringLiteral("options.html#fieldsep");
+        case 3:
+            return QStringLiteral("options.html#save");
+        default:
+            return QStringLiteral("index.html");
     }
 }
 

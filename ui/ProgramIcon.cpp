@@ -31,7 +31,8 @@ QIcon ProgramIcon() {
         p.drawPath(path);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xb0, 0x3a, 0x2e));
-        for (int note = 0; note < 12; ++note) p.drawEllipse(at(note), size / 22.0 + 0.5, size / 22.0 + 0.5);
+        for (int note = 0; note < 12; ++note)
+            p.drawEllipse(at(note), size / 22.0 + 0.5, size / 22.0 + 0.5);
         icon.addPixmap(pixmap);
     }
     return icon;

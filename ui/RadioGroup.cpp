@@ -22,7 +22,9 @@ RadioGroup::RadioGroup(const QString& title, const QStringList& items, QWidget* 
     });
 }
 
-int RadioGroup::ItemIndex() const { return group_->checkedId(); }
+int RadioGroup::ItemIndex() const {
+    return group_->checkedId();
+}
 
 void RadioGroup::SetItemIndex(int index) {
     if (QAbstractButton* b = group_->button(index)) {

@@ -10,7 +10,9 @@
 namespace dodeko {
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s) {
+    return s.toStdString();
+}
 
 // The window states of the "ShowCmd" key, numbered as the files of other programs have them.
 enum ShowCommand : int {
@@ -38,7 +40,8 @@ QString SizeSuffix(QScreen* screen) {
 // Four numbers separated by commas or blanks; a missing one takes its fallback.
 QList<int> Numbers(const QString& text, const QList<int>& fallback) {
     QList<int> out = fallback;
-    const QStringList parts = text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    const QStringList parts =
+        text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
     for (int i = 0; i < parts.size() && i < out.size(); ++i) {
         bool ok = false;
         const int v = parts[i].toInt(&ok);
@@ -53,7 +56,8 @@ void SavePlacement(const QString& path, const QString& section, QWidget* w, bool
     ProfileFile ini(S(path));
     const std::string sec = S(section);
     QScreen* screen = ScreenOf(w);
-    const int showCmd = w->isMinimized() ? kShowMinimized : (w->isMaximized() ? kShowMaximized : kShowNormal);
+    const int showCmd =
+        w->isMinimized() ? kShowMinimized : (w->isMaximized() ? kShowMaximized : kShowNormal);
     const QRect frame = w->frameGeometry();
     const QString norm = QStringLiteral("%1,%2,%3,%4")
                              .arg(frame.left())
@@ -86,13 +90,15 @@ bool RestorePlacement(const QString& path, const QString& section, QWidget* w, b
     const int ppi = ini.ReadInteger(sec, "PixelsPerInch", qRound(screen->logicalDotsPerInch()));
     if (norm && ppi == qRound(screen->logicalDotsPerInch())) {
         const QRect current = w->frameGeometry();
-        const QList<int> r = Numbers(QString::fromStdString(*norm),
-                                     {current.left(), current.top(), current.left() + current.width(),
-                                      current.top() + current.height()});
+        const QList<int> r =
+            Numbers(QString::fromStdString(*norm),
+                    {current.left(), current.top(), current.left() + current.width(),
+                     current.top() + current.height()});
         // Only where the whole window stays on a screen; the window keeps its own size.
         const QRect target(r[0], r[1], current.width(), current.height());
         bool onScreen = false;
-        for (QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->geometry().contains(target);
+        for (QScreen* s : QGuiApplication::screens())
+            onScreen = onScreen || s->geometry().contains(target);
         if (r[2] > r[0] && onScreen) {
             w->move(r[0], r[1]);
             applied = true;

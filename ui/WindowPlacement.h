@@ -12,6 +12,7 @@ namespace dodeko {
 void SavePlacement(const QString& path, const QString& section, QWidget* window, bool visible);
 // Returns whether a stored position was applied. A minimized main window comes back as a
 // minimized application; fixed-size windows are never maximized.
-bool RestorePlacement(const QString& path, const QString& section, QWidget* window, bool mainWindow);
+bool RestorePlacement(const QString& path, const QString& section, QWidget* window,
+                      bool mainWindow);
 
 }  // namespace dodeko

@@ -31,8 +31,10 @@ Process Start(const TempDir& dir, const std::vector<std::string>& args) {
     Process p{-1, dir.File("stdout"), dir.File("stderr")};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, p.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, p.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, p.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, p.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     std::vector<char*> argv{const_cast<char*>(DODEKO_CLI)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -96,25 +98,40 @@ TEST(Cli, WritesTheEngineFileByteForByte) {
     intervalsOnly.SaveNotes = false;
     intervalsOnly.SaveIntervals = true;
     const Case cases[] = {
-        {{"--type", "allint", "--notes", "0"}, RowType::AllInt, test::FixedRow(12, {0}), OutputSettings{}},
+        {{"--type", "allint", "--notes", "0"},
+         RowType::AllInt,
+         test::FixedRow(12, {0}),
+         OutputSettings{}},
         {{"--type", "allint1", "--size", "8", "--notes", "0", "--dup", "3", "--save",
           "notes,intervals,missing", "--separate-fields"},
-         RowType::AllInt1, test::FixedRow(8, {0}, 3), full},
+         RowType::AllInt1,
+         test::FixedRow(8, {0}, 3),
+         full},
         // Shown values in their bases: notes 1-based, intervals 0-based, custom separators.
         {{"--type=allint1", "--size=7", "--notes=1;2", "--notes-base=1", "--intervals-base=0",
           "--save=notes,intervals,missing,force-missing", "--separate-fields", "--list-sep=;",
           "--field-sep=|"},
-         RowType::AllInt1, test::FixedRow(7, {0, 1}), bases},
+         RowType::AllInt1,
+         test::FixedRow(7, {0, 1}),
+         bases},
         // Intervals rebuild the notes from the one note given; -1 reduces to 11.
         {{"--size", "12", "--notes=-1", "--intervals", "3,$2", "--save", "intervals"},
-         RowType::All, test::FixedRow(12, {11, 2, 4}), intervalsOnly},
-        {{"--size", "9", "--intervals", ",2,,3,"}, RowType::All, test::FixedRow(9, {0, 2, 5}),
+         RowType::All,
+         test::FixedRow(12, {11, 2, 4}),
+         intervalsOnly},
+        {{"--size", "9", "--intervals", ",2,,3,"},
+         RowType::All,
+         test::FixedRow(9, {0, 2, 5}),
          OutputSettings{}},
         // Transposed so that the first note is 0; the intervals stay.
-        {{"--size", "8", "--notes", "3,5", "--transpose", "--type", "allint"}, RowType::AllInt,
-         test::FixedRow(8, {0, 2}), OutputSettings{}},
+        {{"--size", "8", "--notes", "3,5", "--transpose", "--type", "allint"},
+         RowType::AllInt,
+         test::FixedRow(8, {0, 2}),
+         OutputSettings{}},
         // A downward transposition that wraps around the scale: 3 - 5 is note 6.
-        {{"--size", "8", "--notes", "5,3", "--transpose"}, RowType::All, test::FixedRow(8, {0, 6}),
+        {{"--size", "8", "--notes", "5,3", "--transpose"},
+         RowType::All,
+         test::FixedRow(8, {0, 6}),
          OutputSettings{}},
     };
     for (const Case& c : cases) {
@@ -128,7 +145,8 @@ TEST(Cli, WritesTheEngineFileByteForByte) {
         const std::string expected = EngineFile(c.type, c.row, c.settings);
         EXPECT_FALSE(expected.empty());
         EXPECT_TRUE(ReadFile(path) == expected);
-        const auto lines = static_cast<long long>(std::count(expected.begin(), expected.end(), '\n'));
+        const auto lines =
+            static_cast<long long>(std::count(expected.begin(), expected.end(), '\n'));
         EXPECT_EQ(r.err, std::to_string(lines) + " rows generated.\n");
     }
 }
@@ -136,7 +154,8 @@ TEST(Cli, WritesTheEngineFileByteForByte) {
 TEST(Cli, StandardOutputAndCounting) {
     const Result piped = Cli({"--type", "allint", "--notes", "0", "-o", "-"});
     EXPECT_EQ(piped.code, 0);
-    EXPECT_TRUE(piped.out == EngineFile(RowType::AllInt, test::FixedRow(12, {0}), OutputSettings{}));
+    EXPECT_TRUE(piped.out ==
+                EngineFile(RowType::AllInt, test::FixedRow(12, {0}), OutputSettings{}));
     const Result counted = Cli({"--type", "allint1", "--notes", "0", "--size", "11", "--count"});
     EXPECT_EQ(counted.code, 0);
     EXPECT_EQ(counted.out, "");
@@ -195,7 +214,8 @@ TEST(Cli, InterruptStopsAfterACompleteRow) {
     TempDir dir;
     const auto path = dir.File("long.txt");
     // All, size 14: far more rows than the test waits for.
-    const Process p = Start(dir, {"--size", "14", "--notes", "0", "-o", path.string(), "--no-progress"});
+    const Process p =
+        Start(dir, {"--size", "14", "--notes", "0", "-o", path.string(), "--no-progress"});
     for (int i = 0; i < 2000; ++i) {  // until the first full buffer has reached the file
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) break;
@@ -218,7 +238,8 @@ TEST(Cli, InterruptStopsAfterACompleteRow) {
 TEST(Cli, InterruptStopsASearchThatFindsNoRow) {
     // No All Int row of size 20 starts 0, 10; the whole search takes minutes.
     TempDir dir;
-    const Process p = Start(dir, {"--size", "20", "--type", "allint", "--notes", "0,10", "--count", "--no-progress"});
+    const Process p = Start(
+        dir, {"--size", "20", "--type", "allint", "--notes", "0,10", "--count", "--no-progress"});
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(::kill(p.pid, SIGINT), 0);
     // A generous bound, so that a slow machine cannot fail it; the stop takes microseconds.

@@ -116,7 +116,8 @@ TEST(DodekoThread, StopEndsAfterTheNextRow) {
         if (c.stopBeforeStart) {
             EXPECT_EQ(end.RowCount, 1);
         }
-        EXPECT_EQ(static_cast<RowCounter>(test::SplitCrLf(test::ReadFile(path)).size()), end.RowCount);
+        EXPECT_EQ(static_cast<RowCounter>(test::SplitCrLf(test::ReadFile(path)).size()),
+                  end.RowCount);
         EXPECT_EQ(FinalStatusText(end.Result, end.RowCount),
                   "Terminated. " + std::to_string(end.RowCount) + " rows generated.");
     }

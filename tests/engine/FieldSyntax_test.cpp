@@ -32,13 +32,30 @@ TEST(FieldSyntax, ReadToken) {
         std::optional<std::int32_t> value;
     };
     const Case cases[] = {
-        {"5", 5},         {" 5", 5},         {"+3", 3},       {"007", 7},
-        {"-0", 0},        {"$A", 10},        {"$ff", 255},    {"$FFFFFFFF", -1},
-        {"$0000000010", 16}, {"-2147483648", -2147483647 - 1}, {"2147483647", 2147483647},
-        {"5 ", std::nullopt}, {"", std::nullopt}, {"  ", std::nullopt}, {"-", std::nullopt},
-        {"$", std::nullopt},  {"-$1", std::nullopt}, {"2147483648", std::nullopt},
-        {"$100000000", std::nullopt}, {"1.0", std::nullopt}, {"+-1", std::nullopt},
-        {"\t1", std::nullopt}, {"x", std::nullopt}, {"Any", std::nullopt},
+        {"5", 5},
+        {" 5", 5},
+        {"+3", 3},
+        {"007", 7},
+        {"-0", 0},
+        {"$A", 10},
+        {"$ff", 255},
+        {"$FFFFFFFF", -1},
+        {"$0000000010", 16},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483647", 2147483647},
+        {"5 ", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"-", std::nullopt},
+        {"$", std::nullopt},
+        {"-$1", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"$100000000", std::nullopt},
+        {"1.0", std::nullopt},
+        {"+-1", std::nullopt},
+        {"\t1", std::nullopt},
+        {"x", std::nullopt},
+        {"Any", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadToken(c.token), c.value) << '"' << c.token << '"';
 }

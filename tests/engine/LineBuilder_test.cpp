@@ -15,18 +15,21 @@ RowState StateOf(const test::FoundRow& found) {
     row.RowSize = static_cast<std::int32_t>(found.notes.size());
     row.NoteCount = row.RowSize;
     for (std::size_t k = 0; k < found.notes.size(); ++k) row.Notes[k + 1] = found.notes[k];
-    for (std::size_t k = 0; k < found.intervals.size(); ++k) row.Intervals[k + 1] = found.intervals[k];
+    for (std::size_t k = 0; k < found.intervals.size(); ++k)
+        row.Intervals[k + 1] = found.intervals[k];
     row.Intervals[row.RowSize] = found.missing;
     return row;
 }
 
 // The lines of every row of a type, each built whole, as the search asks for them: the
 // missing interval is allowed for "All Int - 1" rows when it is to be saved.
-std::string LinesOf(RowType type, int rowSize, const std::vector<int>& fixed, const OutputSettings& s) {
+std::string LinesOf(RowType type, int rowSize, const std::vector<int>& fixed,
+                    const OutputSettings& s) {
     LineBuilder builder;
     std::string text;
     for (const test::FoundRow& found : test::PlainRows(type, rowSize, fixed))
-        text += builder.Build(StateOf(found), rowSize, type == RowType::AllInt1 && s.SaveMissingInterval,
+        text += builder.Build(StateOf(found), rowSize,
+                              type == RowType::AllInt1 && s.SaveMissingInterval,
                               OutputOptions::Pack(s));
     return text;
 }
@@ -68,24 +71,27 @@ TEST(LineBuilder, LinesAreByteExact) {
         {"default", RowType::All, dflt,
          Lines({"0,1,2,3", "0,1,3,2", "0,2,1,3", "0,2,3,1", "0,3,1,2", "0,3,2,1"})},
         {"separated", RowType::AllInt1, full,
-         Lines({"0,1,3,2,*,1,2,3", "0,2,1,3,*,2,3,2,*,1", "0,2,3,1,*,2,1,2,*,3",
-                "0,3,1,2,*,3,2,1"})},
+         Lines(
+             {"0,1,3,2,*,1,2,3", "0,2,1,3,*,2,3,2,*,1", "0,2,3,1,*,2,1,2,*,3", "0,3,1,2,*,3,2,1"})},
         {"forced", RowType::AllInt1, forced,
          Lines({"0,1,3,2,*,1,2,3,*,0", "0,2,1,3,*,2,3,2,*,1", "0,2,3,1,*,2,1,2,*,3",
                 "0,3,1,2,*,3,2,1,*,0"})},
         {"intervals base 0", RowType::AllInt1, base0,
          Lines({"0,1,3,2,*,0,1,2,*,-1", "0,2,1,3,*,1,2,1,*,0", "0,2,3,1,*,1,0,1,*,2",
                 "0,3,1,2,*,2,1,0,*,-1"})},
-        {"no notes", RowType::AllInt1, noNotes, Lines({"1,2,3", "2,3,2,*,1", "2,1,2,*,3", "3,2,1"})},
+        {"no notes", RowType::AllInt1, noNotes,
+         Lines({"1,2,3", "2,3,2,*,1", "2,1,2,*,3", "3,2,1"})},
         {"notes base 1", RowType::AllInt, notesBase1, Lines({"1,2,4,3", "1,4,2,3"})},
         {"not separated", RowType::AllInt1, joined,
          Lines({"0,1,3,2,1,2,3,0", "0,2,1,3,2,3,2,1", "0,2,3,1,2,1,2,3", "0,3,1,2,3,2,1,0"})},
         {"All Int never writes a missing interval", RowType::AllInt, forced,
          Lines({"0,1,3,2,*,1,2,3", "0,3,1,2,*,3,2,1"})},
         {"blank separators, base 2", RowType::AllInt1, odd,
-         Lines({"0 1 3 2   2 3 4", "0 2 1 3   3 4 3   2", "0 2 3 1   3 2 3   4", "0 3 1 2   4 3 2"})},
+         Lines(
+             {"0 1 3 2   2 3 4", "0 2 1 3   3 4 3   2", "0 2 3 1   3 2 3   4", "0 3 1 2   4 3 2"})},
     };
-    for (const Case& c : cases) EXPECT_EQ(LinesOf(c.type, 4, {0}, c.settings), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(LinesOf(c.type, 4, {0}, c.settings), c.expected) << c.name;
 
     OutputSettings intervalsOnly;
     intervalsOnly.SaveNotes = false;
@@ -98,7 +104,6 @@ TEST(LineBuilder, LinesAreByteExact) {
     EXPECT_EQ(LinesOf(RowType::AllInt1, 3, {0}, missingWithoutIntervals),
               Lines({"0,1,2", "0,2,1"}));
 }
-
 
 TEST(LineBuilder, ALineRebuiltFromItsChangedPositionEqualsOneBuiltWhole) {
     // Successive rows share their beginnings; the layout changes every few rows, as the
@@ -117,13 +122,16 @@ TEST(LineBuilder, ALineRebuiltFromItsChangedPositionEqualsOneBuiltWhole) {
         const OutputOptions::Snapshot options = OutputOptions::Pack(s);
         int changedFrom = 1;
         if (i > 0)
-            while (changedFrom <= 7 && rows[i].notes[changedFrom - 1] == rows[i - 1].notes[changedFrom - 1])
+            while (changedFrom <= 7 &&
+                   rows[i].notes[changedFrom - 1] == rows[i - 1].notes[changedFrom - 1])
                 ++changedFrom;
         const RowState row = StateOf(rows[i]);
         const std::string expected(whole.Build(row, 7, s.SaveMissingInterval, options));
         whole.Forget();
-        ASSERT_EQ(reused.Build(row, 7, s.SaveMissingInterval, options, changedFrom), expected) << "row " << i + 1;
-        ASSERT_EQ(expected, test::PlainLine(rows[i], s, s.SaveMissingInterval) + "\r\n") << "row " << i + 1;
+        ASSERT_EQ(reused.Build(row, 7, s.SaveMissingInterval, options, changedFrom), expected)
+            << "row " << i + 1;
+        ASSERT_EQ(expected, test::PlainLine(rows[i], s, s.SaveMissingInterval) + "\r\n")
+            << "row " << i + 1;
     }
 }
 

@@ -56,7 +56,7 @@ TEST(OutputOptions, SettersOnTwoThreadsLoseNoChange) {
     });
     std::thread b([&] {
         lostSeparate = toggle([&](bool on) { shared.SetSeparateFields(on); },
-                               [](const OutputSettings& s) { return s.SeparateFields; });
+                              [](const OutputSettings& s) { return s.SeparateFields; });
     });
     go.store(true);
     a.join();

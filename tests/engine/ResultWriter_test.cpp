@@ -21,8 +21,8 @@ struct FileRun {
     std::optional<FileError> error;
 };
 
-FileRun WriteRun(RowType type, RowState row, const OutputSettings& s,
-                 const std::string& path = "", RecordingRun* run = nullptr) {
+FileRun WriteRun(RowType type, RowState row, const OutputSettings& s, const std::string& path = "",
+                 RecordingRun* run = nullptr) {
     TempDir dir;
     const std::string target = path.empty() ? dir.File("out.txt").string() : path;
     ResultWriter file(target);
@@ -60,7 +60,8 @@ TEST(ResultWriter, FailuresAreKeptAndTheRunGoesOn) {
     };
     for (const Case& c : cases) {
         RecordingRun run;
-        const FileRun r = WriteRun(RowType::All, test::FixedRow(8, {0}), OutputSettings{}, c.path, &run);
+        const FileRun r =
+            WriteRun(RowType::All, test::FixedRow(8, {0}), OutputSettings{}, c.path, &run);
         EXPECT_EQ(r.result, SearchResult::Finished) << c.path;
         EXPECT_EQ(r.count, 5040) << c.path;
         EXPECT_EQ(run.reports.size(), 50u) << c.path;

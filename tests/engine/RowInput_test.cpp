@@ -58,8 +58,14 @@ TEST(RowInput, DuplicatedIntervalFieldReadsPositiveNumbersOrAny) {
         const char* text;
         std::optional<std::int32_t> value;
     };
-    const Case cases[] = {{"3", 3},  {" 7", 7}, {"+7", 7},           {"$7", 7},
-                          {"0", 0},  {"-2", 0}, {"Any", std::nullopt}, {"5x", std::nullopt}};
+    const Case cases[] = {{"3", 3},
+                          {" 7", 7},
+                          {"+7", 7},
+                          {"$7", 7},
+                          {"0", 0},
+                          {"-2", 0},
+                          {"Any", std::nullopt},
+                          {"5x", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(ReadDuplicateInterval(c.text), c.value) << c.text;
     EXPECT_EQ(IntervalRule(RowType::All, 4), std::nullopt);
     EXPECT_EQ(IntervalRule(RowType::AllInt, 4), -1);
@@ -79,7 +85,8 @@ TEST(RowInput, FieldsAreRebuiltFromEachOther) {
     row.Notes[1] = 3, row.Notes[2] = 3;
     IntervalsFromNotes(row, 1);
     EXPECT_EQ(row.Intervals[1], 0);
-    for (const auto& [offset, text] : std::vector<std::pair<int, std::string>>{{-1, "-1"}, {0, "0"}, {1, "1"}})
+    for (const auto& [offset, text] :
+         std::vector<std::pair<int, std::string>>{{-1, "-1"}, {0, "0"}, {1, "1"}})
         EXPECT_EQ(FieldText(row, FieldKind::Intervals, 1, offset, ','), text);
 
     // However long the count, nothing is read or written beyond the arrays.

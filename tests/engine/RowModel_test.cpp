@@ -11,11 +11,20 @@ TEST(WrapToRow, ReducesIntoTheScale) {
         std::int32_t rowSize, wrapped;
     };
     const Case cases[] = {
-        {14, 12, 2},  {-1, 12, 11}, {-12, 12, 0},  {24, 12, 0},  {11, 12, 11},
-        {0, 12, 0},   {-25, 12, 11}, {-1, 2, 1},   {199, 100, 99}, {-2147483647 - 1, 100, 52},
+        {14, 12, 2},
+        {-1, 12, 11},
+        {-12, 12, 0},
+        {24, 12, 0},
+        {11, 12, 11},
+        {0, 12, 0},
+        {-25, 12, 11},
+        {-1, 2, 1},
+        {199, 100, 99},
+        {-2147483647 - 1, 100, 52},
         {std::int64_t{-2147483647} - 2, 12, 3},  // a shown value minus its base
     };
-    for (const Case& c : cases) EXPECT_EQ(WrapToRow(c.value, c.rowSize), c.wrapped) << c.value << " mod " << c.rowSize;
+    for (const Case& c : cases)
+        EXPECT_EQ(WrapToRow(c.value, c.rowSize), c.wrapped) << c.value << " mod " << c.rowSize;
 }
 
 TEST(RowModel, IntervalsAreTakenUpwardModuloTheRowSize) {

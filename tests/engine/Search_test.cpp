@@ -35,7 +35,7 @@ struct Outcome {
 };
 
 Outcome RunSearch(RowType type, RowState row, const OutputSettings& settings = WholeRow(),
-            RecordingRun* run = nullptr) {
+                  RecordingRun* run = nullptr) {
     TempDir dir;
     const auto path = dir.File("rows.txt");
     ResultWriter file(path.string());
@@ -104,13 +104,22 @@ TEST(Search, SmallRowsInOrder) {
         {RowType::AllInt, 2, {0}, 0, {"0,1,*,1"}},
         {RowType::AllInt1, 2, {0}, 0, {"0,1,*,1"}},
         {RowType::AllInt1, 3, {0}, 0, {"0,1,2,*,1,1,*,2", "0,2,1,*,2,2,*,1"}},
-        {RowType::AllInt1, 4, {0}, 0,
+        {RowType::AllInt1,
+         4,
+         {0},
+         0,
          {"0,1,3,2,*,1,2,3", "0,2,1,3,*,2,3,2,*,1", "0,2,3,1,*,2,1,2,*,3", "0,3,1,2,*,3,2,1"}},
         // A fixed repeat allows no further one, whatever the chosen value.
-        {RowType::AllInt1, 7, {0, 1, 2}, 0, {"0,1,2,5,4,6,3,*,1,1,3,6,2,4,*,5",
-                                            "0,1,2,6,4,3,5,*,1,1,4,5,6,2,*,3"}},
-        {RowType::AllInt1, 7, {0, 1, 2}, 1, {"0,1,2,5,4,6,3,*,1,1,3,6,2,4,*,5",
-                                            "0,1,2,6,4,3,5,*,1,1,4,5,6,2,*,3"}},
+        {RowType::AllInt1,
+         7,
+         {0, 1, 2},
+         0,
+         {"0,1,2,5,4,6,3,*,1,1,3,6,2,4,*,5", "0,1,2,6,4,3,5,*,1,1,4,5,6,2,*,3"}},
+        {RowType::AllInt1,
+         7,
+         {0, 1, 2},
+         1,
+         {"0,1,2,5,4,6,3,*,1,1,3,6,2,4,*,5", "0,1,2,6,4,3,5,*,1,1,4,5,6,2,*,3"}},
         {RowType::AllInt1, 6, {0, 1, 2}, 0, {}},
     };
     OutputSettings s = WholeRow();
@@ -133,8 +142,8 @@ TEST(Search, ChosenDuplicatedInterval) {
 
 // The searches against the plain definition of each row type, over every permutation.
 TEST(Search, FindsExactlyThePlainRowsInOrder) {
-    const std::vector<std::vector<int>> prefixes = {{}, {0}, {3}, {1, 0}, {2, 4}, {0, 1, 2},
-                                                    {5, 2, 3}};
+    const std::vector<std::vector<int>> prefixes = {{},     {0},       {3},      {1, 0},
+                                                    {2, 4}, {0, 1, 2}, {5, 2, 3}};
     for (int n = 2; n <= 7; ++n)
         for (const auto& prefix : prefixes)
             for (RowType type : {RowType::All, RowType::AllInt, RowType::AllInt1})
@@ -142,9 +151,9 @@ TEST(Search, FindsExactlyThePlainRowsInOrder) {
                     bool fits = static_cast<int>(prefix.size()) <= n;
                     for (int note : prefix) fits = fits && note < n;
                     if (!fits) continue;
-                    SCOPED_TRACE(::testing::Message() << RowTypeText(type) << ", size " << n
-                                                      << ", fixed " << ::testing::PrintToString(prefix)
-                                                      << ", duplicated " << dup);
+                    SCOPED_TRACE(::testing::Message()
+                                 << RowTypeText(type) << ", size " << n << ", fixed "
+                                 << ::testing::PrintToString(prefix) << ", duplicated " << dup);
                     RowState row = test::FixedRow(n, prefix, dup);
                     // A fixed part that breaks the row type's rule never reaches a search.
                     std::int32_t rule = type == RowType::AllInt ? -1 : dup;
@@ -156,8 +165,8 @@ TEST(Search, FindsExactlyThePlainRowsInOrder) {
                     ASSERT_EQ(o.count, static_cast<RowCounter>(expected.size()));
                     ASSERT_EQ(o.lines.size(), expected.size());
                     for (std::size_t i = 0; i < expected.size(); ++i)
-                        ASSERT_EQ(o.lines[i], PlainLine(expected[i], WholeRow(),
-                                                        type == RowType::AllInt1))
+                        ASSERT_EQ(o.lines[i],
+                                  PlainLine(expected[i], WholeRow(), type == RowType::AllInt1))
                             << "row " << i + 1;
                 }
 }
@@ -188,7 +197,8 @@ TEST(Search, WideRowsUseTheSameRules) {
             }
             ASSERT_EQ(o.lines.size(), expected.size()) << RowTypeText(c.type) << " " << n;
             for (std::size_t i = 0; i < expected.size(); ++i)
-                EXPECT_EQ(o.lines[i], PlainLine(expected[i], WholeRow(), c.type == RowType::AllInt1));
+                EXPECT_EQ(o.lines[i],
+                          PlainLine(expected[i], WholeRow(), c.type == RowType::AllInt1));
         }
     }
 }
@@ -291,8 +301,8 @@ TEST(Search, StopIsSeenBetweenRowsWhenNoRowComes) {
     for (const Case& c : cases) {
         RecordingRun run;
         run.RequestStop();
-        const Outcome o =
-            RunSearch(c.type, test::FixedRow(c.rowSize, c.notes, c.duplicateInterval), WholeRow(), &run);
+        const Outcome o = RunSearch(c.type, test::FixedRow(c.rowSize, c.notes, c.duplicateInterval),
+                                    WholeRow(), &run);
         EXPECT_EQ(o.result, SearchResult::Stopped) << RowTypeText(c.type) << " " << c.rowSize;
         EXPECT_EQ(o.count, 0);
         EXPECT_TRUE(o.lines.empty());

@@ -53,7 +53,8 @@ TEST(ThreadedSearch, StopAndOptionChangesFromAnotherThread) {
         test::FoundRow r;
         r.notes = {0};
         r.notes.insert(r.notes.end(), free.begin(), free.end());
-        for (int k = 0; k + 1 < 11; ++k) r.intervals.push_back((r.notes[k + 1] - r.notes[k] + 11) % 11);
+        for (int k = 0; k + 1 < 11; ++k)
+            r.intervals.push_back((r.notes[k + 1] - r.notes[k] + 11) % 11);
         const bool plain = line == test::PlainLine(r, notesOnly, false);
         ASSERT_TRUE(plain || line == test::PlainLine(r, both, false)) << line;
         notesOnlyLines += plain ? 1 : 0;

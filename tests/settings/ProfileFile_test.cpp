@@ -14,9 +14,10 @@ namespace {
 
 class ProfileFileTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("dodeko-profile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("dodeko-profile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::string path = (dir / "Dodeko.ini").string();
 
     void SetUp() override { std::filesystem::create_directories(dir); }
@@ -56,13 +57,15 @@ TEST_F(ProfileFileTest, WritesTouchOnlyTheirOwnLine) {
     Put("; Dodeko settings\r\n[Other]\r\nKey=kept\r\n\r\n[settings]\r\nSaveNotes=1\r\n; note\r\n"
         "\r\n[Data]\r\nRowSize=12\r\n");
     ProfileFile ini(path);
-    ini.WriteBool("Settings", "SAVENOTES", false);    // in place, the file's own spelling of the key goes
+    ini.WriteBool("Settings", "SAVENOTES",
+                  false);  // in place, the file's own spelling of the key goes
     ini.WriteString("Settings", "ResultsPath", "/tmp/");  // added at the end of its section
-    ini.WriteInteger("MainWindow", "ShowCmd", 1);     // a new section at the end
+    ini.WriteInteger("MainWindow", "ShowCmd", 1);         // a new section at the end
     ini.WriteInteger("Data", "RowSize", 14);
-    EXPECT_EQ(Text(),
-              "; Dodeko settings\r\n[Other]\r\nKey=kept\r\n\r\n[settings]\r\nSAVENOTES=0\r\n; note\r\n"
-              "ResultsPath=/tmp/\r\n\r\n[Data]\r\nRowSize=14\r\n[MainWindow]\r\nShowCmd=1\r\n");
+    EXPECT_EQ(
+        Text(),
+        "; Dodeko settings\r\n[Other]\r\nKey=kept\r\n\r\n[settings]\r\nSAVENOTES=0\r\n; note\r\n"
+        "ResultsPath=/tmp/\r\n\r\n[Data]\r\nRowSize=14\r\n[MainWindow]\r\nShowCmd=1\r\n");
 
     std::filesystem::remove(path);
     ini.WriteInteger("Data", "RowType", 2);  // the first write creates the file
@@ -86,14 +89,11 @@ TEST_F(ProfileFileTest, ValuesKeepTheirBlanksAndStayOnOneLine) {
         std::string written, read;
     };
     const Case cases[] = {
-        {" ", " "},              // a blank chosen as a separator
-        {"  0,4", "  0,4"},      // leading blanks of a field text
-        {"x\t", "x\t"},
-        {"\"q\"", "\"q\""},      // quotes of its own survive too
-        {"\"", "\""},
-        {"0,4\n7", "0,4"},       // a pasted line break never reaches the file
-        {"a\r\nb", "a"},
-        {"plain", "plain"},
+        {" ", " "},                              // a blank chosen as a separator
+        {"  0,4", "  0,4"},                      // leading blanks of a field text
+        {"x\t", "x\t"},     {"\"q\"", "\"q\""},  // quotes of its own survive too
+        {"\"", "\""},       {"0,4\n7", "0,4"},   // a pasted line break never reaches the file
+        {"a\r\nb", "a"},    {"plain", "plain"},
     };
     for (const Case& c : cases) {
         ini.WriteString("Data", "Value", c.written);

@@ -9,7 +9,8 @@ namespace {
 
 TEST(ProgramSettings, AMissingFileGivesTheDefaultsAndTheLocalesSeparator) {
     test::TempDir dir;
-    const ProgramSettings s = ReadProgramSettings(ProfileFile(dir.File("Dodeko.ini").string()), ';');
+    const ProgramSettings s =
+        ReadProgramSettings(ProfileFile(dir.File("Dodeko.ini").string()), ';');
     ProgramSettings expected;
     expected.ListSeparator = ';';
     EXPECT_EQ(s, expected);
@@ -79,11 +80,13 @@ TEST(ProgramSettings, EveryKeyRoundTripsInTheOrderOfANewFile) {
     s.DuplicateInterval = "3";
     WriteProgramSettings(ini, s);
     EXPECT_EQ(ReadProgramSettings(ini, ','), s);
-    EXPECT_EQ(test::ReadFile(ini.Path()),
-              "[Settings]\nResultsPath=/home/ann/rows/\nListSeparator=;\nFieldSeparator=|\nSeparateFields=1\n"
-              "SaveNotes=0\nNotesBase=1\nSaveIntervals=1\nIntervalsBase=0\nSaveMissingInterval=1\n"
-              "SaveForceMissingInterval=1\nAutoTranspose=0\n"
-              "[Data]\nRowSize=14\nRowType=-1\nNotes=\" 0;4;x\"\nIntervals=4\nDuplicateInterval=3\n");
+    EXPECT_EQ(
+        test::ReadFile(ini.Path()),
+        "[Settings]\nResultsPath=/home/ann/rows/"
+        "\nListSeparator=;\nFieldSeparator=|\nSeparateFields=1\n"
+        "SaveNotes=0\nNotesBase=1\nSaveIntervals=1\nIntervalsBase=0\nSaveMissingInterval=1\n"
+        "SaveForceMissingInterval=1\nAutoTranspose=0\n"
+        "[Data]\nRowSize=14\nRowType=-1\nNotes=\" 0;4;x\"\nIntervals=4\nDuplicateInterval=3\n");
 }
 
 }  // namespace

@@ -67,8 +67,7 @@ RowState FixedRow(int rowSize, const std::vector<int>& fixedNotes, int duplicate
     return row;
 }
 
-std::vector<FoundRow> PlainRows(RowType type, int n, const std::vector<int>& fixedNotes,
-                                int dup) {
+std::vector<FoundRow> PlainRows(RowType type, int n, const std::vector<int>& fixedNotes, int dup) {
     std::vector<int> free;
     for (int note = 0; note < n; ++note)
         if (std::find(fixedNotes.begin(), fixedNotes.end(), note) == fixedNotes.end())

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -6,17 +7,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QScopeGuard>
 #include <QtTest>
-#include <QAccessible>
 
+#include "tests/ui/UiTestSupport.h"
 #include "ui/DodekoAbout.h"
 #include "ui/DodekoMain.h"
 #include "ui/HelpWindow.h"
-#include "tests/ui/UiTestSupport.h"
 
 using dodeko::test::CountLines;
 using dodeko::test::Paste;
@@ -24,10 +24,7 @@ using dodeko::test::StopAndTakeCount;
 
 using dodeko::TFrmMain;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -69,11 +66,13 @@ private slots:
 
     void startsIdleWithEveryControlNamed() {
         QCOMPARE(w->windowTitle(), QStringLiteral("Dodeko 2.0"));
-        for (const char* name : {"SENum", "CBRowType", "EdtNotes", "SpinButton1", "ChBAutoTranspose",
-                                 "EdtIntervals", "Label4", "EdtDInt", "ButRunStop", "ButExit", "StatusBar"}) {
+        for (const char* name :
+             {"SENum", "CBRowType", "EdtNotes", "SpinButton1", "ChBAutoTranspose", "EdtIntervals",
+              "Label4", "EdtDInt", "ButRunStop", "ButExit", "StatusBar"}) {
             auto* c = w->findChild<QWidget*>(QString::fromLatin1(name));
             QVERIFY2(c, name);
-            QVERIFY2(!QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name).isEmpty(), name);
+            QVERIFY2(!QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name).isEmpty(),
+                     name);
         }
         QCOMPARE(w->focusWidget(), RunStop());  // the first control of the tab order
         QCOMPARE(Scale()->value(), 12);
@@ -95,16 +94,36 @@ private slots:
         QTest::addColumn<int>("noteCount");
         QTest::addColumn<int>("cursor");  // -1: not checked
         QTest::addColumn<QString>("selected");
-        QTest::newRow("three notes") << "0,4,7" << "0,4,7" << "4,3" << 3 << -1 << "";
-        QTest::newRow("stray separators") << ",0,,4," << ",0,,4," << "4" << 2 << -1 << "";
-        QTest::newRow("reduced and rewritten") << "0,14" << "0,2" << "2" << 2 << 3 << "";
-        QTest::newRow("negative") << "-1" << "11" << "" << 1 << 2 << "";
-        QTest::newRow("leading blank") << " 5" << " 5" << "" << 1 << -1 << "";
-        QTest::newRow("hex") << "$A,+3,007" << "$A,+3,007" << "5,4" << 3 << -1 << "";
-        QTest::newRow("trailing blank refused") << "0,5 " << "0,5 " << "" << 1 << -1 << "5 ";
-        QTest::newRow("repeated note") << "3,3" << "3,3" << "0" << 2 << -1 << "";
-        QTest::newRow("emptied") << "" << "" << "" << 0 << -1 << "";
-        QTest::newRow("several rewrites") << "13,14,-2" << "1,2,10" << "1,8" << 3 << 1 << "";
+        QTest::newRow("three notes") << "0,4,7"
+                                     << "0,4,7"
+                                     << "4,3" << 3 << -1 << "";
+        QTest::newRow("stray separators") << ",0,,4,"
+                                          << ",0,,4,"
+                                          << "4" << 2 << -1 << "";
+        QTest::newRow("reduced and rewritten") << "0,14"
+                                               << "0,2"
+                                               << "2" << 2 << 3 << "";
+        QTest::newRow("negative") << "-1"
+                                  << "11"
+                                  << "" << 1 << 2 << "";
+        QTest::newRow("leading blank") << " 5"
+                                       << " 5"
+                                       << "" << 1 << -1 << "";
+        QTest::newRow("hex") << "$A,+3,007"
+                             << "$A,+3,007"
+                             << "5,4" << 3 << -1 << "";
+        QTest::newRow("trailing blank refused") << "0,5 "
+                                                << "0,5 "
+                                                << "" << 1 << -1 << "5 ";
+        QTest::newRow("repeated note") << "3,3"
+                                       << "3,3"
+                                       << "0" << 2 << -1 << "";
+        QTest::newRow("emptied") << ""
+                                 << ""
+                                 << "" << 0 << -1 << "";
+        QTest::newRow("several rewrites") << "13,14,-2"
+                                          << "1,2,10"
+                                          << "1,8" << 3 << 1 << "";
     }
     void notesField() {
         QFETCH(QString, edit);
@@ -347,7 +366,8 @@ private slots:
         });
         Action("ItmAbout")->trigger();  // modal: returns when the box is closed
         QCOMPARE(seen.size(), 3);
-        for (const QString& s : seen) QVERIFY2(s.toLongLong() % 100 == 0 && s.toLongLong() > 0, qPrintable(s));
+        for (const QString& s : seen)
+            QVERIFY2(s.toLongLong() % 100 == 0 && s.toLongLong() > 0, qPrintable(s));
         QVERIFY(StopAndTakeCount(*w) >= 0);
     }
 
@@ -372,8 +392,9 @@ private slots:
         // A short status text; the path and the reason in a message the user closes.
         QCOMPARE(w->StatusText(), QStringLiteral("24 rows generated. Writing the file failed."));
         QCOMPARE(reported.size(), 1);
-        QVERIFY2(reported[0].startsWith(QStringLiteral("The file /proc/dodeko-cannot-be-here.txt could not be "
-                                                       "written: ")),
+        QVERIFY2(reported[0].startsWith(
+                     QStringLiteral("The file /proc/dodeko-cannot-be-here.txt could not be "
+                                    "written: ")),
                  qPrintable(reported[0]));
         // A pseudo file system is neither remembered nor proposed for the next file.
         QVERIFY(w->ResultsPath().isEmpty());
@@ -413,7 +434,7 @@ private slots:
         QTest::mousePress(RunStop(), Qt::LeftButton);
         QTest::qWait(100);  // the field would take the focus back here
         QTest::mouseRelease(RunStop(), Qt::LeftButton);
-        QTRY_VERIFY(!seen.proposedFile.isEmpty());  // Run was pressed: the notes read
+        QTRY_VERIFY(!seen.proposedFile.isEmpty());           // Run was pressed: the notes read
         QCOMPARE(Intervals()->text(), QStringLiteral("4"));  // the check rebuilt it from the notes
     }
 
@@ -452,14 +473,18 @@ private slots:
         const struct {
             const char* control;
             const char* label;
-        } pairs[] = {{"SENum", "Label1"},       {"CBRowType", "Label6"}, {"EdtNotes", "Label2"},
-                     {"EdtIntervals", "Label3"}, {"EdtDInt", "Label4"}};
+        } pairs[] = {{"SENum", "Label1"},
+                     {"CBRowType", "Label6"},
+                     {"EdtNotes", "Label2"},
+                     {"EdtIntervals", "Label3"},
+                     {"EdtDInt", "Label4"}};
         for (const auto& p : pairs) {
             auto* control = Get<QWidget>(p.control);
             auto* label = Get<QLabel>(p.label);
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
             // On this platform a list's name is its current item; the label comes by relation.
-            if (!qobject_cast<QComboBox*>(control)) QCOMPARE(a->text(QAccessible::Name), label->text());
+            if (!qobject_cast<QComboBox*>(control))
+                QCOMPARE(a->text(QAccessible::Name), label->text());
             bool labelled = false;
             for (const auto& r : a->relations(QAccessible::Label))
                 labelled = labelled || r.first->object() == label;

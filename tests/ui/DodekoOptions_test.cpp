@@ -13,12 +13,12 @@
 #include <QtTest>
 #include <functional>
 
+#include "tests/ui/UiTestSupport.h"
 #include "ui/DodekoAbout.h"
 #include "ui/DodekoMain.h"
 #include "ui/DodekoOptions.h"
 #include "ui/HelpWindow.h"
 #include "ui/RadioGroup.h"
-#include "tests/ui/UiTestSupport.h"
 
 using namespace dodeko;
 
@@ -85,7 +85,8 @@ private slots:
             std::function<void(Program&)> check;
         };
         const Case cases[] = {
-            {"no file", "", [&](Program& p) {
+            {"no file", "",
+             [&](Program& p) {
                  const OutputSettings s = p.main->Output().Get();
                  QCOMPARE(p.main->ResultsPath(), QString());
                  QCOMPARE(s.ListSeparator, locale);
@@ -107,7 +108,9 @@ private slots:
                  QCOMPARE(p.Opt<RadioGroup>("RGListSep")->ItemIndex(), 0);
                  QCOMPARE(p.main->Row().NoteCount, 0);
              }},
-            {"missing keys, hex and junk", "[Settings]\nSaveNotes=x\nSaveIntervals=5\n[data]\nROWSIZE=0x10\nNotes=3,5\nIntervals=2\n",
+            {"missing keys, hex and junk",
+             "[Settings]\nSaveNotes=x\nSaveIntervals=5\n[data]\nROWSIZE=0x10\nNotes=3,5\nIntervals="
+             "2\n",
              [&](Program& p) {
                  QVERIFY(p.Opt<QCheckBox>("ChBNotes")->isChecked());
                  QVERIFY(p.Opt<QCheckBox>("ChBIntervals")->isChecked());
@@ -116,43 +119,50 @@ private slots:
                  QCOMPARE(p.Main<QLineEdit>("EdtNotes")->text(), QStringLiteral("3,5"));
                  QCOMPARE(p.main->Row().NoteCount, 2);
              }},
-            {"size too large", "[Data]\nRowSize=500\n", [](Program& p) {
-                 QCOMPARE(p.Main<QSpinBox>("SENum")->value(), 100);
-             }},
-            {"size too small, notes reduced into it", "[Data]\nRowSize=1\nNotes=0,3\nIntervals=3\n", [](Program& p) {
+            {"size too large", "[Data]\nRowSize=500\n",
+             [](Program& p) { QCOMPARE(p.Main<QSpinBox>("SENum")->value(), 100); }},
+            {"size too small, notes reduced into it", "[Data]\nRowSize=1\nNotes=0,3\nIntervals=3\n",
+             [](Program& p) {
                  QCOMPARE(p.Main<QSpinBox>("SENum")->value(), 2);
                  QCOMPARE(p.Main<QLineEdit>("EdtNotes")->text(), QStringLiteral("0,1"));
                  QCOMPARE(p.Main<QLineEdit>("EdtIntervals")->text(), QStringLiteral("1"));
              }},
-            {"row type out of range", "[Data]\nRowType=7\n", [](Program& p) {
+            {"row type out of range", "[Data]\nRowType=7\n",
+             [](Program& p) {
                  QCOMPARE(p.Main<QComboBox>("CBRowType")->currentIndex(), -1);
                  p.main->Run();  // refused: no worker, no dialog
                  QVERIFY(!p.main->IsRunning());
                  QVERIFY(!p.main->StatusText().isEmpty());
              }},
-            {"All Int - 1 with its field", "[Data]\nRowType=2\nRowSize=9\nDuplicateInterval=4\n", [](Program& p) {
+            {"All Int - 1 with its field", "[Data]\nRowType=2\nRowSize=9\nDuplicateInterval=4\n",
+             [](Program& p) {
                  QVERIFY(p.Main<QLineEdit>("EdtDInt")->isVisible());
                  QCOMPARE(p.main->Row().DuplicateInterval, 4);
                  QCOMPARE(p.Main<QSpinBox>("SENum")->value(), 9);
              }},
-            {"custom separator equal to the locale's", QByteArray("[Settings]\nListSeparator=") + locale + "\n",
+            {"custom separator equal to the locale's",
+             QByteArray("[Settings]\nListSeparator=") + locale + "\n",
              [&](Program& p) {
                  QCOMPARE(p.Opt<RadioGroup>("RGListSep")->ItemIndex(), 0);
                  QVERIFY(!p.Opt<QLineEdit>("ESep")->isEnabled());
              }},
-            {"custom separator", QByteArray("[Settings]\nListSeparator=") + other + "x\n[Data]\nNotes=0" + other + "4\nIntervals=4\n",
+            {"custom separator",
+             QByteArray("[Settings]\nListSeparator=") + other + "x\n[Data]\nNotes=0" + other +
+                 "4\nIntervals=4\n",
              [&](Program& p) {
                  QCOMPARE(p.Opt<RadioGroup>("RGListSep")->ItemIndex(), 1);
                  QCOMPARE(p.Opt<QLineEdit>("ESep")->text(), QString(QChar::fromLatin1(other)));
                  QCOMPARE(p.main->Row().NoteCount, 2);
                  QCOMPARE(p.Main<QLineEdit>("EdtIntervals")->text(), QStringLiteral("4"));
              }},
-            {"bases", "[Settings]\nNotesBase=1\nIntervalsBase=0\n[Data]\nNotes=1,5\nIntervals=3\n", [](Program& p) {
+            {"bases", "[Settings]\nNotesBase=1\nIntervalsBase=0\n[Data]\nNotes=1,5\nIntervals=3\n",
+             [](Program& p) {
                  QCOMPARE(p.Main<QLineEdit>("EdtNotes")->text(), QStringLiteral("1,5"));
                  QCOMPARE(p.Main<QLineEdit>("EdtIntervals")->text(), QStringLiteral("3"));
                  QCOMPARE(p.main->Row().Notes[1], 0);
              }},
-            {"bases that name no item", "[Settings]\nNotesBase=4\nIntervalsBase=-1\n", [](Program& p) {
+            {"bases that name no item", "[Settings]\nNotesBase=4\nIntervalsBase=-1\n",
+             [](Program& p) {
                  QCOMPARE(p.Opt<RadioGroup>("RGNotes")->ItemIndex(), 0);
                  QCOMPARE(p.Opt<RadioGroup>("RGIntervals")->ItemIndex(), 1);
              }},
@@ -171,7 +181,8 @@ private slots:
         Put("; my notes\r\n[Tools]\r\nEditor=vi\r\n\r\n[Data]\r\n; keep me\r\nRowSize=10\r\n");
         { Program p(Ini()); }
         const QByteArray text = Text();
-        QVERIFY(text.startsWith("; my notes\r\n[Tools]\r\nEditor=vi\r\n\r\n[Data]\r\n; keep me\r\nRowSize=10\r\n"));
+        QVERIFY(text.startsWith(
+            "; my notes\r\n[Tools]\r\nEditor=vi\r\n\r\n[Data]\r\n; keep me\r\nRowSize=10\r\n"));
         QVERIFY(text.contains("[Settings]\r\nResultsPath=\r\n"));
     }
 
@@ -199,10 +210,11 @@ private slots:
             QCOMPARE(p.main->Output().Get().ListSeparator, LocaleListSeparator());
         }
         const QByteArray text = Text();
-        for (const char* line : {"ResultsPath=", "ListSeparator=;", "FieldSeparator=|", "SeparateFields=1",
-                                 "SaveNotes=0", "NotesBase=1", "SaveIntervals=1", "IntervalsBase=0",
-                                 "SaveMissingInterval=1", "SaveForceMissingInterval=1", "AutoTranspose=0",
-                                 "RowSize=10", "RowType=2", "Notes=1,5", "Intervals=3", "DuplicateInterval=3"})
+        for (const char* line :
+             {"ResultsPath=", "ListSeparator=;", "FieldSeparator=|", "SeparateFields=1",
+              "SaveNotes=0", "NotesBase=1", "SaveIntervals=1", "IntervalsBase=0",
+              "SaveMissingInterval=1", "SaveForceMissingInterval=1", "AutoTranspose=0",
+              "RowSize=10", "RowType=2", "Notes=1,5", "Intervals=3", "DuplicateInterval=3"})
             QVERIFY2(text.contains(line), line);
 
         Program p(Ini());
@@ -234,10 +246,12 @@ private slots:
         const auto removeFolder = qScopeGuard([this] { QDir(Ini()).removeRecursively(); });
         auto p = std::make_unique<Program>(Ini());
         QStringList seen;
-        p->main->SetErrorReporter([&seen](const QString& e) { seen << e; });  // outlives the program
+        p->main->SetErrorReporter(
+            [&seen](const QString& e) { seen << e; });  // outlives the program
         p.reset();
         // The settings once (the keys after the first are not tried), the window's placement once.
-        QCOMPARE(seen, QStringList({QStringLiteral("Unable to write to ") + Ini(), QStringLiteral("Unable to write to ") + Ini()}));
+        QCOMPARE(seen, QStringList({QStringLiteral("Unable to write to ") + Ini(),
+                                    QStringLiteral("Unable to write to ") + Ini()}));
     }
 
     void dialogHandlers() {
@@ -271,7 +285,8 @@ private slots:
         // Bases rewrite the entry fields at once.
         p.Paste(p.Main<QLineEdit>("EdtNotes"), QStringLiteral("0,4,7"));
         auto* notesBase = p.Opt<RadioGroup>("RGNotes");
-        QTest::mouseClick(notesBase->Item(1), Qt::LeftButton, {}, QPoint(5, notesBase->Item(1)->height() / 2));
+        QTest::mouseClick(notesBase->Item(1), Qt::LeftButton, {},
+                          QPoint(5, notesBase->Item(1)->height() / 2));
         QCOMPARE(p.Main<QLineEdit>("EdtNotes")->text(), QStringLiteral("1,5,8"));
         notesBase->SetItemIndex(0);
         QCOMPARE(p.Main<QLineEdit>("EdtNotes")->text(), QStringLiteral("0,4,7"));
@@ -287,7 +302,8 @@ private slots:
             listSep->SetItemIndex(0);
             QVERIFY(!esep->isEnabled());
             esep->setText(QStringLiteral(","));
-            QTest::mouseClick(listSep->Item(1), Qt::LeftButton, {}, QPoint(5, listSep->Item(1)->height() / 2));
+            QTest::mouseClick(listSep->Item(1), Qt::LeftButton, {},
+                              QPoint(5, listSep->Item(1)->height() / 2));
             QVERIFY(esep->isEnabled());
             QTRY_VERIFY(esep->hasFocus());
             QTest::keyClicks(esep, QStringLiteral("|"));  // the whole text was selected: replaced
@@ -297,8 +313,9 @@ private slots:
                 QWidget* widget;
                 const char* page;
             };
-            for (const Case& c : {Case{esep, "options.html#listsep"}, Case{efsep, "options.html#fieldsep"},
-                                  Case{p.Opt<QCheckBox>("ChBNotes"), "options.html#save"}}) {
+            for (const Case& c :
+                 {Case{esep, "options.html#listsep"}, Case{efsep, "options.html#fieldsep"},
+                  Case{p.Opt<QCheckBox>("ChBNotes"), "options.html#save"}}) {
                 c.widget->setFocus();
                 QTest::keyClick(c.widget, Qt::Key_F1);
                 QCOMPARE(p.main->Help()->CurrentPage(), QString::fromLatin1(c.page));
@@ -337,8 +354,8 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = f.readAll().split('\n');
-        QCOMPARE(lines.size() - 1, count);  // the last split is after the final line end
-        QCOMPARE(lines.first().count(','), 22);            // 12 notes and 11 intervals
+        QCOMPARE(lines.size() - 1, count);       // the last split is after the final line end
+        QCOMPARE(lines.first().count(','), 22);  // 12 notes and 11 intervals
         QCOMPARE(lines[lines.size() - 2].count(','), 10);  // 11 intervals only
     }
 

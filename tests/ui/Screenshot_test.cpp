@@ -18,7 +18,8 @@ namespace {
 QList<QWidget*> VisibleControls(QWidget* window) {
     QList<QWidget*> out;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+        if (!w->isVisible() || w->objectName().isEmpty() ||
+            w->objectName().startsWith(QLatin1String("qt_")))
             continue;
         if (w->inherits("QLabel") || w->inherits("QAbstractButton") || w->inherits("QLineEdit") ||
             w->inherits("QComboBox") || w->inherits("QAbstractSpinBox"))
@@ -27,7 +28,9 @@ QList<QWidget*> VisibleControls(QWidget* window) {
     return out;
 }
 
-QRect InWindow(QWidget* w, QWidget* window) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
+QRect InWindow(QWidget* w, QWidget* window) {
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
 
 // Every control lies inside the window, no two overlap, and none is cut: each is at least as
 // large as the size its text needs.
@@ -37,8 +40,10 @@ void CheckLayout(QWidget* window) {
     QVERIFY(!controls.isEmpty());
     for (QWidget* c : controls) {
         const QRect r = InWindow(c, window);
-        QVERIFY2(area.contains(r), qPrintable(c->objectName() + QStringLiteral(" leaves the window")));
-        const QSize need = c->minimumSizeHint().expandedTo(c->inherits("QLabel") ? c->sizeHint() : QSize());
+        QVERIFY2(area.contains(r),
+                 qPrintable(c->objectName() + QStringLiteral(" leaves the window")));
+        const QSize need =
+            c->minimumSizeHint().expandedTo(c->inherits("QLabel") ? c->sizeHint() : QSize());
         QVERIFY2(r.width() >= need.width() && r.height() >= need.height(),
                  qPrintable(QStringLiteral("%1 is cut: %2x%3 for %4x%5")
                                 .arg(c->objectName())
@@ -55,7 +60,9 @@ void CheckLayout(QWidget* window) {
         }
 }
 
-QString Folder() { return qEnvironmentVariable("DODEKO_SCREENSHOT_DIR", QStringLiteral(".")); }
+QString Folder() {
+    return qEnvironmentVariable("DODEKO_SCREENSHOT_DIR", QStringLiteral("."));
+}
 
 void Save(QWidget* window, const char* name) {
     QTest::qWait(200);
@@ -75,7 +82,8 @@ private slots:
         main.SetSettingsPath(Folder() + QStringLiteral("/Dodeko.ini"));
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QTest::keyClicks(main.findChild<QLineEdit*>(QStringLiteral("EdtNotes")), QStringLiteral(",4,7"));
+        QTest::keyClicks(main.findChild<QLineEdit*>(QStringLiteral("EdtNotes")),
+                         QStringLiteral(",4,7"));
         main.ItmAllInt1Click();  // the duplicated interval field is shown too
         CheckLayout(&main);
         Save(&main, "dodeko-main.png");

@@ -51,7 +51,8 @@ struct SaveDialogSeen {
 
 // Answers the window's next save dialog as a user does: the path typed into its file name
 // field and Save pressed, or Cancel when the path is empty.
-inline void AnswerSaveDialog(TFrmMain& window, const QString& path, SaveDialogSeen* seen = nullptr) {
+inline void AnswerSaveDialog(TFrmMain& window, const QString& path,
+                             SaveDialogSeen* seen = nullptr) {
     auto* timer = new QTimer(&window);
     QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, path, seen] {
         QFileDialog* dialog = window.SaveDialog();
@@ -78,7 +79,8 @@ inline long long CountLines(const QString& path) {
 inline long long StopAndTakeCount(TFrmMain& window) {
     window.Stop();
     if (!QTest::qWaitFor([&window] { return !window.IsRunning(); }, 10000)) return -1;
-    static const QRegularExpression terminated(QStringLiteral("^Terminated\\. (\\d+) rows generated\\.$"));
+    static const QRegularExpression terminated(
+        QStringLiteral("^Terminated\\. (\\d+) rows generated\\.$"));
     const QRegularExpressionMatch m = terminated.match(window.StatusText());
     return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
