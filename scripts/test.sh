@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build, an AddressSanitizer + UndefinedBehaviorSanitizer
-# build, and the threaded engine tests under ThreadSanitizer.
+# Checks the formatting, then builds and runs every test: a normal build, an AddressSanitizer +
+# UndefinedBehaviorSanitizer build, and the threaded engine tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
+echo "== format"
+find engine cli settings ui bench tests \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run --Werror
 for preset in default asan tsan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
