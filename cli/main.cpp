@@ -105,50 +105,65 @@ bool OneCharacter(const std::string& s, char& c) {
     return true;
 }
 
-}  // namespace
+// The command line as given, before it is checked.
+struct Arguments {
+    RowText row;
+    std::string type = "all", notes, intervals, dup = "any", output, listSep = ",", fieldSep = "*";
+    bool hasIntervals = false;
+    std::vector<std::string> save{"notes"};
+    int notesBase = 0, intervalsBase = 1;
+    bool separateFields = false, countOnly = false;
+    bool progress = ::isatty(STDERR_FILENO) != 0;
+};
 
-int main(int argc, char** argv) {
+// A checked run: its fixed beginning, the layout of its lines and where they go.
+struct Request {
+    RowType type = RowType::All;
+    RowState row;
+    OutputSettings output;
+    bool countOnly = false;
+    std::string resultFile;  // "-": standard output
+    bool progress = false;
+};
+
+// Parses the command line; an exit code when the program ends here (help, version, a fault).
+std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     CLI::App app{"Enumerates tone rows: every completion of a fixed beginning, in ascending order.",
                  "dodeko-cli"};
     app.set_version_flag("--version", "dodeko-cli 2.0.0");
     app.option_defaults()->always_capture_default();
 
-    RowText in;
-    std::string type = "all", notes, intervals, dup = "any", output, listSep = ",", fieldSep = "*";
-    std::vector<std::string> save{"notes"};
-    int notesBase = 0, intervalsBase = 1;
-    bool separateFields = false, countOnly = false;
-
-    app.add_option("--size", in.rowSize, "scale size")->check(CLI::Range(kMinRowSize, kMaxRowSize));
-    app.add_option("--type", type, "row type: all, allint (All Int), allint1 (All Int - 1)")
+    app.add_option("--size", a.row.rowSize, "scale size")
+        ->check(CLI::Range(kMinRowSize, kMaxRowSize));
+    app.add_option("--type", a.type, "row type: all, allint (All Int), allint1 (All Int - 1)")
         ->check(CLI::IsMember({"all", "allint", "allint1"}));
-    app.add_option("--notes", notes, "fixed notes, shown values in the notes base");
-    auto* intervalsOpt = app.add_option("--intervals", intervals,
+    app.add_option("--notes", a.notes, "fixed notes, shown values in the notes base");
+    auto* intervalsOpt = app.add_option("--intervals", a.intervals,
                                         "fixed intervals, shown values in the intervals base");
-    app.add_option("--dup", dup,
+    app.add_option("--dup", a.dup,
                    "the interval an All Int - 1 row may repeat, in steps; any or 0: any");
-    app.add_flag("--transpose", in.transpose, "move the fixed notes down so that the first is 0");
-    app.add_option("--notes-base", notesBase, "number written for note 0")
+    app.add_flag("--transpose", a.row.transpose,
+                 "move the fixed notes down so that the first is 0");
+    app.add_option("--notes-base", a.notesBase, "number written for note 0")
         ->check(CLI::IsMember({0, 1}));
-    app.add_option("--intervals-base", intervalsBase, "number written for the one-step interval")
+    app.add_option("--intervals-base", a.intervalsBase, "number written for the one-step interval")
         ->check(CLI::IsMember({0, 1, 2}));
-    app.add_option("--save", save,
+    app.add_option("--save", a.save,
                    "comma list of notes, intervals, missing, force-missing, or none")
         ->delimiter(',')
         ->check(CLI::IsMember({"notes", "intervals", "missing", "force-missing", "none"}));
-    app.add_flag("--separate-fields", separateFields, "write the field separator between fields");
-    app.add_option("--list-sep", listSep, "list separator, one character");
-    app.add_option("--field-sep", fieldSep, "field separator, one character");
+    app.add_flag("--separate-fields", a.separateFields, "write the field separator between fields");
+    app.add_option("--list-sep", a.listSep, "list separator, one character");
+    app.add_option("--field-sep", a.fieldSep, "field separator, one character");
     auto* outputOpt =
-        app.add_option("-o,--output", output, "the result file; - for standard output");
-    auto* countOpt = app.add_flag("--count", countOnly, "count the rows only, write no file");
-    bool progress = ::isatty(STDERR_FILENO) != 0;
-    app.add_flag("--progress,!--no-progress", progress, "a live progress line on standard error");
+        app.add_option("-o,--output", a.output, "the result file; - for standard output");
+    auto* countOpt = app.add_flag("--count", a.countOnly, "count the rows only, write no file");
+    app.add_flag("--progress,!--no-progress", a.progress, "a live progress line on standard error");
     outputOpt->excludes(countOpt);
 
     try {
         app.parse(argc, argv);
-        if (!countOnly && outputOpt->count() == 0)
+        if (!a.countOnly && outputOpt->count() == 0)
             throw CLI::RequiredError("-o,--output (or --count)");
     } catch (const CLI::Success& e) {
         return app.exit(e);
@@ -156,48 +171,71 @@ int main(int argc, char** argv) {
         app.exit(e);
         return kExitRefused;
     }
+    a.hasIntervals = intervalsOpt->count() > 0;
+    return std::nullopt;
+}
 
-    // 1. Everything is checked before any file is touched.
-    auto refuse = [](const std::string& why) {
-        std::fprintf(stderr, "dodeko-cli: %s\n", why.c_str());
-        return kExitRefused;
-    };
-    OutputSettings s;
-    if (!OneCharacter(listSep, s.ListSeparator)) return refuse("--list-sep takes one character");
-    if (!OneCharacter(fieldSep, s.FieldSeparator)) return refuse("--field-sep takes one character");
-    in.type =
-        type == "allint" ? RowType::AllInt : (type == "allint1" ? RowType::AllInt1 : RowType::All);
-    in.notes = notes;
-    if (intervalsOpt->count() > 0) in.intervals = intervals;
-    in.notesBase = notesBase;
-    in.intervalsOffset = intervalsBase - 1;
+// Checks everything before any file is touched: the request, or why it is refused.
+std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) {
+    Request r;
+    OutputSettings& s = r.output;
+    if (!OneCharacter(a.listSep, s.ListSeparator)) {
+        refusal = "--list-sep takes one character";
+        return std::nullopt;
+    }
+    if (!OneCharacter(a.fieldSep, s.FieldSeparator)) {
+        refusal = "--field-sep takes one character";
+        return std::nullopt;
+    }
+    RowText in = a.row;
+    in.type = a.type == "allint"    ? RowType::AllInt
+              : a.type == "allint1" ? RowType::AllInt1
+                                    : RowType::All;
+    in.notes = a.notes;
+    if (a.hasIntervals) in.intervals = a.intervals;
+    in.notesBase = a.notesBase;
+    in.intervalsOffset = a.intervalsBase - 1;
     in.listSeparator = s.ListSeparator;
-    if (dup != "any") {
-        const auto value = ReadDuplicateInterval(dup);
-        if (!value) return refuse("unreadable token \"" + dup + "\" (--dup)");
+    if (a.dup != "any") {
+        const auto value = ReadDuplicateInterval(a.dup);
+        if (!value) {
+            refusal = "unreadable token \"" + a.dup + "\" (--dup)";
+            return std::nullopt;
+        }
         in.duplicateInterval = *value;
     }
     const RowBuild build = BuildRow(in);
-    if (build.refusal) return refuse(RefusalText(*build.refusal));
+    if (build.refusal) {
+        refusal = RefusalText(*build.refusal);
+        return std::nullopt;
+    }
+    r.type = in.type;
+    r.row = build.row;
 
-    auto saved = [&](const char* what) {
-        return std::find(save.begin(), save.end(), what) != save.end();
+    auto saved = [&a](const char* what) {
+        return std::find(a.save.begin(), a.save.end(), what) != a.save.end();
     };
-    s.SaveNotes = !countOnly && saved("notes");
-    s.SaveIntervals = !countOnly && saved("intervals");
+    s.SaveNotes = !a.countOnly && saved("notes");
+    s.SaveIntervals = !a.countOnly && saved("intervals");
     s.SaveMissingInterval = saved("missing");
     s.SaveForceMissingInterval = saved("force-missing");
-    s.SeparateFields = separateFields;
-    s.NotesBase = notesBase;
-    s.IntervalsOffset = intervalsBase - 1;
+    s.SeparateFields = a.separateFields;
+    s.NotesBase = a.notesBase;
+    s.IntervalsOffset = a.intervalsBase - 1;
+    r.countOnly = a.countOnly;
+    r.resultFile = a.output;
+    r.progress = a.progress;
+    return r;
+}
 
-    // 2. The run, stoppable by Ctrl-C after any complete row.
-    OutputOptions options(s);
-    ResultWriter file = countOnly ? ResultWriter()
-                        : output == "-"
+// Runs the search, stoppable by Ctrl-C after any complete row; the exit code.
+int Execute(const Request& request) {
+    OutputOptions options(request.output);
+    ResultWriter file = request.countOnly ? ResultWriter()
+                        : request.resultFile == "-"
                             ? ResultWriter::ToDescriptor(STDOUT_FILENO, "standard output")
-                            : ResultWriter(output);
-    RowState row = build.row;
+                            : ResultWriter(request.resultFile);
+    RowState row = request.row;
     CliRun run;
     g_activeRun.store(&run);
     struct sigaction action {};
@@ -209,12 +247,12 @@ int main(int argc, char** argv) {
     SearchOutcome end;
     {
         std::optional<ProgressLine> line;
-        if (progress) line.emplace(run);
-        end = Generate({run, row, file, options}, in.type);
+        if (request.progress) line.emplace(run);
+        end = Generate({run, row, file, options}, request.type);
     }
     g_activeRun.store(nullptr);
 
-    // 3. The file's failure, then the final status as the last line.
+    // The file's failure, then the final status as the last line.
     int code = end.Result == SearchResult::Stopped ? kExitInterrupted : 0;
     if (file.Error()) {
         std::fprintf(stderr, "dodeko-cli: cannot write %s: %s\n", file.Error()->path.c_str(),
@@ -223,4 +261,23 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "%s\n", FinalStatusText(end.Result, end.RowCount).c_str());
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // 1. The command line.
+    Arguments arguments;
+    if (const std::optional<int> exitCode = ParseArguments(argc, argv, arguments)) return *exitCode;
+
+    // 2. Everything is checked before any file is touched.
+    std::string refusal;
+    const std::optional<Request> request = CheckArguments(arguments, refusal);
+    if (!request) {
+        std::fprintf(stderr, "dodeko-cli: %s\n", refusal.c_str());
+        return kExitRefused;
+    }
+
+    // 3. The run.
+    return Execute(*request);
 }
