@@ -61,9 +61,10 @@ template <class Mask, RowType Type>
 class Search {
 public:
     Search(const SearchJob& job, int n, int start, int dup)
-        : job_(job),
-          notes_(job.row.Notes),
-          intervals_(job.row.Intervals),
+        : run_(job.run),
+          file_(job.file),
+          options_(job.options),
+          row_(job.row),
           n_(n),
           start_(start),
           dup_(dup),
@@ -74,7 +75,7 @@ public:
 
     SearchOutcome Run() {
         // 1. The file is created or emptied even when no row follows.
-        const OpenResultFile file(job_.file);
+        const OpenResultFile file(file_);
 
         // 2. A fixed whole row leaves nothing to vary. An "All Int" row uses each interval
         //    1..n-1 once, so its last note lies (n-1)n/2 above its first: for an odd n that is
@@ -93,28 +94,33 @@ private:
     //    test is a bit test instead of a scan of the earlier positions.
     void TakeFixedPart() {
         freeNotes_ = full_;
-        for (int k = 1; k < start_; ++k) freeNotes_ &= ~Bit<Mask>(notes_[k]);
+        for (int k = 1; k < start_; ++k) freeNotes_ &= ~Bit<Mask>(row_.Notes[k]);
         usedIntervals_ = 0;
-        for (int k = 1; k <= start_ - 2; ++k) usedIntervals_ |= Bit<Mask>(intervals_[k]);
+        for (int k = 1; k <= start_ - 2; ++k) usedIntervals_ |= Bit<Mask>(row_.Intervals[k]);
         // "All Int - 1": the one interval value that already occurs twice, 0 while none does.
         if constexpr (Type == RowType::AllInt1) {
             std::int32_t found = dup_;
-            FindDuplicateInterval(intervals_.data(), start_ - 2, found);
+            FindDuplicateInterval(row_.Intervals.data(), start_ - 2, found);
             repeat_ = found;
         }
         // "All Int": the note every row must end on is kept out of the positions before the last.
-        lastNote_ = start_ > 1 ? (notes_[1] + n_ / 2) % n_ : -1;
+        lastNote_ = start_ > 1 ? (row_.Notes[1] + n_ / 2) % n_ : -1;
         changedFrom_ = start_;
     }
 
-    SearchResult Walk() {
+    // No way out by exception: the loop then needs no clean-up path for the file's scope
+    // object, which would keep its state out of registers (a tenth more instructions per row).
+    // Nothing it calls throws in practice; a listener that did would end the program, as an
+    // exception leaving a worker thread does anyway.
+    SearchResult Walk() noexcept {
         int p = start_;
-        candidates_[p] = CandidatesAt(p);
+        Mask candidates[kMaxRowSize + 2];  // the notes still to try at each position
+        candidates[p] = CandidatesAt(p);
         int untilStopCheck = kBacktracksBetweenStopChecks;
         for (;;) {
             // 4. A position without candidates left hands back to the one before it; at the
             //    first varied position the enumeration is over.
-            if (candidates_[p] == 0) {
+            if (candidates[p] == 0) {
                 if (p == start_) break;
                 Unplace(--p);
                 // 5. A stop request is also looked at every few thousand steps back, so that a
@@ -122,14 +128,14 @@ private:
                 //    counter, not a clock, and off the path that places notes.
                 if (--untilStopCheck == 0) {
                     untilStopCheck = kBacktracksBetweenStopChecks;
-                    if (job_.run.StopRequested()) return SearchResult::Stopped;
+                    if (run_.StopRequested()) return SearchResult::Stopped;
                 }
                 continue;
             }
 
             // 6. Place the smallest candidate left, so that rows come out in ascending order.
-            Place(p, Lowest(candidates_[p]));
-            candidates_[p] &= candidates_[p] - 1;
+            Place(p, Lowest(candidates[p]));
+            candidates[p] &= candidates[p] - 1;
 
             // 7. "All" with two positions to go: the two notes left give two rows, the smaller
             //    note first. Done here, they spare the loop a pass per row.
@@ -144,7 +150,7 @@ private:
             // 8. Two or more positions to go: move on to the next one.
             if (p + 1 < n_) {
                 ++p;
-                candidates_[p] = CandidatesAt(p);
+                candidates[p] = CandidatesAt(p);
                 continue;
             }
 
@@ -165,7 +171,7 @@ private:
         }
 
         // 11. Every completion has been tried; the first varied position ends on its last note.
-        notes_[start_] = n_ - 1;
+        row_.Notes[start_] = n_ - 1;
         return SearchResult::Finished;
     }
 
@@ -185,7 +191,7 @@ private:
 
     Mask CandidatesAt(int p) const {
         if (Type == RowType::All || p == 1) return freeNotes_;
-        const int prev = notes_[p - 1];
+        const int prev = row_.Notes[p - 1];
         const Mask newInterval = Rotate(intervalValues_ & ~usedIntervals_, prev, n_, full_);
         if constexpr (Type == RowType::AllInt) {
             Mask c = freeNotes_ & newInterval;
@@ -201,57 +207,63 @@ private:
     }
 
     void Place(int p, int note) {
-        notes_[p] = note;
+        row_.Notes[p] = note;
         freeNotes_ &= ~Bit<Mask>(note);
         if (p < changedFrom_) changedFrom_ = p;
         if (p == 1) {
-            intervals_[1] = 0;  // gets its value with position 2
+            row_.Intervals[1] = 0;  // gets its value with position 2
             lastNote_ = (note + n_ / 2) % n_;
             return;
         }
-        const int x = IntervalBetween(notes_[p - 1], note, n_);
-        intervals_[p - 1] = x;
+        const int x = IntervalBetween(row_.Notes[p - 1], note, n_);
+        row_.Intervals[p - 1] = x;
         if constexpr (Type == RowType::AllInt1) {
-            addedRepeat_[p] = (usedIntervals_ & Bit<Mask>(x)) != 0;
-            if (addedRepeat_[p]) repeat_ = x;
+            if ((usedIntervals_ & Bit<Mask>(x)) != 0) {
+                repeat_ = x;
+                repeatPlacedAt_ = p;
+            }
         }
         if constexpr (Type != RowType::All) usedIntervals_ |= Bit<Mask>(x);
     }
 
     void Unplace(int p) {
-        freeNotes_ |= Bit<Mask>(notes_[p]);
+        freeNotes_ |= Bit<Mask>(row_.Notes[p]);
         if (p == 1 || Type == RowType::All) return;
-        if (Type == RowType::AllInt1 && addedRepeat_[p])
-            repeat_ = 0;
-        else
-            usedIntervals_ &= ~Bit<Mask>(intervals_[p - 1]);
+        if (Type == RowType::AllInt1 && p == repeatPlacedAt_) {
+            repeat_ = 0;  // the value was in the row before: its bit stays
+            repeatPlacedAt_ = 0;
+        } else {
+            usedIntervals_ &= ~Bit<Mask>(row_.Intervals[p - 1]);
+        }
     }
 
     // A complete row: count it, write it with one snapshot of the options, report every
     // 100th, then look at the stop request. Returns whether the run must stop.
     bool CompleteRow() {
         bool missingAllowed = false;
-        const OutputOptions::Snapshot options = job_.options.Load();
+        const OutputOptions::Snapshot options = options_.Load();
         if constexpr (Type == RowType::AllInt1) {
             const Mask missing = intervalValues_ & ~usedIntervals_;
-            intervals_[n_] = missing != 0 ? Lowest(missing) : 0;
+            row_.Intervals[n_] = missing != 0 ? Lowest(missing) : 0;
             missingAllowed = (options & OutputOptions::kSaveMissing) != 0;
         }
         ++count_;
         if (options & (OutputOptions::kSaveNotes | OutputOptions::kSaveIntervals)) {
-            job_.file.WriteRow(job_.row, n_, missingAllowed, options, changedFrom_);
+            file_.WriteRow(row_, n_, missingAllowed, options, changedFrom_);
             changedFrom_ = n_ + 1;
         }
         if (--untilProgress_ == 0) {
             untilProgress_ = 100;
-            job_.run.ShowProgress(count_);
+            run_.ShowProgress(count_);
         }
-        return job_.run.StopRequested();
+        return run_.StopRequested();
     }
 
-    const SearchJob& job_;
-    std::array<std::int32_t, kMaxRowSize + 1>& notes_;
-    std::array<std::int32_t, kMaxRowSize + 1>& intervals_;
+    // The parts of the job that the loop uses.
+    RunContext& run_;
+    ResultWriter& file_;
+    const OutputOptions& options_;
+    RowState& row_;
     const int n_, start_, dup_;
     const Mask full_, intervalValues_;  // every note; every interval value 1..n-1
 
@@ -262,8 +274,7 @@ private:
     int changedFrom_ = 1;  // lowest position changed since the last line written
     RowCounter count_ = 0;
     int untilProgress_ = 100;
-    Mask candidates_[kMaxRowSize + 2];  // the notes still to try at each position
-    bool addedRepeat_[kMaxRowSize + 2] = {};
+    int repeatPlacedAt_ = 0;  // the position whose interval made the repeat
 };
 
 template <RowType Type>
