@@ -47,6 +47,13 @@ std::string Bytes(const QString& s) {
     return s.toLatin1().toStdString();
 }
 
+// A label is its control's buddy, so that a screen reader announces the control by it.
+QLabel* BuddyLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
+    auto* label = Named(new QLabel(text, parent), name, text);
+    label->setBuddy(buddy);
+    return label;
+}
+
 }  // namespace
 
 QString SettingsFileFor(const QString& appDir) {
@@ -120,14 +127,37 @@ void TFrmMain::BuildControls() {
     grid->setContentsMargins(12, 8, 8, 4);
     grid->setHorizontalSpacing(8);
 
-    // A label is its control's buddy, so that a screen reader announces the control by it.
-    auto label = [&](const char* name, const QString& text, QWidget* buddy) {
-        auto* l = Named(new QLabel(text, panel), name, text);
-        l->setBuddy(buddy);
-        return l;
-    };
+    // 1. The panel's three rows, then the buttons below it.
+    BuildScaleRow(panel, grid);
+    const auto [up, down] = BuildNotesRow(panel, grid);
+    BuildIntervalsRow(panel, grid);
+    BuildButtons(central, panel);
 
-    // Row 1: scale and row type.
+    // 2. The status bar and the result file chooser.
+    BuildStatusBar();
+    BuildSaveDialog();
+
+    // 3. Tab order: the buttons first, then the panel's fields.
+    SetTabOrder({ButRunStop, ButExit, SENum, EdtNotes, EdtIntervals, CBRowType, ChBAutoTranspose,
+                 up, down, EdtDInt});
+
+    // 4. The handlers; the fields' exits are seen by the event filter.
+    connect(SENum, &QSpinBox::valueChanged, this, &TFrmMain::SENumChange);
+    connect(CBRowType, &QComboBox::activated, this, &TFrmMain::CBRowTypeChange);
+    connect(EdtNotes, &QLineEdit::textChanged, this, &TFrmMain::EdtNotesChange);
+    connect(EdtIntervals, &QLineEdit::textChanged, this, &TFrmMain::EdtIntervalsChange);
+    connect(EdtDInt, &QLineEdit::textChanged, this, &TFrmMain::EdtDIntChange);
+    connect(up, &QToolButton::clicked, this, &TFrmMain::SpinButton1UpClick);
+    connect(down, &QToolButton::clicked, this, &TFrmMain::SpinButton1DownClick);
+    connect(ButRunStop, &QPushButton::clicked, this, &TFrmMain::ButRunStopClick);
+    connect(ButExit, &QPushButton::clicked, this, &TFrmMain::ExitProgram);
+    for (QLineEdit* field : {EdtNotes, EdtIntervals, EdtDInt}) field->installEventFilter(this);
+
+    setFixedSize(sizeHint().expandedTo(QSize(625, 168)));
+}
+
+// Row 1: scale and row type.
+void TFrmMain::BuildScaleRow(QWidget* panel, QGridLayout* grid) {
     SENum = Named(new QSpinBox(panel), "SENum", tr("Scale:"));
     SENum->setRange(kMinRowSize, kMaxRowSize);
     SENum->setValue(12);
@@ -146,12 +176,14 @@ void TFrmMain::BuildControls() {
     scaleRow->addWidget(SENum);
     scaleRow->addSpacing(24);
     scaleRow->addStretch(1);
-    scaleRow->addWidget(label("Label6", tr("Row type:"), CBRowType));
+    scaleRow->addWidget(BuddyLabel(panel, "Label6", tr("Row type:"), CBRowType));
     scaleRow->addWidget(CBRowType);
-    grid->addWidget(label("Label1", tr("Scale:"), SENum), 0, 0);
+    grid->addWidget(BuddyLabel(panel, "Label1", tr("Scale:"), SENum), 0, 0);
     grid->addLayout(scaleRow, 0, 1);
+}
 
-    // Row 2: notes and transposition.
+// Row 2: notes and transposition. Returns the two arrows.
+std::pair<QToolButton*, QToolButton*> TFrmMain::BuildNotesRow(QWidget* panel, QGridLayout* grid) {
     EdtNotes = Named(new QLineEdit(QStringLiteral("0"), panel), "EdtNotes", tr("Notes:"));
     EdtNotes->setMinimumWidth(250);
     SpinButton1 = Named(new QWidget(panel), "SpinButton1", tr("Transpose:"));
@@ -179,27 +211,30 @@ void TFrmMain::BuildControls() {
     // the other.
     auto* transposeRow = new QHBoxLayout;
     transposeRow->setSpacing(4);
-    transposeRow->addWidget(label("Label5", tr("Transpose:"), up));
+    transposeRow->addWidget(BuddyLabel(panel, "Label5", tr("Transpose:"), up));
     transposeRow->addWidget(SpinButton1);
     transposeRow->addSpacing(6);
     transposeRow->addWidget(ChBAutoTranspose);
     transposeRow->addStretch(1);
-    grid->addWidget(label("Label2", tr("Notes:"), EdtNotes), 1, 0);
+    grid->addWidget(BuddyLabel(panel, "Label2", tr("Notes:"), EdtNotes), 1, 0);
     grid->addWidget(EdtNotes, 1, 1);
     grid->addLayout(transposeRow, 1, 2);
+    return {up, down};
+}
 
-    // Row 3: intervals and the duplicated interval.
+// Row 3: intervals and the duplicated interval.
+void TFrmMain::BuildIntervalsRow(QWidget* panel, QGridLayout* grid) {
     EdtIntervals = Named(new QLineEdit(panel), "EdtIntervals", tr("Intervals:"));
     EdtDInt =
         Named(new QLineEdit(QStringLiteral("Any"), panel), "EdtDInt", tr("Duplicated interval:"));
-    Label4 = label("Label4", tr("Duplicated interval:"), EdtDInt);
+    Label4 = BuddyLabel(panel, "Label4", tr("Duplicated interval:"), EdtDInt);
     EdtDInt->setFixedWidth(48);
     auto* dupRow = new QHBoxLayout;
     dupRow->setSpacing(4);
     dupRow->addWidget(Label4);
     dupRow->addWidget(EdtDInt);
     dupRow->addStretch(1);
-    grid->addWidget(label("Label3", tr("Intervals:"), EdtIntervals), 2, 0);
+    grid->addWidget(BuddyLabel(panel, "Label3", tr("Intervals:"), EdtIntervals), 2, 0);
     grid->addWidget(EdtIntervals, 2, 1);
     grid->addLayout(dupRow, 2, 2);
     // Hidden, the pair still keeps its place: the window does not jump when it appears.
@@ -209,7 +244,9 @@ void TFrmMain::BuildControls() {
         w->setSizePolicy(p);
         w->setVisible(false);
     }
+}
 
+void TFrmMain::BuildButtons(QWidget* central, QWidget* panel) {
     // Announced by its caption, which changes to "Stop" during a run.
     ButRunStop = Named(new QPushButton(tr("Run"), central), "ButRunStop", QString());
     ButRunStop->setDefault(true);
@@ -223,7 +260,9 @@ void TFrmMain::BuildControls() {
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(panel);
     column->addLayout(buttons);
+}
 
+void TFrmMain::BuildStatusBar() {
     auto* bar = Named(new QStatusBar(this), "StatusBar", tr("Status"));
     bar->setSizeGripEnabled(false);
     // Its text is its accessible name, so each change is announced (the label raises the
@@ -232,30 +271,15 @@ void TFrmMain::BuildControls() {
     statusLabel_->setAccessibleDescription(tr("Status"));
     bar->addWidget(statusLabel_, 1);
     setStatusBar(bar);
+}
 
+void TFrmMain::BuildSaveDialog() {
     saveDialog_ = Named(new QFileDialog(this), "SaveDialog", tr("Save rows as"));
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setFileMode(QFileDialog::AnyFile);
     saveDialog_->setDefaultSuffix(QStringLiteral("txt"));
     saveDialog_->setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
     saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
-
-    // Tab order: the buttons first, then the panel's fields.
-    SetTabOrder({ButRunStop, ButExit, SENum, EdtNotes, EdtIntervals, CBRowType, ChBAutoTranspose,
-                 up, down, EdtDInt});
-
-    connect(SENum, &QSpinBox::valueChanged, this, &TFrmMain::SENumChange);
-    connect(CBRowType, &QComboBox::activated, this, &TFrmMain::CBRowTypeChange);
-    connect(EdtNotes, &QLineEdit::textChanged, this, &TFrmMain::EdtNotesChange);
-    connect(EdtIntervals, &QLineEdit::textChanged, this, &TFrmMain::EdtIntervalsChange);
-    connect(EdtDInt, &QLineEdit::textChanged, this, &TFrmMain::EdtDIntChange);
-    connect(up, &QToolButton::clicked, this, &TFrmMain::SpinButton1UpClick);
-    connect(down, &QToolButton::clicked, this, &TFrmMain::SpinButton1DownClick);
-    connect(ButRunStop, &QPushButton::clicked, this, &TFrmMain::ButRunStopClick);
-    connect(ButExit, &QPushButton::clicked, this, &TFrmMain::ExitProgram);
-    for (QLineEdit* field : {EdtNotes, EdtIntervals, EdtDInt}) field->installEventFilter(this);
-
-    setFixedSize(sizeHint().expandedTo(QSize(625, 168)));
 }
 
 void TFrmMain::BuildMenu() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/DodekoThread.h"
 #include "engine/OutputOptions.h"
@@ -18,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QDialog;
 class QFileDialog;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -110,6 +112,12 @@ protected:
 
 private:
     void BuildControls();
+    void BuildScaleRow(QWidget* panel, QGridLayout* grid);
+    std::pair<QToolButton*, QToolButton*> BuildNotesRow(QWidget* panel, QGridLayout* grid);
+    void BuildIntervalsRow(QWidget* panel, QGridLayout* grid);
+    void BuildButtons(QWidget* central, QWidget* panel);
+    void BuildStatusBar();
+    void BuildSaveDialog();
     void BuildMenu();
     void SetRowType(RowType type);
 
