@@ -37,9 +37,45 @@ TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
     // Modal to the main window only: the help window, a window of its own, stays usable.
     setWindowModality(Qt::WindowModal);
 
+    // 1. The three groups, the separators on the left.
     auto* panel = Named(new QWidget(this), "Panel1", QString());
+    BuildListSeparator(panel);
+    BuildFieldSeparator(panel);
+    BuildSave(panel);
 
-    // List separator.
+    auto* left = new QVBoxLayout;
+    left->addWidget(RGListSep);
+    left->addWidget(GBFieldSep);
+    auto* panelLayout = new QHBoxLayout(panel);
+    panelLayout->addLayout(left);
+    panelLayout->addWidget(GBSave, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+
+    // 2. Tab order: the list separator, the Save group, the custom separator, the field separator.
+    SetTabOrder({RGListSep->Item(0), RGListSep->Item(1), ChBIntervals, RGNotes->Item(0),
+                 RGNotes->Item(1), ChBNotes, RGIntervals->Item(0), RGIntervals->Item(1),
+                 RGIntervals->Item(2), ChBMInterval, ChBForceMissing, ESep, ChBSepFields, EFSep});
+
+    // 3. Every switch reaches the output options as soon as it changes, from the user or from code.
+    OutputOptions& out = main_.Output();
+    connect(ChBNotes, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveNotes(on); });
+    connect(ChBIntervals, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveIntervals(on); });
+    connect(ChBForceMissing, &QCheckBox::toggled, this,
+            [&out](bool on) { out.SetSaveForceMissingInterval(on); });
+    connect(ChBSepFields, &QCheckBox::toggled, this, &TFrmOptions::ChBSepFieldsClick);
+    connect(ChBMInterval, &QCheckBox::toggled, this, &TFrmOptions::ChBMIntervalClick);
+    connect(RGListSep, &RadioGroup::Clicked, this, &TFrmOptions::RGListSepClick);
+    connect(RGNotes, &RadioGroup::Clicked, this, &TFrmOptions::RGNotesClick);
+    connect(RGIntervals, &RadioGroup::Clicked, this, &TFrmOptions::RGIntervalsClick);
+    connect(ESep, &QLineEdit::textChanged, this, &TFrmOptions::ESepChange);
+    connect(EFSep, &QLineEdit::textChanged, this, &TFrmOptions::EFSepChange);
+
+    setFixedSize(sizeHint());
+}
+
+void TFrmOptions::BuildListSeparator(QWidget* panel) {
     RGListSep =
         Named(new RadioGroup(tr("List separator"), {tr("Windows default"), tr("Custom:")}, panel),
               "RGListSep", tr("List separator"));
@@ -57,8 +93,9 @@ TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
         custom->addStretch(1);
         layout->addLayout(custom);
     }
+}
 
-    // Field separator.
+void TFrmOptions::BuildFieldSeparator(QWidget* panel) {
     GBFieldSep =
         Named(new QGroupBox(tr("Field separator"), panel), "GBFieldSep", tr("Field separator"));
     GBFieldSep->setProperty(kHelpContext, 2);
@@ -74,8 +111,9 @@ TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
     fieldLayout->addWidget(ChBSepFields, 0, 0, 1, 2);
     fieldLayout->addWidget(Label1, 1, 0);
     fieldLayout->addWidget(EFSep, 1, 1);
+}
 
-    // Save.
+void TFrmOptions::BuildSave(QWidget* panel) {
     GBSave = Named(new QGroupBox(tr("Save"), panel), "GBSave", tr("Save"));
     GBSave->setProperty(kHelpContext, 3);
     ChBNotes = Named(new QCheckBox(tr("Notes"), GBSave), "ChBNotes", tr("Notes"));
@@ -102,37 +140,6 @@ TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
     saveLayout->addWidget(RGIntervals, 1, 1, Qt::AlignTop);
     saveLayout->addWidget(ChBMInterval, 0, 2);
     saveLayout->addWidget(ChBForceMissing, 1, 2, Qt::AlignTop);
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(RGListSep);
-    left->addWidget(GBFieldSep);
-    auto* panelLayout = new QHBoxLayout(panel);
-    panelLayout->addLayout(left);
-    panelLayout->addWidget(GBSave, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
-
-    // Tab order: the list separator, the Save group, the custom separator, the field separator.
-    SetTabOrder({RGListSep->Item(0), RGListSep->Item(1), ChBIntervals, RGNotes->Item(0),
-                 RGNotes->Item(1), ChBNotes, RGIntervals->Item(0), RGIntervals->Item(1),
-                 RGIntervals->Item(2), ChBMInterval, ChBForceMissing, ESep, ChBSepFields, EFSep});
-
-    // Every switch reaches the output options as soon as it changes, from the user or from code.
-    OutputOptions& out = main_.Output();
-    connect(ChBNotes, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveNotes(on); });
-    connect(ChBIntervals, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveIntervals(on); });
-    connect(ChBForceMissing, &QCheckBox::toggled, this,
-            [&out](bool on) { out.SetSaveForceMissingInterval(on); });
-    connect(ChBSepFields, &QCheckBox::toggled, this, &TFrmOptions::ChBSepFieldsClick);
-    connect(ChBMInterval, &QCheckBox::toggled, this, &TFrmOptions::ChBMIntervalClick);
-    connect(RGListSep, &RadioGroup::Clicked, this, &TFrmOptions::RGListSepClick);
-    connect(RGNotes, &RadioGroup::Clicked, this, &TFrmOptions::RGNotesClick);
-    connect(RGIntervals, &RadioGroup::Clicked, this, &TFrmOptions::RGIntervalsClick);
-    connect(ESep, &QLineEdit::textChanged, this, &TFrmOptions::ESepChange);
-    connect(EFSep, &QLineEdit::textChanged, this, &TFrmOptions::EFSepChange);
-
-    setFixedSize(sizeHint());
 }
 
 TFrmOptions::~TFrmOptions() {

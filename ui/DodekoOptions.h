@@ -32,6 +32,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void BuildListSeparator(QWidget* panel);
+    void BuildFieldSeparator(QWidget* panel);
+    void BuildSave(QWidget* panel);
     void ESepChange();
     void EFSepChange();
     void RGListSepClick();
