@@ -14,9 +14,6 @@ namespace dodeko {
 // did not change with the row before it.
 class LineBuilder {
 public:
-    // Bytes readable past the end of every line: a caller may copy a line in 32-byte steps.
-    static constexpr std::size_t kSlack = 32;
-
     // The line of the current row. changedFrom is the lowest position whose note changed
     // since the previous call (1 when unknown). The text stays valid until the next call.
     std::string_view Build(const RowState& row, std::int32_t rowSize, bool missingAllowed,
@@ -25,7 +22,8 @@ public:
     // The next line is built whole.
     void Forget() noexcept { valid_ = false; }
 
-    // More than the longest line (200 numbers of up to 4 bytes, their separators) and the slack.
+    // More than the longest line (200 numbers of up to 4 bytes, their separators) and 32
+    // bytes: a caller may copy a line in 32-byte steps, reading past its end.
     static constexpr std::size_t kCapacity = 4096;
 
 private:
