@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/DodekoThread.h"
+#include "engine/RowCount.h"
 #include "engine/RowInput.h"
 #include "engine/Search.h"
 
@@ -114,6 +115,9 @@ struct Arguments {
     int notesBase = 0, intervalsBase = 1;
     bool separateFields = false, countOnly = false;
     bool progress = ::isatty(STDERR_FILENO) != 0;
+    int prefixes = 0;  // --prefixes D: list the split, run nothing
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    bool noSymmetry = false;
 };
 
 // A checked run: its fixed beginning, the layout of its lines and where they go.
@@ -124,6 +128,9 @@ struct Request {
     bool countOnly = false;
     std::string resultFile;  // "-": standard output
     bool progress = false;
+    int prefixes = 0;
+    int threads = 1;
+    bool symmetry = true;
 };
 
 // Parses the command line; an exit code when the program ends here (help, version, a fault).
@@ -158,13 +165,24 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     auto* outputOpt =
         app.add_option("-o,--output", a.output, "the result file; - for standard output");
     auto* countOpt = app.add_flag("--count", a.countOnly, "count the rows only, write no file");
+    auto* prefixesOpt = app.add_option(
+        "--prefixes", a.prefixes,
+        "list the beginnings D notes longer that split the run, one per line, each ready for "
+        "--notes, and run nothing");
+    prefixesOpt->check(CLI::Range(1, kMaxRowSize));
+    app.add_option("--threads", a.threads,
+                   "worker threads for a count or a file (default: the machine's cores); 1: one "
+                   "search, as the desktop program runs it")
+        ->check(CLI::Range(1, 1024));
+    app.add_flag("--no-symmetry", a.noSymmetry,
+                 "count by visiting every row, not by the symmetries of the rows");
     app.add_flag("--progress,!--no-progress", a.progress, "a live progress line on standard error");
     outputOpt->excludes(countOpt);
 
     try {
         app.parse(argc, argv);
-        if (!a.countOnly && outputOpt->count() == 0)
-            throw CLI::RequiredError("-o,--output (or --count)");
+        if (!a.countOnly && outputOpt->count() == 0 && prefixesOpt->count() == 0)
+            throw CLI::RequiredError("-o,--output (or --count, or --prefixes)");
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
@@ -225,11 +243,59 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) 
     r.countOnly = a.countOnly;
     r.resultFile = a.output;
     r.progress = a.progress;
+    r.prefixes = a.prefixes;
+    r.threads = a.threads;
+    r.symmetry = !a.noSymmetry;
     return r;
+}
+
+// The beginnings of the split, one per line in the notes field's syntax.
+int ListPrefixes(const Request& request) {
+    const OutputSettings& s = request.output;
+    for (const RowState& prefix : SplitPrefixes(request.row, request.type, request.prefixes)) {
+        const std::string text =
+            FieldText(prefix, FieldKind::Notes, prefix.NoteCount, s.NotesBase, s.ListSeparator);
+        std::printf("%s\n", text.c_str());
+    }
+    return std::fflush(stdout) == 0 ? 0 : kExitFileError;
+}
+
+// Ctrl-C is the Stop button from here on.
+void StopOnInterrupt(CliRun& run) {
+    g_activeRun.store(&run);
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESTART | SA_RESETHAND;  // a second Ctrl-C ends the program at once
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// A count: "All" by its formula, the others on the threads, by symmetry where it is exact.
+int Count(const Request& request) {
+    if (request.type == RowType::All) {
+        std::fprintf(stderr, "%s\n",
+                     FinalStatusText(SearchResult::Finished, AllRowCount(request.row)).c_str());
+        return 0;
+    }
+    CliRun run;
+    StopOnInterrupt(run);
+    SearchOutcome end;
+    {
+        std::optional<ProgressLine> line;
+        if (request.progress) line.emplace(run);
+        end = CountRows({request.type, request.row, request.threads, request.symmetry}, run);
+    }
+    g_activeRun.store(nullptr);
+    std::fprintf(stderr, "%s\n", FinalStatusText(end.Result, end.RowCount).c_str());
+    return end.Result == SearchResult::Stopped ? kExitInterrupted : 0;
 }
 
 // Runs the search, stoppable by Ctrl-C after any complete row; the exit code.
 int Execute(const Request& request) {
+    if (request.prefixes > 0) return ListPrefixes(request);
+    if (request.countOnly &&
+        (request.threads > 1 || request.symmetry || request.type == RowType::All))
+        return Count(request);
     OutputOptions options(request.output);
     ResultWriter file = request.countOnly ? ResultWriter()
                         : request.resultFile == "-"
@@ -237,12 +303,7 @@ int Execute(const Request& request) {
                             : ResultWriter(request.resultFile);
     RowState row = request.row;
     CliRun run;
-    g_activeRun.store(&run);
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESTART | SA_RESETHAND;  // a second Ctrl-C ends the program at once
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    StopOnInterrupt(run);
 
     SearchOutcome end;
     {

@@ -6,9 +6,12 @@
 
 namespace dodeko {
 
+std::string FinalStatusText(SearchResult result, const std::string& rowCount) {
+    return (result == SearchResult::Stopped ? "Terminated. " : "") + rowCount + " rows generated.";
+}
+
 std::string FinalStatusText(SearchResult result, RowCounter rowCount) {
-    return (result == SearchResult::Stopped ? "Terminated. " : "") + std::to_string(rowCount) +
-           " rows generated.";
+    return FinalStatusText(result, std::to_string(rowCount));
 }
 
 TDodekoThread::TDodekoThread(RunRequest request, const OutputOptions& options,

@@ -30,6 +30,8 @@ struct RunOutcome {
 
 // "N rows generated.", or "Terminated. N rows generated." for a stopped run.
 std::string FinalStatusText(SearchResult result, RowCounter rowCount);
+// The same for a count given in full, beyond 64 bits.
+std::string FinalStatusText(SearchResult result, const std::string& rowCount);
 
 // The front end's side of a run. Both calls come on the worker thread and must only post
 // work to the front end's own thread, in the order they are made: the worker never waits.

@@ -1,5 +1,6 @@
 #include "engine/Search.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
@@ -55,9 +56,18 @@ private:
     ResultWriter& file_;
 };
 
+// What a search does beyond finding the rows of its type.
+enum class Walk {
+    Rows,      // every row, counted and written
+    Prefixes,  // the beginnings that end at a given position, listed instead of rows
+};
+
 // The search of one row type with one width of note sets. Its state is the row being built and
-// the sets kept in step with it; nothing is allocated while it runs.
-template <class Mask, RowType Type>
+// the sets kept in step with it; nothing is allocated while it runs (but the list of a split).
+// HalfTurn ("All Int"): only the rows whose middle interval n/2 comes at or before the middle
+// position, each counted twice when before it: the row turned to start after that interval
+// is another "All Int" row, whose middle interval comes as far after the middle.
+template <class Mask, RowType Type, Walk Mode = Walk::Rows, bool HalfTurn = false>
 class Search {
 public:
     Search(const SearchJob& job, int n, int start, int dup)
@@ -84,7 +94,7 @@ public:
             return {SearchResult::Finished, 0};
 
         TakeFixedPart();
-        const SearchResult result = Walk();
+        const SearchResult result = WalkRows();
         return {result, count_};
     }
 
@@ -106,13 +116,16 @@ private:
         // "All Int": the note every row must end on is kept out of the positions before the last.
         lastNote_ = start_ > 1 ? (row_.Notes[1] + n_ / 2) % n_ : -1;
         changedFrom_ = start_;
+        if constexpr (HalfTurn)
+            for (int k = 1; k <= start_ - 2; ++k)
+                if (row_.Intervals[k] == n_ / 2) halfAt_ = k;
     }
 
     // No way out by exception: the loop then needs no clean-up path for the file's scope
     // object, which would keep its state out of registers (a tenth more instructions per row).
     // Nothing it calls throws in practice; a listener that did would end the program, as an
     // exception leaving a worker thread does anyway.
-    SearchResult Walk() noexcept {
+    SearchResult WalkRows() noexcept {
         int p = start_;
         Mask candidates[kMaxRowSize + 2];  // the notes still to try at each position
         candidates[p] = CandidatesAt(p);
@@ -137,9 +150,18 @@ private:
             Place(p, Lowest(candidates[p]));
             candidates[p] &= candidates[p] - 1;
 
+            // A split lists the beginning that ends here, instead of its rows.
+            if constexpr (Mode == Walk::Prefixes) {
+                if (p == splitEnd_) {
+                    TakePrefix(p);
+                    Unplace(p);
+                    continue;
+                }
+            }
+
             // 7. "All" with two positions to go: the two notes left give two rows, the smaller
             //    note first. Done here, they spare the loop a pass per row.
-            if constexpr (Type == RowType::All) {
+            if constexpr (Type == RowType::All && Mode == Walk::Rows) {
                 if (p + 2 == n_) {
                     if (LastTwo()) return SearchResult::Stopped;
                     Unplace(p);
@@ -196,6 +218,9 @@ private:
         if constexpr (Type == RowType::AllInt) {
             Mask c = freeNotes_ & newInterval;
             if (p < n_) c &= ~Bit<Mask>(lastNote_);
+            // The middle interval is due by the middle position.
+            if (HalfTurn && p - 1 == n_ / 2 && (usedIntervals_ & Bit<Mask>(n_ / 2)) == 0)
+                c &= Bit<Mask>((prev + n_ / 2) % n_);
             return c;
         } else {
             if (repeat_ != 0) return freeNotes_ & newInterval;  // the row has its one repeat
@@ -217,6 +242,8 @@ private:
         }
         const int x = IntervalBetween(row_.Notes[p - 1], note, n_);
         row_.Intervals[p - 1] = x;
+        if constexpr (HalfTurn)
+            if (x == n_ / 2) halfAt_ = p - 1;
         if constexpr (Type == RowType::AllInt1) {
             if ((usedIntervals_ & Bit<Mask>(x)) != 0) {
                 repeat_ = x;
@@ -247,7 +274,10 @@ private:
             row_.Intervals[n_] = missing != 0 ? Lowest(missing) : 0;
             missingAllowed = (options & OutputOptions::kSaveMissing) != 0;
         }
-        ++count_;
+        if constexpr (HalfTurn)
+            count_ += halfAt_ < n_ / 2 ? 2 : 1;
+        else
+            ++count_;
         if (options & (OutputOptions::kSaveNotes | OutputOptions::kSaveIntervals)) {
             file_.WriteRow(row_, n_, missingAllowed, options, changedFrom_);
             changedFrom_ = n_ + 1;
@@ -275,12 +305,36 @@ private:
     RowCounter count_ = 0;
     int untilProgress_ = 100;
     int repeatPlacedAt_ = 0;  // the position whose interval made the repeat
+    int halfAt_ = 0;          // HalfTurn: the index of the middle interval
+
+public:
+    // A split: the beginnings that end at position splitEnd, collected into prefixes.
+    void SplitAt(int splitEnd, std::vector<RowState>* prefixes) {
+        splitEnd_ = splitEnd;
+        prefixes_ = prefixes;
+    }
+
+private:
+    void TakePrefix(int end) {
+        RowState prefix = row_;
+        prefix.NoteCount = end;
+        prefix.StartPosition = end + 1;
+        prefixes_->push_back(prefix);
+    }
+
+    int splitEnd_ = 0;
+    std::vector<RowState>* prefixes_ = nullptr;
 };
 
-template <RowType Type>
-SearchOutcome Dispatch(const SearchJob& job, std::int32_t n, std::int32_t start, std::int32_t dup) {
-    if (n <= 64) return Search<std::uint64_t, Type>(job, n, start, dup).Run();
-    return Search<Wide, Type>(job, n, start, dup).Run();
+template <RowType Type, Walk Mode = Walk::Rows, bool HalfTurn = false>
+SearchOutcome Dispatch(const SearchJob& job, std::int32_t n, std::int32_t start, std::int32_t dup,
+                       int splitEnd = 0, std::vector<RowState>* prefixes = nullptr) {
+    auto run = [&](auto search) {
+        if constexpr (Mode == Walk::Prefixes) search.SplitAt(splitEnd, prefixes);
+        return search.Run();
+    };
+    if (n <= 64) return run(Search<std::uint64_t, Type, Mode, HalfTurn>(job, n, start, dup));
+    return run(Search<Wide, Type, Mode, HalfTurn>(job, n, start, dup));
 }
 
 }  // namespace
@@ -309,6 +363,41 @@ SearchOutcome Generate(SearchJob job, RowType type) {
             return GenerateAllInt1(job, r.RowSize, r.StartPosition, r.DuplicateInterval);
     }
     return {SearchResult::Finished, 0};  // no such row type: no search, no file
+}
+
+std::vector<RowState> SplitPrefixes(const RowState& row, RowType type, std::int32_t depth,
+                                    bool halfTurn) {
+    const int n = row.RowSize;
+    const int start = row.StartPosition;
+    const int end = std::min(start + depth - 1, n - 1);  // a run is left at least one note
+    if (depth <= 0 || end < start) return {row};
+    std::vector<RowState> prefixes;
+    RowState copy = row;
+    ResultWriter none;
+    OutputOptions options;
+    RunContext run;
+    const SearchJob job{run, copy, none, options};
+    const int dup = row.DuplicateInterval;
+    switch (type) {
+        case RowType::All:
+            Dispatch<RowType::All, Walk::Prefixes>(job, n, start, 0, end, &prefixes);
+            break;
+        case RowType::AllInt:
+            if (halfTurn)
+                Dispatch<RowType::AllInt, Walk::Prefixes, true>(job, n, start, 0, end, &prefixes);
+            else
+                Dispatch<RowType::AllInt, Walk::Prefixes>(job, n, start, 0, end, &prefixes);
+            break;
+        case RowType::AllInt1:
+            Dispatch<RowType::AllInt1, Walk::Prefixes>(job, n, start, dup, end, &prefixes);
+            break;
+    }
+    return prefixes;
+}
+
+SearchOutcome CountHalfTurn(SearchJob job) {
+    const RowState& r = job.row;
+    return Dispatch<RowType::AllInt, Walk::Rows, true>(job, r.RowSize, r.StartPosition, 0);
 }
 
 }  // namespace dodeko

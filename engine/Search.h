@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/OutputOptions.h"
 #include "engine/ResultWriter.h"
@@ -33,5 +34,19 @@ SearchOutcome GenerateAllInt1(SearchJob job, std::int32_t rowSize, std::int32_t 
 
 // The search for a row type, with the row state's own size, start and duplicated interval.
 SearchOutcome Generate(SearchJob job, RowType type);
+
+// The beginnings `depth` positions longer than the row's fixed part (at most up to the last
+// position but one) that the search places there, in ascending order. Their runs find the
+// rows of the whole run in consecutive blocks, in the same order. The row itself when it has
+// nothing left to split. halfTurn: as CountHalfTurn, for "All Int".
+std::vector<RowState> SplitPrefixes(const RowState& row, RowType type, std::int32_t depth,
+                                    bool halfTurn = false);
+
+// "All Int" rows counted by their half turn: a row turned to start just after its middle
+// interval (n/2) is another row, whose middle interval comes as far after the middle position
+// as the row's came before it. Only the rows whose middle interval comes at or before the
+// middle position are visited, those before it counted twice; the count is exact when no more
+// than the first note is fixed. No file is written.
+SearchOutcome CountHalfTurn(SearchJob job);
 
 }  // namespace dodeko

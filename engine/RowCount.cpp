@@ -1,0 +1,213 @@
+#include "engine/RowCount.h"
+
+#include <gmp.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <thread>
+
+#include "engine/OutputOptions.h"
+#include "engine/ResultWriter.h"
+
+namespace dodeko {
+namespace {
+
+// How a beginning compares with its image under the units still undecided.
+enum class Least { No, Yes, Open };
+
+Least CompareWithImages(const RowState& prefix, const std::vector<std::int32_t>& units) {
+    const std::int32_t n = prefix.RowSize;
+    bool open = false;
+    for (std::size_t u = 1; u < units.size(); ++u) {
+        const std::int64_t k = units[u];
+        std::int32_t p = 1;
+        while (p <= prefix.NoteCount && (k * prefix.Notes[p]) % n == prefix.Notes[p]) ++p;
+        if (p > prefix.NoteCount) {
+            open = true;  // equal so far: a longer beginning tells
+        } else if ((k * prefix.Notes[p]) % n < prefix.Notes[p]) {
+            return Least::No;
+        }
+    }
+    return open ? Least::Open : Least::Yes;
+}
+
+// Visits the beginnings below `prefix` that are least of their images, each as long as needed
+// to tell; stops when visit returns false. Returns false when stopped.
+template <class Visit>
+bool VisitLeast(const RowState& prefix, RowType type, const std::vector<std::int32_t>& units,
+                bool halfTurn, Visit&& visit) {
+    switch (CompareWithImages(prefix, units)) {
+        case Least::No:
+            return true;
+        case Least::Yes:
+            return visit(prefix);
+        case Least::Open:
+            break;
+    }
+    // Any n - 1 notes hold 1 or n - 1, which no unit but 1 fixes: a beginning is told before
+    // it can grow no longer.
+    for (const RowState& longer : SplitPrefixes(prefix, type, 1, halfTurn)) {
+        if (longer.NoteCount == prefix.NoteCount) return true;  // unreachable: see above
+        if (!VisitLeast(longer, type, units, halfTurn, visit)) return false;
+    }
+    return true;
+}
+
+// A worker's view of the run: its progress goes into the shared total.
+class WorkerRun : public RunContext {
+public:
+    explicit WorkerRun(std::atomic<RowCounter>& total) : total_(total) {}
+    void Begin() { reported_ = 0; }
+    void ShowProgress(RowCounter count) override { Add(count); }
+    void Add(RowCounter count) {
+        total_.fetch_add(count - reported_, std::memory_order_relaxed);
+        reported_ = count;
+    }
+
+private:
+    std::atomic<RowCounter>& total_;
+    RowCounter reported_ = 0;
+};
+
+// The rows of one beginning, counted through the worker's context.
+SearchOutcome CountOne(const RowState& prefix, RowType type, bool halfTurn, WorkerRun& context) {
+    const OutputOptions options;
+    ResultWriter none;
+    RowState row = prefix;
+    const SearchJob job{context, row, none, options};
+    context.Begin();
+    const SearchOutcome end = halfTurn ? CountHalfTurn(job) : Generate(job, type);
+    context.Add(end.RowCount);
+    return end;
+}
+
+// Counts the rows of every prefix on `threads` workers, each taking the next prefix; each
+// row found stands for `factor` rows of the run. countOne(prefix, context) counts one prefix
+// through the worker's context, whose progress and stop it passes to its searches.
+template <class CountOne>
+SearchOutcome CountPrefixes(const std::vector<RowState>& prefixes, int threads, RowCounter factor,
+                            RunContext& run, CountOne countOne) {
+    std::atomic<RowCounter> total{0};
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<int> running{threads};
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<std::unique_ptr<WorkerRun>> contexts;
+    for (int t = 0; t < threads; ++t) contexts.push_back(std::make_unique<WorkerRun>(total));
+
+    auto work = [&](WorkerRun& context) {
+        for (std::size_t i; (i = next.fetch_add(1)) < prefixes.size();) {
+            const SearchOutcome end = countOne(prefixes[i], context);
+            if (end.Result == SearchResult::Stopped) {
+                stopped = true;
+                break;
+            }
+        }
+        std::lock_guard lock(mutex);
+        if (--running == 0) done.notify_all();
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) workers.emplace_back(work, std::ref(*contexts[t]));
+
+    // The calling thread passes the stop request on and reports the count so far.
+    {
+        std::unique_lock lock(mutex);
+        while (!done.wait_for(lock, std::chrono::milliseconds(10), [&] { return running == 0; })) {
+            if (run.StopRequested())
+                for (auto& c : contexts) c->RequestStop();
+            run.ShowProgress(total.load(std::memory_order_relaxed) * factor);
+        }
+    }
+    for (std::thread& w : workers) w.join();
+    const bool stop = stopped || run.StopRequested();
+    return {stop ? SearchResult::Stopped : SearchResult::Finished, total.load() * factor};
+}
+
+}  // namespace
+
+std::vector<std::int32_t> RowUnits(RowType type, std::int32_t n, std::int32_t duplicateInterval) {
+    std::vector<std::int32_t> units;
+    if (type == RowType::All) return {1};
+    for (std::int32_t k = 1; k < n || k == 1; ++k) {
+        if (std::gcd(k, n) != 1) continue;
+        const std::int64_t d = duplicateInterval;
+        // A chosen repeat must stay the chosen one; one that is no interval of the scale lets no
+        // interval repeat, which every unit keeps.
+        if (type == RowType::AllInt1 && d != 0 && d < n && (k * d) % n != d) continue;
+        units.push_back(k);
+    }
+    return units;
+}
+
+std::vector<RowState> SplitForThreads(const RowState& row, RowType type, int threads,
+                                      bool halfTurn) {
+    const std::size_t wanted = 64 * static_cast<std::size_t>(std::max(threads, 1));
+    for (std::int32_t depth = 1;; ++depth) {
+        std::vector<RowState> prefixes = SplitPrefixes(row, type, depth, halfTurn);
+        if (prefixes.size() >= wanted || row.StartPosition + depth - 1 >= row.RowSize - 1)
+            return prefixes;
+    }
+}
+
+SearchOutcome CountRows(const CountRequest& request, RunContext& run) {
+    const RowType type = request.type;
+    const int threads = std::max(request.threads, 1);
+    RowState row = request.row;
+    const std::int32_t n = row.RowSize;
+    const bool symmetric = request.symmetry && type != RowType::All && row.NoteCount <= 1;
+    if (!symmetric)
+        return CountPrefixes(SplitForThreads(row, type, threads), threads, 1, run,
+                             [type](const RowState& prefix, WorkerRun& context) {
+                                 return CountOne(prefix, type, false, context);
+                             });
+
+    // 1. No note fixed: every first note gives the rows of note 0, moved.
+    RowCounter copies = 1;
+    if (row.NoteCount == 0) {
+        copies = n;
+        row.NoteCount = 1;
+        row.StartPosition = 2;
+    }
+    // 2. The first note moved to 0, where the units leave it.
+    row.Notes[1] = 0;
+    if (type == RowType::AllInt && n % 2 == 1) return {SearchResult::Finished, 0};
+
+    // 3. One row of each orbit of the units, and for "All Int" only the rows of each half turn
+    //    whose middle interval comes by the middle position. The split is made as many times
+    //    finer as there are units, since most of its beginnings are not least.
+    const bool halfTurn = type == RowType::AllInt;
+    const std::vector<std::int32_t> units = RowUnits(type, n, row.DuplicateInterval);
+    const int parts = threads * static_cast<int>(units.size());
+    const RowCounter factor = copies * static_cast<RowCounter>(units.size());
+    return CountPrefixes(SplitForThreads(row, type, parts, halfTurn), threads, factor, run,
+                         [&](const RowState& prefix, WorkerRun& context) {
+                             SearchOutcome sum;
+                             VisitLeast(prefix, type, units, halfTurn, [&](const RowState& least) {
+                                 const SearchOutcome end = CountOne(least, type, halfTurn, context);
+                                 sum.RowCount += end.RowCount;
+                                 sum.Result = end.Result;
+                                 return end.Result != SearchResult::Stopped;
+                             });
+                             return sum;
+                         });
+}
+
+std::string AllRowCount(const RowState& row) {
+    const std::int32_t free = row.RowSize - row.StartPosition + 1;
+    if (free <= 0) return "0";  // a whole row fixed leaves nothing to vary
+    mpz_t count;
+    mpz_init(count);
+    mpz_fac_ui(count, static_cast<unsigned long>(free));
+    std::string text(mpz_sizeinbase(count, 10) + 2, '\0');
+    mpz_get_str(text.data(), 10, count);
+    mpz_clear(count);
+    text.resize(text.find('\0'));
+    return text;
+}
+
+}  // namespace dodeko

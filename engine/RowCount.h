@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/RowModel.h"
+#include "engine/RunContext.h"
+#include "engine/Search.h"
+
+namespace dodeko {
+
+// Counting the rows of a run without writing them: on several threads, by the symmetries of
+// the rows, and for "All" by a formula.
+
+// The units k of the scale (gcd(k, n) = 1) that map every row of the type from note 0 onto
+// another row of the same run, by multiplying each note: all of them for "All Int" and for
+// "All Int - 1" with any repeat, those with k·d = d (mod n) when only d may repeat. 1 first.
+// A row is fixed by no unit but 1 (it holds note 1), so a count may visit only the rows that
+// are least of their images (compared note by note) and multiply by the number of units.
+std::vector<std::int32_t> RowUnits(RowType type, std::int32_t rowSize,
+                                   std::int32_t duplicateInterval);
+
+// The beginnings of a split into enough runs to keep the threads busy: at least 64 for
+// each thread, unless the row has no more positions to split.
+std::vector<RowState> SplitForThreads(const RowState& row, RowType type, int threads,
+                                      bool halfTurn = false);
+
+struct CountRequest {
+    RowType type = RowType::All;
+    RowState row;          // the fixed beginning, checked
+    int threads = 1;       // workers for the runs of the split
+    bool symmetry = true;  // may count by the symmetries of the rows
+};
+
+// Counts the rows of a run on the request's threads. The run's stop request stops every
+// worker within a few milliseconds; its progress report gets the count so far about ten
+// times a second, on the calling thread.
+SearchOutcome CountRows(const CountRequest& request, RunContext& run);
+
+// The number of "All" rows: the orderings of the free notes, exact at any size.
+std::string AllRowCount(const RowState& row);
+
+}  // namespace dodeko

@@ -1,0 +1,138 @@
+#include "engine/RowCount.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/ResultWriter.h"
+#include "tests/support/TestSupport.h"
+
+namespace dodeko {
+namespace {
+
+RowCounter PlainCount(RowType type, RowState row) {
+    ResultWriter none;
+    OutputOptions options;
+    RunContext run;
+    const SearchOutcome end = Generate({run, row, none, options}, type);
+    EXPECT_EQ(end.Result, SearchResult::Finished);
+    return end.RowCount;
+}
+
+RowCounter Counted(RowType type, const RowState& row, int threads, bool symmetry) {
+    RunContext run;
+    const SearchOutcome end = CountRows({type, row, threads, symmetry}, run);
+    EXPECT_EQ(end.Result, SearchResult::Finished);
+    return end.RowCount;
+}
+
+TEST(RowCount, SymmetricCountsEqualThePlainWalk) {
+    for (int n = 2; n <= 14; n += 2) {
+        const RowState row = test::FixedRow(n, {0});
+        EXPECT_EQ(Counted(RowType::AllInt, row, 2, true), PlainCount(RowType::AllInt, row))
+            << "All Int, size " << n;
+    }
+    for (int n = 2; n <= 12; ++n)
+        for (int dup = 0; dup < n; ++dup) {
+            const RowState row = test::FixedRow(n, {0}, dup);
+            EXPECT_EQ(Counted(RowType::AllInt1, row, 2, true), PlainCount(RowType::AllInt1, row))
+                << "All Int - 1, size " << n << ", duplicated interval " << dup;
+        }
+}
+
+TEST(RowCount, AnyFirstNoteAndNoneCountAsTheyWalk) {
+    struct Case {
+        RowType type;
+        int n;
+        std::vector<int> notes;
+        int dup;
+    };
+    const Case cases[] = {
+        {RowType::AllInt, 10, {3}, 0}, {RowType::AllInt, 8, {}, 0},
+        {RowType::AllInt1, 9, {5}, 3}, {RowType::AllInt1, 7, {}, 0},
+        {RowType::AllInt, 9, {0}, 0},  {RowType::AllInt1, 9, {0, 2, 5}, 0},
+        {RowType::All, 8, {0, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        const RowState row = test::FixedRow(c.n, c.notes, c.dup);
+        const RowCounter plain = PlainCount(c.type, row);
+        EXPECT_EQ(Counted(c.type, row, 2, true), plain) << RowTypeText(c.type) << " " << c.n;
+        EXPECT_EQ(Counted(c.type, row, 3, false), plain) << RowTypeText(c.type) << " " << c.n;
+    }
+}
+
+TEST(RowCount, UnitsKeepTheChosenRepeat) {
+    EXPECT_EQ(RowUnits(RowType::AllInt, 12, 0), (std::vector<std::int32_t>{1, 5, 7, 11}));
+    EXPECT_EQ(RowUnits(RowType::AllInt1, 12, 6), (std::vector<std::int32_t>{1, 5, 7, 11}));
+    EXPECT_EQ(RowUnits(RowType::AllInt1, 12, 3), (std::vector<std::int32_t>{1, 5}));
+    EXPECT_EQ(RowUnits(RowType::AllInt1, 12, 1), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(RowUnits(RowType::All, 12, 0), (std::vector<std::int32_t>{1}));
+}
+
+TEST(RowCount, AStopEndsEveryWorker) {
+    RunContext run;
+    std::thread stopper([&run] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        run.RequestStop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const SearchOutcome end = CountRows({RowType::AllInt, test::FixedRow(24, {0}), 2, true}, run);
+    stopper.join();
+    EXPECT_EQ(end.Result, SearchResult::Stopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(RowCount, AllIsCountedExactlyAtAnySize) {
+    EXPECT_EQ(AllRowCount(test::FixedRow(12, {0})), "39916800");
+    EXPECT_EQ(AllRowCount(test::FixedRow(22, {0})), "51090942171709440000");  // beyond 64 bits
+    EXPECT_EQ(AllRowCount(test::FixedRow(5, {0, 1, 2, 3, 4})), "0");          // as the search
+    EXPECT_EQ(AllRowCount(test::FixedRow(8, {0, 3})),
+              std::to_string(PlainCount(RowType::All, test::FixedRow(8, {0, 3}))));
+    const std::string hundred = AllRowCount(test::FixedRow(100, {}));
+    EXPECT_EQ(hundred.size(), 158u);  // 100! has 158 digits
+    EXPECT_EQ(hundred.substr(0, 10), "9332621544");
+}
+
+TEST(SplitPrefixes, ConcatenatedRunsEqualTheWholeRun) {
+    OutputSettings full;
+    full.SaveIntervals = true;
+    full.SaveMissingInterval = true;
+    full.SeparateFields = true;
+    struct Case {
+        RowType type;
+        int n;
+        std::vector<int> notes;
+        int dup, depth;
+    };
+    const Case cases[] = {
+        {RowType::All, 6, {0}, 0, 2},     {RowType::AllInt, 10, {0}, 0, 3},
+        {RowType::AllInt1, 8, {0}, 0, 2}, {RowType::AllInt1, 8, {0, 3}, 4, 9},
+        {RowType::AllInt, 8, {}, 0, 1},   {RowType::All, 4, {0, 1, 2}, 0, 2},
+        {RowType::AllInt, 7, {0}, 0, 2},  {RowType::All, 3, {0, 1, 2}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(RowTypeText(c.type)) + " " + std::to_string(c.n));
+        test::TempDir dir;
+        auto runInto = [&](RowState row, const std::string& name) {
+            ResultWriter file(dir.File(name).string());
+            OutputOptions options(full);
+            RunContext run;
+            Generate({run, row, file, options}, c.type);
+            return test::ReadFile(dir.File(name));
+        };
+        const RowState row = test::FixedRow(c.n, c.notes, c.dup);
+        const std::string whole = runInto(row, "whole.txt");
+        std::string joined;
+        const auto prefixes = SplitPrefixes(row, c.type, c.depth);
+        for (std::size_t i = 0; i < prefixes.size(); ++i) {
+            EXPECT_EQ(prefixes[i].StartPosition, prefixes[i].NoteCount + 1);
+            joined += runInto(prefixes[i], "part" + std::to_string(i) + ".txt");
+        }
+        EXPECT_TRUE(joined == whole) << prefixes.size() << " prefixes";
+    }
+}
+
+}  // namespace
+}  // namespace dodeko
