@@ -1,5 +1,6 @@
 // dodeko-bench: fixed search cases, one line each, then a total.
-//   dodeko-bench [--dir FOLDER] [--runs N] [--no-baseline] [CASE...]
+//   dodeko-bench [--dir FOLDER] [--runs N] [--no-baseline] [--long] [CASE...]
+// Long cases (minutes) run only with --long or when named.
 // File cases write to FOLDER (default: the current folder) and are compared with a plain
 // write(2) of the same number of bytes, in 1 MiB blocks, to the same folder. With --runs N
 // every case runs N times (file cases alternating with the plain write) and medians are shown.
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ParallelRun.h"
+#include "engine/RowCount.h"
 #include "engine/Search.h"
 
 namespace {
@@ -24,21 +27,33 @@ namespace {
 using namespace dodeko;
 using Clock = std::chrono::steady_clock;
 
+// How a case runs: one search as the desktop program runs it, the search split over threads
+// into a file, or a count on threads by the symmetries of the rows.
+enum class How { Search, ParallelFile, Count };
+
 struct Case {
     const char* name;
     RowType type;
     int rowSize;
     bool toFile;
+    How how = How::Search;
+    int threads = 1;
+    bool longCase = false;  // run only with --long
 };
 
 const Case kCases[] = {
     {"all-12-file", RowType::All, 12, true},
+    {"all-12-file-2t", RowType::All, 12, true, How::ParallelFile, 2},
     {"all-12-count", RowType::All, 12, false},
     {"allint-12-count", RowType::AllInt, 12, false},
     {"allint-14-count", RowType::AllInt, 14, false},
     {"allint-16-count", RowType::AllInt, 16, false},
     {"allint1-12-count", RowType::AllInt1, 12, false},
     {"allint1-13-count", RowType::AllInt1, 13, false},
+    {"allint-18-count-2t", RowType::AllInt, 18, false, How::Count, 2},
+    {"allint1-15-count-2t", RowType::AllInt1, 15, false, How::Count, 2},
+    {"allint1-16-count-2t", RowType::AllInt1, 16, false, How::Count, 2},
+    {"allint-20-count-2t", RowType::AllInt, 20, false, How::Count, 2, true},
 };
 
 double Seconds(Clock::time_point since) {
@@ -90,7 +105,18 @@ Measured RunCase(const Case& c, const std::string& path) {
     ResultWriter file = c.toFile ? ResultWriter(path) : ResultWriter();
     RunContext run;
     const auto start = Clock::now();
-    const SearchOutcome end = Generate({run, row, file, options}, c.type);
+    SearchOutcome end;
+    switch (c.how) {
+        case How::Search:
+            end = Generate({run, row, file, options}, c.type);
+            break;
+        case How::ParallelFile:
+            end = WriteInParallel(c.type, row, c.threads, options, file, run);
+            break;
+        case How::Count:
+            end = CountRows({c.type, row, c.threads, true}, run);
+            break;
+    }
     const double s = Seconds(start);
     if (c.toFile) std::filesystem::remove(path);
     if (file.Error())
@@ -110,17 +136,21 @@ int main(int argc, char** argv) {
     std::vector<std::string> only;
     bool baseline = true;
     int runs = 1;
+    bool longCases = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--no-baseline") {
             baseline = false;
+        } else if (a == "--long") {
+            longCases = true;
         } else if (a == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--dir" && i + 1 < argc) {
             dir = argv[++i];
         } else if (a == "-h" || a == "--help") {
             std::printf(
-                "usage: dodeko-bench [--dir FOLDER] [--runs N] [--no-baseline] [CASE...]\ncases:");
+                "usage: dodeko-bench [--dir FOLDER] [--runs N] [--no-baseline] [--long] "
+                "[CASE...]\ncases:");
             for (const Case& c : kCases) std::printf(" %s", c.name);
             std::printf("\n");
             return 0;
@@ -129,12 +159,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("%-18s %12s %9s %14s %9s %10s %8s %10s\n", "case", "rows", "seconds", "rows/s",
+    std::printf("%-20s %12s %9s %14s %9s %10s %8s %10s\n", "case", "rows", "seconds", "rows/s",
                 "MB/s", "write(2) s", "ratio", "peak KiB");
     RowCounter totalRows = 0;
     double totalSeconds = 0;
     for (const Case& c : kCases) {
-        if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end()) continue;
+        const bool named = std::find(only.begin(), only.end(), c.name) != only.end();
+        if (only.empty() ? c.longCase && !longCases : !named) continue;
         const std::string path = dir + "/dodeko-bench-" + c.name + ".txt";
         // Search and plain write take turns, so that both see the same state of the machine.
         std::vector<double> seconds, plains, ratios;
@@ -149,7 +180,7 @@ int main(int argc, char** argv) {
             }
         }
         const double s = Median(seconds);
-        std::printf("%-18s %12lld %9.3f %14.0f %9.1f", c.name, static_cast<long long>(m.rows), s,
+        std::printf("%-20s %12lld %9.3f %14.0f %9.1f", c.name, static_cast<long long>(m.rows), s,
                     static_cast<double>(m.rows) / s, static_cast<double>(m.bytes) / 1e6 / s);
         if (!plains.empty())
             std::printf(" %10.3f %8.2f", Median(plains), Median(ratios));
@@ -160,7 +191,7 @@ int main(int argc, char** argv) {
         totalRows += m.rows;
         totalSeconds += s;
     }
-    std::printf("%-18s %12lld %9.3f %14.0f\n", "total", static_cast<long long>(totalRows),
+    std::printf("%-20s %12lld %9.3f %14.0f\n", "total", static_cast<long long>(totalRows),
                 totalSeconds, static_cast<double>(totalRows) / totalSeconds);
     return 0;
 }

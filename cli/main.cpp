@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/DodekoThread.h"
+#include "engine/ParallelRun.h"
 #include "engine/RowCount.h"
 #include "engine/RowInput.h"
 #include "engine/Search.h"
@@ -309,7 +310,9 @@ int Execute(const Request& request) {
     {
         std::optional<ProgressLine> line;
         if (request.progress) line.emplace(run);
-        end = Generate({run, row, file, options}, request.type);
+        end = request.threads > 1
+                  ? WriteInParallel(request.type, row, request.threads, options, file, run)
+                  : Generate({run, row, file, options}, request.type);
     }
     g_activeRun.store(nullptr);
 

@@ -18,10 +18,18 @@ ResultWriter ResultWriter::ToDescriptor(int fd, std::string name) {
     return w;
 }
 
+ResultWriter ResultWriter::ToSink(ChunkSink& sink) {
+    ResultWriter w(std::string("a part of the run"));
+    w.ownsFd_ = false;
+    w.sink_ = &sink;
+    return w;
+}
+
 ResultWriter::ResultWriter(ResultWriter&& other) noexcept
     : path_(std::move(other.path_)),
       fd_(std::exchange(other.fd_, -1)),
       ownsFd_(other.ownsFd_),
+      sink_(std::exchange(other.sink_, nullptr)),
       isOpen_(std::exchange(other.isOpen_, false)),
       error_(std::move(other.error_)),
       bytesWritten_(other.bytesWritten_),
@@ -43,6 +51,7 @@ void ResultWriter::OpenResultFile() {
     }
     if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize + LineBuilder::kCapacity);
     used_ = 0;
+    linesUsed_ = 0;
     line_.Forget();
     isOpen_ = true;
 }
@@ -55,8 +64,13 @@ void ResultWriter::Fail(int err) {
     used_ = 0;
 }
 
-void ResultWriter::Flush(std::size_t count) {
-    const char* p = buffer_.get();
+void ResultWriter::WriteOut(const char* data, std::size_t count, std::uint64_t lines) {
+    if (sink_) {
+        if (count > 0) sink_->Take(data, count, lines);
+        bytesWritten_ += count;
+        return;
+    }
+    const char* p = data;
     std::size_t left = count;
     while (left > 0 && fd_ >= 0) {
         const ssize_t n = ::write(fd_, p, left);
@@ -77,31 +91,44 @@ void ResultWriter::Append(const char* text, std::size_t length) {
     for (std::size_t off = 0; off < length; off += 32) std::memcpy(out + off, text + off, 32);
     used_ += length;
     if (used_ < kBufferSize) return;
-    // Every write but the last is one whole buffer; what spilled over starts the next one.
-    Flush(kBufferSize);
-    if (fd_ < 0) return;  // failed: nothing more is kept
+    // Every write but the last is one whole buffer; what spilled over starts the next one, and
+    // holds the end of the last line unless the line ended exactly at the buffer's end.
+    const std::uint64_t lastLineSpilled = used_ > kBufferSize ? 1 : 0;
+    Flush(kBufferSize, linesUsed_ - lastLineSpilled);
+    linesUsed_ = lastLineSpilled;
+    if (!Writable()) return;  // failed: nothing more is kept
     used_ -= kBufferSize;
     std::memmove(buffer_.get(), buffer_.get() + kBufferSize, used_);
 }
 
 void ResultWriter::WriteRow(const RowState& row, std::int32_t rowSize, bool missingAllowed,
                             OutputOptions::Snapshot options, std::int32_t changedFrom) {
-    if (!isOpen_ || fd_ < 0) return;  // no file, or it failed: the lines are lost
+    if (!isOpen_ || !Writable()) return;  // no file, or it failed: the lines are lost
     const std::string_view line = line_.Build(row, rowSize, missingAllowed, options, changedFrom);
+    ++linesUsed_;
     Append(line.data(), line.size());
 }
 
 void ResultWriter::CloseResultFile() {
     if (!isOpen_) return;
     isOpen_ = false;
-    if (fd_ < 0) return;
-    Flush(used_);
+    if (!Writable()) return;
+    Flush(used_, linesUsed_);
     used_ = 0;
+    linesUsed_ = 0;
     if (fd_ >= 0 && ownsFd_ && ::close(fd_) != 0) {
         fd_ = -1;  // the descriptor is gone whatever close says
         Fail(errno);
     }
     fd_ = -1;
+}
+
+void ResultWriter::WriteBytes(const char* data, std::size_t size) {
+    if (!isOpen_ || !Writable()) return;
+    Flush(used_, linesUsed_);
+    used_ = 0;
+    linesUsed_ = 0;
+    WriteOut(data, size, 0);
 }
 
 }  // namespace dodeko

@@ -12,6 +12,14 @@
 
 namespace dodeko {
 
+// Where a writer on its own (the part of a run on one thread) hands its full buffers, with
+// the number of lines that end in each.
+class ChunkSink {
+public:
+    virtual ~ChunkSink() = default;
+    virtual void Take(const char* data, std::size_t size, std::uint64_t lines) = 0;
+};
+
 // The first failure of a result file: which file, and the system's reason.
 struct FileError {
     std::string path;
@@ -32,6 +40,8 @@ public:
     explicit ResultWriter(std::string path);
     // An already open descriptor (standard output, a pipe); it is flushed but never closed.
     static ResultWriter ToDescriptor(int fd, std::string name);
+    // No file: each full buffer, and the rest at close, goes to the sink.
+    static ResultWriter ToSink(ChunkSink& sink);
 
     ResultWriter(ResultWriter&& other) noexcept;
     ResultWriter& operator=(ResultWriter&&) = delete;
@@ -50,24 +60,31 @@ public:
     // Writes out what is buffered and closes the file.
     void CloseResultFile();
 
+    // Writes bytes as they stand, after the lines buffered: the parts of a run, in order.
+    void WriteBytes(const char* data, std::size_t size);
+
     const std::string& Path() const noexcept { return path_; }
     const std::optional<FileError>& Error() const noexcept { return error_; }
     std::uint64_t BytesWritten() const noexcept { return bytesWritten_; }
 
 private:
     void Append(const char* text, std::size_t length);
-    void Flush(std::size_t count);
+    void Flush(std::size_t count, std::uint64_t lines) { WriteOut(buffer_.get(), count, lines); }
+    void WriteOut(const char* data, std::size_t count, std::uint64_t lines);
     void Fail(int err);
+    bool Writable() const noexcept { return fd_ >= 0 || sink_ != nullptr; }
 
     std::string path_;
     int fd_ = -1;
     bool ownsFd_ = true;
+    ChunkSink* sink_ = nullptr;
     bool isOpen_ = false;
     std::optional<FileError> error_;
     std::uint64_t bytesWritten_ = 0;
 
     std::unique_ptr<char[]> buffer_;  // with room for one line past its size
     std::size_t used_ = 0;
+    std::uint64_t linesUsed_ = 0;  // lines that end in the buffer (or in what spilled over)
     LineBuilder line_;
 };
 

@@ -3,15 +3,11 @@
 #include <gmp.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <numeric>
-#include <thread>
 
 #include "engine/OutputOptions.h"
 #include "engine/ResultWriter.h"
+#include "engine/Workers.h"
 
 namespace dodeko {
 namespace {
@@ -57,22 +53,6 @@ bool VisitLeast(const RowState& prefix, RowType type, const std::vector<std::int
     return true;
 }
 
-// A worker's view of the run: its progress goes into the shared total.
-class WorkerRun : public RunContext {
-public:
-    explicit WorkerRun(std::atomic<RowCounter>& total) : total_(total) {}
-    void Begin() { reported_ = 0; }
-    void ShowProgress(RowCounter count) override { Add(count); }
-    void Add(RowCounter count) {
-        total_.fetch_add(count - reported_, std::memory_order_relaxed);
-        reported_ = count;
-    }
-
-private:
-    std::atomic<RowCounter>& total_;
-    RowCounter reported_ = 0;
-};
-
 // The rows of one beginning, counted through the worker's context.
 SearchOutcome CountOne(const RowState& prefix, RowType type, bool halfTurn, WorkerRun& context) {
     const OutputOptions options;
@@ -92,40 +72,13 @@ template <class CountOne>
 SearchOutcome CountPrefixes(const std::vector<RowState>& prefixes, int threads, RowCounter factor,
                             RunContext& run, CountOne countOne) {
     std::atomic<RowCounter> total{0};
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stopped{false};
-    std::atomic<int> running{threads};
-    std::mutex mutex;
-    std::condition_variable done;
-    std::vector<std::unique_ptr<WorkerRun>> contexts;
-    for (int t = 0; t < threads; ++t) contexts.push_back(std::make_unique<WorkerRun>(total));
-
-    auto work = [&](WorkerRun& context) {
-        for (std::size_t i; (i = next.fetch_add(1)) < prefixes.size();) {
-            const SearchOutcome end = countOne(prefixes[i], context);
-            if (end.Result == SearchResult::Stopped) {
-                stopped = true;
-                break;
-            }
-        }
-        std::lock_guard lock(mutex);
-        if (--running == 0) done.notify_all();
-    };
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) workers.emplace_back(work, std::ref(*contexts[t]));
-
-    // The calling thread passes the stop request on and reports the count so far.
-    {
-        std::unique_lock lock(mutex);
-        while (!done.wait_for(lock, std::chrono::milliseconds(10), [&] { return running == 0; })) {
-            if (run.StopRequested())
-                for (auto& c : contexts) c->RequestStop();
-            run.ShowProgress(total.load(std::memory_order_relaxed) * factor);
-        }
-    }
-    for (std::thread& w : workers) w.join();
-    const bool stop = stopped || run.StopRequested();
-    return {stop ? SearchResult::Stopped : SearchResult::Finished, total.load() * factor};
+    const bool stopped = RunOnWorkers(
+        prefixes.size(), threads, run, total,
+        [&](std::size_t i, WorkerRun& context) {
+            return countOne(prefixes[i], context).Result == SearchResult::Stopped;
+        },
+        [&] { return total.load(std::memory_order_relaxed) * factor; });
+    return {stopped ? SearchResult::Stopped : SearchResult::Finished, total.load() * factor};
 }
 
 }  // namespace
@@ -180,7 +133,7 @@ SearchOutcome CountRows(const CountRequest& request, RunContext& run) {
     // 3. One row of each orbit of the units, and for "All Int" only the rows of each half turn
     //    whose middle interval comes by the middle position. The split is made as many times
     //    finer as there are units, since most of its beginnings are not least.
-    const bool halfTurn = type == RowType::AllInt;
+    const bool halfTurn = type == RowType::AllInt && request.halfTurn;
     const std::vector<std::int32_t> units = RowUnits(type, n, row.DuplicateInterval);
     const int parts = threads * static_cast<int>(units.size());
     const RowCounter factor = copies * static_cast<RowCounter>(units.size());

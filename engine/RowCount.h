@@ -31,6 +31,7 @@ struct CountRequest {
     RowState row;          // the fixed beginning, checked
     int threads = 1;       // workers for the runs of the split
     bool symmetry = true;  // may count by the symmetries of the rows
+    bool halfTurn = true;  // with symmetry, "All Int" also by the half turn
 };
 
 // Counts the rows of a run on the request's threads. The run's stop request stops every

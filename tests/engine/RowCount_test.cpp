@@ -21,9 +21,10 @@ RowCounter PlainCount(RowType type, RowState row) {
     return end.RowCount;
 }
 
-RowCounter Counted(RowType type, const RowState& row, int threads, bool symmetry) {
+RowCounter Counted(RowType type, const RowState& row, int threads, bool symmetry,
+                   bool halfTurn = true) {
     RunContext run;
-    const SearchOutcome end = CountRows({type, row, threads, symmetry}, run);
+    const SearchOutcome end = CountRows({type, row, threads, symmetry, halfTurn}, run);
     EXPECT_EQ(end.Result, SearchResult::Finished);
     return end.RowCount;
 }
@@ -31,8 +32,9 @@ RowCounter Counted(RowType type, const RowState& row, int threads, bool symmetry
 TEST(RowCount, SymmetricCountsEqualThePlainWalk) {
     for (int n = 2; n <= 14; n += 2) {
         const RowState row = test::FixedRow(n, {0});
-        EXPECT_EQ(Counted(RowType::AllInt, row, 2, true), PlainCount(RowType::AllInt, row))
-            << "All Int, size " << n;
+        const RowCounter plain = PlainCount(RowType::AllInt, row);
+        EXPECT_EQ(Counted(RowType::AllInt, row, 2, true), plain) << "All Int, size " << n;
+        EXPECT_EQ(Counted(RowType::AllInt, row, 1, true, false), plain) << "units alone, " << n;
     }
     for (int n = 2; n <= 12; ++n)
         for (int dup = 0; dup < n; ++dup) {
