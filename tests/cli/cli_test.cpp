@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "engine/Search.h"
@@ -211,28 +214,111 @@ TEST(Cli, UnwritableFileExitsOneAndStillCounts) {
 }
 
 TEST(Cli, InterruptStopsAfterACompleteRow) {
-    TempDir dir;
-    const auto path = dir.File("long.txt");
-    // All, size 14: far more rows than the test waits for.
-    const Process p =
-        Start(dir, {"--size", "14", "--notes", "0", "-o", path.string(), "--no-progress"});
-    for (int i = 0; i < 2000; ++i) {  // until the first full buffer has reached the file
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(std::string("--threads ") + threads);
+        TempDir dir;
+        const auto path = dir.File("long.txt");
+        // All, size 14: far more rows than the test waits for.
+        const Process p = Start(dir, {"--size", "14", "--notes", "0", "-o", path.string(),
+                                      "--no-progress", "--threads", threads});
+        for (int i = 0; i < 2000; ++i) {  // until the first full buffer has reached the file
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(::kill(p.pid, SIGINT), 0);
+        const Result r = Wait(p);
+        EXPECT_EQ(r.code, 130);
+        const std::string last = r.LastErrLine();
+        ASSERT_EQ(last.rfind("Terminated. ", 0), 0u) << r.err;
+        const long long count = std::stoll(last.substr(12));
+        const std::string text = ReadFile(path);
+        const auto lines = test::SplitCrLf(text);
+        EXPECT_EQ(static_cast<long long>(lines.size()), count);
+        EXPECT_EQ(last, "Terminated. " + std::to_string(count) + " rows generated.");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(std::count(lines.back().begin(), lines.back().end(), ','), 13);  // a whole row
+        EXPECT_EQ(lines.front(), "0,1,2,3,4,5,6,7,8,9,10,11,12,13");  // the single search's start
     }
-    ASSERT_EQ(::kill(p.pid, SIGINT), 0);
-    const Result r = Wait(p);
-    EXPECT_EQ(r.code, 130);
-    const std::string last = r.LastErrLine();
-    ASSERT_EQ(last.rfind("Terminated. ", 0), 0u) << r.err;
-    const long long count = std::stoll(last.substr(12));
-    const std::string text = ReadFile(path);
-    const auto lines = test::SplitCrLf(text);
-    EXPECT_EQ(static_cast<long long>(lines.size()), count);
-    EXPECT_EQ(last, "Terminated. " + std::to_string(count) + " rows generated.");
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(std::count(lines.back().begin(), lines.back().end(), ','), 13);  // a whole row
+}
+
+TEST(Cli, PrefixesAndThreadsGiveTheSingleSearchsFile) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* depth;
+    };
+    const Case cases[] = {
+        {{"--size", "12", "--type", "allint", "--notes", "1", "--save", "notes,intervals",
+          "--separate-fields", "--notes-base", "1"},
+         "2"},
+        {{"--size", "9", "--type", "allint1", "--notes", "0;4", "--list-sep", ";", "--dup", "2",
+          "--save", "notes,intervals,missing"},
+         "3"},
+        {{"--size", "8", "--notes", "7"}, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        TempDir dir;
+        auto run = [&](std::vector<std::string> extra, const std::string& name) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), extra.begin(), extra.end());
+            args.insert(args.end(), {"-o", dir.File(name).string()});
+            EXPECT_EQ(Cli(args).code, 0);
+            return ReadFile(dir.File(name));
+        };
+        const std::string whole = run({"--threads", "1"}, "whole.txt");
+        EXPECT_TRUE(run({"--threads", "3"}, "threads.txt") == whole);
+
+        std::vector<std::string> listArgs = c.args;
+        listArgs.insert(listArgs.end(), {"--prefixes", c.depth});
+        const Result listed = Cli(listArgs);
+        ASSERT_EQ(listed.code, 0) << listed.err;
+        std::string joined;
+        std::istringstream lines(listed.out);
+        int parts = 0;
+        for (std::string prefix; std::getline(lines, prefix); ++parts) {
+            std::vector<std::string> args = c.args;
+            // The beginning replaces the fixed notes.
+            const auto notes = std::find(args.begin(), args.end(), "--notes");
+            *(notes + 1) = prefix;
+            args.insert(args.end(), {"--threads", "1", "-o", dir.File("part.txt").string()});
+            ASSERT_EQ(Cli(args).code, 0) << prefix;
+            joined += ReadFile(dir.File("part.txt"));
+        }
+        EXPECT_GT(parts, 1);
+        EXPECT_TRUE(joined == whole) << parts << " parts";
+    }
+}
+
+TEST(Cli, CountsAgreeWhicheverWayTheyAreMade) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string count;
+    };
+    const Case cases[] = {
+        {{"--size", "14", "--type", "allint", "--notes", "5"}, "89328"},
+        {{"--size", "10", "--type", "allint1", "--notes", "0", "--dup", "5"}, ""},
+        {{"--size", "8", "--type", "allint"}, "192"},  // no note fixed: 8 first notes of 24 rows
+        {{"--size", "9", "--notes", "0,1"}, "5040"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> plain = c.args;
+        plain.insert(plain.end(), {"--count", "--threads", "1", "--no-symmetry"});
+        const Result walked = Cli(plain);
+        ASSERT_EQ(walked.code, 0);
+        if (!c.count.empty()) {
+            EXPECT_EQ(walked.LastErrLine(), c.count + " rows generated.");
+        }
+        for (const char* threads : {"1", "2"}) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--count", "--threads", threads});
+            EXPECT_EQ(Cli(args).LastErrLine(), walked.LastErrLine()) << threads;
+        }
+    }
+    // All, counted in full beyond 64 bits: 25! orderings.
+    EXPECT_EQ(Cli({"--size", "26", "--notes", "0", "--count"}).LastErrLine(),
+              "15511210043330985984000000 rows generated.");
 }
 
 TEST(Cli, InterruptStopsASearchThatFindsNoRow) {
