@@ -21,6 +21,13 @@ namespace {
 // of later parts are held until their part's turn comes.
 class OrderedOutput {
 public:
+    // A full buffer: its bytes and the lines that end in it.
+    struct Buffer {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        RowCounter rows = 0;
+    };
+
     OrderedOutput(ResultWriter& file, std::size_t window)
         : file_(file), window_(window), writer_([this] { WriteLoop(); }) {}
     ~OrderedOutput() {
@@ -32,18 +39,16 @@ public:
         writer_.join();
     }
 
-    // A buffer of part `part`, copied. A later part waits while the window is full; the part
-    // being written waits only for the file.
-    void Take(std::size_t part, const char* data, std::size_t size, RowCounter rows) {
-        Buffer b = Acquire();
-        b.bytes.assign(data, data + size);
-        b.rows = rows;
+    // A full buffer of part `part`; gives back an empty one. A later part waits while the
+    // window is full; the part being written waits only for the file.
+    std::unique_ptr<char[]> Take(std::size_t part, Buffer b) {
+        const std::size_t size = b.size;
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] {
             return halted_ || (part == head_ ? queued_ + size <= window_ || queued_ == 0
                                              : held_ + queued_ + size <= window_);
         });
-        if (halted_) return Release(std::move(b));
+        if (halted_) return std::move(b.data);  // dropped
         if (part == head_) {
             queued_ += size;
             ready_.push_back(std::move(b));
@@ -52,6 +57,7 @@ public:
             held_ += size;
             parts_[part].buffers.push_back(std::move(b));
         }
+        return Acquire();
     }
 
     // Part `part` has ended, with its rows; a stopped part is the last one written.
@@ -72,8 +78,8 @@ public:
             const auto next = parts_.find(++head_);
             if (next == parts_.end()) continue;
             for (Buffer& b : next->second.buffers) {
-                held_ -= b.bytes.size();
-                queued_ += b.bytes.size();
+                held_ -= b.size;
+                queued_ += b.size;
                 ready_.push_back(std::move(b));
             }
             next->second.buffers.clear();
@@ -96,10 +102,6 @@ public:
     }
 
 private:
-    struct Buffer {
-        std::vector<char> bytes;
-        RowCounter rows = 0;
-    };
     struct Part {
         std::vector<Buffer> buffers;
         bool finished = false;
@@ -107,15 +109,14 @@ private:
         RowCounter rows = 0;
     };
 
-    // Buffers are used again: fresh ones of this size would cost a page fault every 4 KiB.
-    Buffer Acquire() {
-        std::lock_guard lock(mutex_);
-        if (pool_.empty()) return {};
-        Buffer b = std::move(pool_.back());
+    // Buffers are used again: fresh ones would cost a page fault every 4 KiB. Under the lock.
+    std::unique_ptr<char[]> Acquire() {
+        if (pool_.empty())
+            return std::make_unique_for_overwrite<char[]>(ResultWriter::kBufferCapacity);
+        std::unique_ptr<char[]> b = std::move(pool_.back());
         pool_.pop_back();
         return b;
     }
-    void Release(Buffer b) { pool_.push_back(std::move(b)); }  // under the lock
 
     void WriteLoop() {
         std::unique_lock lock(mutex_);
@@ -125,11 +126,11 @@ private:
             Buffer b = std::move(ready_.front());
             ready_.pop_front();
             lock.unlock();
-            file_.WriteBytes(b.bytes.data(), b.bytes.size());
+            file_.WriteBytes(b.data.get(), b.size);
             rowsWritten_.fetch_add(b.rows, std::memory_order_relaxed);
             lock.lock();
-            queued_ -= b.bytes.size();
-            Release(std::move(b));
+            queued_ -= b.size;
+            pool_.push_back(std::move(b.data));
             room_.notify_all();
         }
     }
@@ -141,7 +142,7 @@ private:
     std::condition_variable wake_;  // for the writer: a buffer is ready
     std::map<std::size_t, Part> parts_;
     std::deque<Buffer> ready_;  // in file order
-    std::vector<Buffer> pool_;
+    std::vector<std::unique_ptr<char[]>> pool_;
     std::size_t head_ = 0;    // the part whose buffers are being written
     std::size_t held_ = 0;    // bytes of later parts
     std::size_t queued_ = 0;  // bytes ready or being written
@@ -160,8 +161,9 @@ public:
         part_ = part;
         return file_;
     }
-    void Take(const char* data, std::size_t size, std::uint64_t lines) override {
-        out_.Take(part_, data, size, static_cast<RowCounter>(lines));
+    std::unique_ptr<char[]> Swap(std::unique_ptr<char[]> full, std::size_t size,
+                                 std::uint64_t lines) override {
+        return out_.Take(part_, {std::move(full), size, static_cast<RowCounter>(lines)});
     }
 
 private:

@@ -49,7 +49,7 @@ void ResultWriter::OpenResultFile() {
             return;
         }
     }
-    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize + LineBuilder::kCapacity);
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferCapacity);
     used_ = 0;
     linesUsed_ = 0;
     line_.Forget();
@@ -64,12 +64,20 @@ void ResultWriter::Fail(int err) {
     used_ = 0;
 }
 
-void ResultWriter::WriteOut(const char* data, std::size_t count, std::uint64_t lines) {
-    if (sink_) {
-        if (count > 0) sink_->Take(data, count, lines);
-        bytesWritten_ += count;
-        return;
-    }
+void ResultWriter::Flush(std::size_t count, std::uint64_t lines) {
+    if (!sink_) return WriteOut(buffer_.get(), count);
+    if (count == 0) return;
+    // What spilled over the buffer's end is kept aside first: once handed over, the buffer
+    // may be written out and taken up again by another writer.
+    char spill[LineBuilder::kCapacity];
+    const std::size_t spilled = used_ > count ? used_ - count : 0;
+    std::memcpy(spill, buffer_.get() + count, spilled);
+    buffer_ = sink_->Swap(std::move(buffer_), count, lines);
+    std::memcpy(buffer_.get() + count, spill, spilled);
+    bytesWritten_ += count;
+}
+
+void ResultWriter::WriteOut(const char* data, std::size_t count) {
     const char* p = data;
     std::size_t left = count;
     while (left > 0 && fd_ >= 0) {
@@ -128,7 +136,7 @@ void ResultWriter::WriteBytes(const char* data, std::size_t size) {
     Flush(used_, linesUsed_);
     used_ = 0;
     linesUsed_ = 0;
-    WriteOut(data, size, 0);
+    WriteOut(data, size);
 }
 
 }  // namespace dodeko

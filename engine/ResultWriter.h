@@ -12,12 +12,14 @@
 
 namespace dodeko {
 
-// Where a writer on its own (the part of a run on one thread) hands its full buffers, with
-// the number of lines that end in each.
+// Where a writer on its own (the part of a run on one thread) hands its full buffers: the
+// sink takes the buffer itself, with its size and the number of lines that end in it, and
+// gives back an empty one of ResultWriter::kBufferCapacity bytes, so nothing is copied.
 class ChunkSink {
 public:
     virtual ~ChunkSink() = default;
-    virtual void Take(const char* data, std::size_t size, std::uint64_t lines) = 0;
+    virtual std::unique_ptr<char[]> Swap(std::unique_ptr<char[]> full, std::size_t size,
+                                         std::uint64_t lines) = 0;
 };
 
 // The first failure of a result file: which file, and the system's reason.
@@ -35,6 +37,8 @@ public:
     // Small enough to stay in the core's cache, so the kernel copies each write from there;
     // measured a third faster than 1 MiB for large files on this machine's kind.
     static constexpr std::size_t kBufferSize = std::size_t{256} << 10;
+    // With room for the line that fills it.
+    static constexpr std::size_t kBufferCapacity = kBufferSize + LineBuilder::kCapacity;
 
     ResultWriter() = default;  // no file: rows are counted only
     explicit ResultWriter(std::string path);
@@ -69,8 +73,8 @@ public:
 
 private:
     void Append(const char* text, std::size_t length);
-    void Flush(std::size_t count, std::uint64_t lines) { WriteOut(buffer_.get(), count, lines); }
-    void WriteOut(const char* data, std::size_t count, std::uint64_t lines);
+    void Flush(std::size_t count, std::uint64_t lines);
+    void WriteOut(const char* data, std::size_t count);
     void Fail(int err);
     bool Writable() const noexcept { return fd_ >= 0 || sink_ != nullptr; }
 
