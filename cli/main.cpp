@@ -40,9 +40,17 @@ public:
     void ShowProgress(RowCounter count) override { shown.store(count, std::memory_order_relaxed); }
 };
 
+// "12 s", "3 min", "2 h 5 min".
+std::string TimeText(double seconds) {
+    const long long s = static_cast<long long>(seconds + 0.5);
+    if (s < 60) return std::to_string(s) + " s";
+    if (s < 3600) return std::to_string(s / 60) + " min";
+    return std::to_string(s / 3600) + " h " + std::to_string(s / 60 % 60) + " min";
+}
+
 class ProgressLine {
 public:
-    explicit ProgressLine(const CliRun& run) : run_(run), thread_([this] { Loop(); }) {}
+    explicit ProgressLine(CliRun& run) : run_(run), thread_([this] { Loop(); }) {}
     ~ProgressLine() {
         {
             std::lock_guard lock(mutex_);
@@ -61,14 +69,19 @@ private:
             const double s =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const auto rows = run_.shown.load(std::memory_order_relaxed);
-            std::fprintf(stderr, "\r%lld rows, %.0f rows/s, %.1f s   ",
-                         static_cast<long long>(rows), s > 0 ? static_cast<double>(rows) / s : 0.0,
-                         s);
+            std::fprintf(stderr, "\r%lld rows, %.0f rows/s", static_cast<long long>(rows),
+                         s > 0 ? static_cast<double>(rows) / s : 0.0);
+            const double share = run_.Share();
+            if (share > 0)
+                std::fprintf(stderr, ", %.1f%% done, %s left", 100 * share,
+                             TimeText(s * (1 - share) / share).c_str());
+            std::fputs("   ", stderr);
             std::fflush(stderr);
+            run_.AskShare();
         }
     }
 
-    const CliRun& run_;
+    CliRun& run_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool done_ = false;

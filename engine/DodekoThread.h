@@ -59,6 +59,9 @@ public:
     // when no row comes; returns at once.
     void Stop() noexcept { RequestStop(); }
     bool Terminated() const noexcept { return StopRequested(); }
+    // The share of the search done, asked for from the front end's thread (see RunContext).
+    using RunContext::AskShare;
+    using RunContext::Share;
 
     // On the front end's thread, when it handles a posted report: the latest count published
     // (a multiple of 100, never ahead of the rows written). Allows the next report to be posted.

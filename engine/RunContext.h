@@ -20,9 +20,24 @@ public:
     // Called on the search's thread with the number of rows found so far.
     virtual void ShowProgress(RowCounter /*rowCount*/) {}
 
+    // The share of the search done, 0..1. The front end asks for it from any thread; the
+    // search works it out at its next progress report or look at the stop request, so a search
+    // that finds no row still shows that it moves. It only grows; -1 until first published.
+    void AskShare() noexcept { shareWanted_.store(true, std::memory_order_relaxed); }
+    bool ShareWanted() const noexcept { return shareWanted_.load(std::memory_order_relaxed); }
+    void PublishShare(double share) noexcept {
+        shareWanted_.store(false, std::memory_order_relaxed);
+        if (share > share_.load(std::memory_order_relaxed))
+            share_.store(share, std::memory_order_relaxed);
+    }
+    double Share() const noexcept { return share_.load(std::memory_order_relaxed); }
+
 private:
     std::atomic<bool> stop_{false};
+    std::atomic<bool> shareWanted_{false};
+    std::atomic<double> share_{-1.0};
     static_assert(std::atomic<bool>::is_always_lock_free);
+    static_assert(std::atomic<double>::is_always_lock_free);
 };
 
 }  // namespace dodeko

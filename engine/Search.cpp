@@ -23,6 +23,14 @@ inline int Lowest(Wide m) {
                    : 64 + std::countr_zero(static_cast<std::uint64_t>(m >> 64));
 }
 
+inline int Count(std::uint64_t m) {
+    return std::popcount(m);
+}
+inline int Count(Wide m) {
+    return std::popcount(static_cast<std::uint64_t>(m)) +
+           std::popcount(static_cast<std::uint64_t>(m >> 64));
+}
+
 template <class Mask>
 constexpr Mask Bit(int i) {
     return Mask{1} << i;
@@ -116,6 +124,10 @@ private:
         // "All Int": the note every row must end on is kept out of the positions before the last.
         lastNote_ = start_ > 1 ? (row_.Notes[1] + n_ / 2) % n_ : -1;
         changedFrom_ = start_;
+        fixedFree_ = freeNotes_;
+        fixedUsed_ = usedIntervals_;
+        fixedRepeat_ = repeat_;
+        fixedLastNote_ = lastNote_;
         if constexpr (HalfTurn)
             for (int k = 1; k <= start_ - 2; ++k)
                 if (row_.Intervals[k] == n_ / 2) halfAt_ = k;
@@ -142,6 +154,7 @@ private:
                 if (--untilStopCheck == 0) {
                     untilStopCheck = kBacktracksBetweenStopChecks;
                     if (run_.StopRequested()) return SearchResult::Stopped;
+                    if (run_.ShareWanted()) run_.PublishShare(ShareDone(p, true));
                 }
                 continue;
             }
@@ -212,22 +225,26 @@ private:
     }
 
     Mask CandidatesAt(int p) const {
-        if (Type == RowType::All || p == 1) return freeNotes_;
+        return CandidatesFrom(p, freeNotes_, usedIntervals_, repeat_, lastNote_);
+    }
+
+    Mask CandidatesFrom(int p, Mask freeNotes, Mask usedIntervals, int repeat, int lastNote) const {
+        if (Type == RowType::All || p == 1) return freeNotes;
         const int prev = row_.Notes[p - 1];
-        const Mask newInterval = Rotate(intervalValues_ & ~usedIntervals_, prev, n_, full_);
+        const Mask newInterval = Rotate(intervalValues_ & ~usedIntervals, prev, n_, full_);
         if constexpr (Type == RowType::AllInt) {
-            Mask c = freeNotes_ & newInterval;
-            if (p < n_) c &= ~Bit<Mask>(lastNote_);
+            Mask c = freeNotes & newInterval;
+            if (p < n_) c &= ~Bit<Mask>(lastNote);
             // The middle interval is due by the middle position.
-            if (HalfTurn && p - 1 == n_ / 2 && (usedIntervals_ & Bit<Mask>(n_ / 2)) == 0)
+            if (HalfTurn && p - 1 == n_ / 2 && (usedIntervals & Bit<Mask>(n_ / 2)) == 0)
                 c &= Bit<Mask>((prev + n_ / 2) % n_);
             return c;
         } else {
-            if (repeat_ != 0) return freeNotes_ & newInterval;  // the row has its one repeat
-            if (dup_ == 0) return freeNotes_;                   // any value may repeat once
+            if (repeat != 0) return freeNotes & newInterval;  // the row has its one repeat
+            if (dup_ == 0) return freeNotes;                  // any value may repeat once
             Mask allowed = newInterval;
             if (dup_ < n_) allowed |= Bit<Mask>((prev + dup_) % n_);
-            return freeNotes_ & allowed;
+            return freeNotes & allowed;
         }
     }
 
@@ -264,6 +281,34 @@ private:
         }
     }
 
+    // The share of the search done, estimated from the choices at the first positions: at each,
+    // the share of its candidates already tried, refined by the positions after it (exact for
+    // "All", whose candidates are every free note). The candidates of a position are worked out
+    // again from the positions before it. topDone: the choice at position `top` is finished.
+    double ShareDone(int top, bool topDone) const {
+        Mask free = fixedFree_, used = fixedUsed_;
+        int repeat = fixedRepeat_, lastNote = fixedLastNote_;
+        double share = 0, weight = 1;
+        for (int p = start_; p <= top && p < start_ + 24; ++p) {
+            const Mask c = CandidatesFrom(p, free, used, repeat, lastNote);
+            const int note = row_.Notes[p];
+            const int total = Count(c);
+            if (total == 0) break;
+            const int tried = Count(c & (Bit<Mask>(note) - 1)) + (p == top && topDone ? 1 : 0);
+            share += weight * tried / total;
+            weight /= total;
+            free &= ~Bit<Mask>(note);
+            if (p == 1) {
+                lastNote = (note + n_ / 2) % n_;
+                continue;
+            }
+            const int x = IntervalBetween(row_.Notes[p - 1], note, n_);
+            if (Type == RowType::AllInt1 && (used & Bit<Mask>(x)) != 0) repeat = x;
+            if (Type != RowType::All) used |= Bit<Mask>(x);
+        }
+        return share;
+    }
+
     // A complete row: count it, write it with one snapshot of the options, report every
     // 100th, then look at the stop request. Returns whether the run must stop.
     bool CompleteRow() {
@@ -284,6 +329,7 @@ private:
         }
         if (--untilProgress_ == 0) {
             untilProgress_ = 100;
+            if (run_.ShareWanted()) run_.PublishShare(ShareDone(n_ - 1, false));
             run_.ShowProgress(count_);
         }
         return run_.StopRequested();
@@ -306,6 +352,9 @@ private:
     int untilProgress_ = 100;
     int repeatPlacedAt_ = 0;  // the position whose interval made the repeat
     int halfAt_ = 0;          // HalfTurn: the index of the middle interval
+    // The state of the fixed part, from which the share done is worked out.
+    Mask fixedFree_ = 0, fixedUsed_ = 0;
+    int fixedRepeat_ = 0, fixedLastNote_ = -1;
 
 public:
     // A split: the beginnings that end at position splitEnd, collected into prefixes.

@@ -38,12 +38,13 @@ private:
 
 // Runs items 0..count - 1 on `threads` workers, each taking the next item when it is done with
 // one: runOne(item, context) returns whether that item's search was stopped. The calling
-// thread passes the run's stop request on to every worker and reports progress() through the
-// run about a hundred times a second. Returns whether the run was stopped.
+// thread passes the run's stop request on to every worker and reports progress() and the share
+// of the items finished through the run about a hundred times a second. Returns whether the
+// run was stopped.
 template <class RunOne, class Progress>
 bool RunOnWorkers(std::size_t count, int threads, RunContext& run, std::atomic<RowCounter>& total,
                   RunOne runOne, Progress progress) {
-    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> next{0}, finished{0};
     std::atomic<bool> stopped{false};
     int running = threads;
     std::mutex mutex;
@@ -57,6 +58,7 @@ bool RunOnWorkers(std::size_t count, int threads, RunContext& run, std::atomic<R
                 stopped = true;
                 break;
             }
+            finished.fetch_add(1, std::memory_order_relaxed);
         }
         std::lock_guard lock(mutex);
         if (--running == 0) done.notify_all();
@@ -68,6 +70,8 @@ bool RunOnWorkers(std::size_t count, int threads, RunContext& run, std::atomic<R
         while (!done.wait_for(lock, std::chrono::milliseconds(10), [&] { return running == 0; })) {
             if (run.StopRequested())
                 for (auto& c : contexts) c->RequestStop();
+            // The share done: the items finished, which many small ones make fine enough.
+            run.PublishShare(static_cast<double>(finished.load()) / static_cast<double>(count));
             run.ShowProgress(progress());
         }
     }

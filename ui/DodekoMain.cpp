@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -76,6 +77,13 @@ bool IsResultsFolder(const QString& folder) {
                                              "efivarfs",   "fusectl",  "mqueue",   "hugetlbfs"};
     return storage.isValid() && storage.bytesTotal() > 0 &&
            !pseudo.contains(storage.fileSystemType());
+}
+
+QString TimeText(double seconds) {
+    const qint64 s = static_cast<qint64>(seconds + 0.5);
+    if (s < 60) return QObject::tr("%1 s").arg(s);
+    if (s < 3600) return QObject::tr("%1 min").arg(s / 60);
+    return QObject::tr("%1 h %2 min").arg(s / 3600).arg(s / 60 % 60);
 }
 
 char LocaleListSeparator() {
@@ -270,7 +278,38 @@ void TFrmMain::BuildStatusBar() {
     statusLabel_ = Named(new QLabel(bar), "StatusText", QString());
     statusLabel_->setAccessibleDescription(tr("Status"));
     bar->addWidget(statusLabel_, 1);
+    // During a run: how far the search has got, and the time left, beside the status text.
+    progressBar_ = Named(new QProgressBar(bar), "ProgressBar", tr("Share of the search done"));
+    progressBar_->setRange(0, 1000);
+    progressBar_->setTextVisible(false);
+    // As tall as the status text, so that the bar does not make the window taller.
+    progressBar_->setFixedSize(120, statusLabel_->sizeHint().height());
+    timeLeft_ = Named(new QLabel(bar), "TimeLeft", QString());
+    timeLeft_->setAccessibleDescription(tr("Time left"));
+    bar->addPermanentWidget(timeLeft_);
+    bar->addPermanentWidget(progressBar_);
+    progressBar_->hide();
+    timeLeft_->hide();
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(250);
+    connect(progressTimer_, &QTimer::timeout, this, &TFrmMain::ShowShare);
     setStatusBar(bar);
+}
+
+// The share of the search done is asked for at every tick and shown at the next: the worker
+// works it out when it next reports or looks at the stop request.
+void TFrmMain::ShowShare() {
+    if (!ActiveWorker) return;
+    const double share = ActiveWorker->Share();
+    ActiveWorker->AskShare();
+    if (share < 0) return;
+    progressBar_->setValue(static_cast<int>(share * 1000));
+    progressBar_->show();
+    const double seconds = static_cast<double>(runClock_.elapsed()) / 1000;
+    if (share > 0 && seconds >= 1) {
+        timeLeft_->setText(tr("%1 left").arg(TimeText(seconds * (1 - share) / share)));
+        timeLeft_->show();
+    }
 }
 
 void TFrmMain::BuildSaveDialog() {
@@ -624,10 +663,18 @@ void TFrmMain::ButRunStopClick() {
 
 // The window's state during a run, set at both of its ends.
 void TFrmMain::SetRunning(bool running) {
-    if (running)
+    if (running) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
+        runClock_.start();
+        progressTimer_->start();
+    } else {
         QApplication::restoreOverrideCursor();
+        progressTimer_->stop();
+        progressBar_->hide();
+        progressBar_->reset();
+        timeLeft_->hide();
+        timeLeft_->clear();
+    }
     ButExit->setEnabled(!running);
     ButRunStop->setText(running ? tr("Stop") : tr("Run"));
     ItmRun->setEnabled(!running);

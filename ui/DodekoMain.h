@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -23,7 +24,9 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
+class QTimer;
 class QSpinBox;
 class QToolButton;
 
@@ -152,6 +155,7 @@ private:
     void PostProgress() override;
     void PostRunEnded() override;
     void ShowProgress();
+    void ShowShare();
     void EndOfRun();
     void EndRun(bool reportFileError);
     void EndRunForShutdown(bool reportFileError);
@@ -174,6 +178,10 @@ private:
     QPushButton* ButRunStop = nullptr;
     QPushButton* ButExit = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QLabel* timeLeft_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+    QElapsedTimer runClock_;
     QFileDialog* saveDialog_ = nullptr;
     QAction* ItmAll = nullptr;
     QAction* ItmAllInt = nullptr;
@@ -199,6 +207,9 @@ QString SettingsFileFor(const QString& appDir);
 
 // Whether a folder is a real, writable folder to propose for result files.
 bool IsResultsFolder(const QString& folder);
+
+// A time left as a person reads it: "12 s", "3 min", "2 h 5 min".
+QString TimeText(double seconds);
 
 // The list separator of the user's locale: ";" where decimals are written with a comma.
 char LocaleListSeparator();

@@ -65,5 +65,27 @@ TEST(ThreadedSearch, StopAndOptionChangesFromAnotherThread) {
     EXPECT_LT(notesOnlyLines, lines.size());
 }
 
+TEST(Threaded, ASearchWithoutRowsStillPublishesItsShare) {
+    // No All Int row of size 20 starts 0, 10; the search goes a long way before it ends.
+    RunContext run;
+    RowState row = test::FixedRow(20, {0, 10});
+    ResultWriter none;
+    OutputOptions options;
+    std::thread asker([&run] {
+        double first = -1;
+        for (int i = 0; i < 2000 && run.Share() <= first + 1e-9; ++i) {
+            run.AskShare();
+            if (first < 0 && run.Share() >= 0) first = run.Share();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        run.RequestStop();
+    });
+    const SearchOutcome end = Generate({run, row, none, options}, RowType::AllInt);
+    asker.join();
+    EXPECT_EQ(end.RowCount, 0);
+    EXPECT_GT(run.Share(), 0.0);  // it moved, with no row
+    EXPECT_LT(run.Share(), 1.0);
+}
+
 }  // namespace
 }  // namespace dodeko

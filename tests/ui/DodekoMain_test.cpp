@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -23,6 +24,7 @@ using dodeko::test::Paste;
 using dodeko::test::StopAndTakeCount;
 
 using dodeko::TFrmMain;
+using dodeko::TimeText;
 
 namespace {}  // namespace
 
@@ -344,6 +346,28 @@ private slots:
         QCOMPARE(w->StatusText(), QStringLiteral("Terminated. %1 rows generated.").arg(count));
         QCOMPARE(CountLines(path), count.toLongLong());
         QCOMPARE(RunStop()->text(), QStringLiteral("Run"));
+    }
+
+    void shareDoneAndTimeLeftDuringARun() {
+        auto* bar = Get<QProgressBar>("ProgressBar");
+        auto* left = Get<QLabel>("TimeLeft");
+        QVERIFY(!bar->isVisible());
+        Scale()->setValue(14);
+        w->Output().SetSaveNotes(false);  // counted only: a long run with an empty file
+        AnswerSaveDialog(File(QStringLiteral("share.txt")));
+        w->Run();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->value() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(left->isVisible(), 10000);
+        QVERIFY2(left->text().endsWith(QStringLiteral(" left")), qPrintable(left->text()));
+        const int before = bar->value();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > before, 10000);
+        // A picture of the running window, in the test's working folder, to look at.
+        QVERIFY(w->grab().save(QStringLiteral("dodeko-running.png")));
+        QVERIFY(StopAndTakeCount(*w) >= 0);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!left->isVisible());
+        QCOMPARE(TimeText(42), QStringLiteral("42 s"));
+        QCOMPARE(TimeText(7500), QStringLiteral("2 h 5 min"));
     }
 
     void progressWhileTheAboutBoxIsOpen() {
