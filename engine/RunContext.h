@@ -21,8 +21,9 @@ public:
     virtual void ShowProgress(RowCounter /*rowCount*/) {}
 
     // The share of the search done, 0..1. The front end asks for it from any thread; the
-    // search works it out at its next progress report or look at the stop request, so a search
-    // that finds no row still shows that it moves. It only grows; -1 until first published.
+    // search works it out at its next look at the stop request between rows (every few
+    // thousand steps back), so a search that finds no row still shows that it moves. It only
+    // grows; -1 until first published.
     void AskShare() noexcept { shareWanted_.store(true, std::memory_order_relaxed); }
     bool ShareWanted() const noexcept { return shareWanted_.load(std::memory_order_relaxed); }
     void PublishShare(double share) noexcept {

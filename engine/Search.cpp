@@ -154,6 +154,8 @@ private:
                 if (--untilStopCheck == 0) {
                     untilStopCheck = kBacktracksBetweenStopChecks;
                     if (run_.StopRequested()) return SearchResult::Stopped;
+                    // The share done is worked out here only: off the path of the rows, where
+                    //    asking for it at each report cost a tenth of the speed of "All".
                     if (run_.ShareWanted()) run_.PublishShare(ShareDone(p, true));
                 }
                 continue;
@@ -224,27 +226,41 @@ private:
         return false;
     }
 
+    // What the candidates of a position depend on besides the positions before it.
+    struct Rules {
+        int n, dup;
+        Mask full, intervalValues;
+    };
+    // The state of the positions before one: the notes still free, the interval values used,
+    // the repeat so far and the note an "All Int" row must end on.
+    struct Before {
+        Mask free, used;
+        int repeat, lastNote;
+    };
+
     Mask CandidatesAt(int p) const {
-        return CandidatesFrom(p, freeNotes_, usedIntervals_, repeat_, lastNote_);
+        return Candidates(Rules{n_, dup_, full_, intervalValues_}, row_.Notes.data(), p,
+                          Before{freeNotes_, usedIntervals_, repeat_, lastNote_});
     }
 
-    Mask CandidatesFrom(int p, Mask freeNotes, Mask usedIntervals, int repeat, int lastNote) const {
-        if (Type == RowType::All || p == 1) return freeNotes;
-        const int prev = row_.Notes[p - 1];
-        const Mask newInterval = Rotate(intervalValues_ & ~usedIntervals, prev, n_, full_);
+    // Static, so that the search object never leaves the loop's registers for it.
+    static Mask Candidates(const Rules& r, const std::int32_t* notes, int p, const Before& b) {
+        if (Type == RowType::All || p == 1) return b.free;
+        const int prev = notes[p - 1];
+        const Mask newInterval = Rotate(r.intervalValues & ~b.used, prev, r.n, r.full);
         if constexpr (Type == RowType::AllInt) {
-            Mask c = freeNotes & newInterval;
-            if (p < n_) c &= ~Bit<Mask>(lastNote);
+            Mask c = b.free & newInterval;
+            if (p < r.n) c &= ~Bit<Mask>(b.lastNote);
             // The middle interval is due by the middle position.
-            if (HalfTurn && p - 1 == n_ / 2 && (usedIntervals & Bit<Mask>(n_ / 2)) == 0)
-                c &= Bit<Mask>((prev + n_ / 2) % n_);
+            if (HalfTurn && p - 1 == r.n / 2 && (b.used & Bit<Mask>(r.n / 2)) == 0)
+                c &= Bit<Mask>((prev + r.n / 2) % r.n);
             return c;
         } else {
-            if (repeat != 0) return freeNotes & newInterval;  // the row has its one repeat
-            if (dup_ == 0) return freeNotes;                  // any value may repeat once
+            if (b.repeat != 0) return b.free & newInterval;  // the row has its one repeat
+            if (r.dup == 0) return b.free;                   // any value may repeat once
             Mask allowed = newInterval;
-            if (dup_ < n_) allowed |= Bit<Mask>((prev + dup_) % n_);
-            return freeNotes & allowed;
+            if (r.dup < r.n) allowed |= Bit<Mask>((prev + r.dup) % r.n);
+            return b.free & allowed;
         }
     }
 
@@ -286,25 +302,32 @@ private:
     // "All", whose candidates are every free note). The candidates of a position are worked out
     // again from the positions before it. topDone: the choice at position `top` is finished.
     double ShareDone(int top, bool topDone) const {
-        Mask free = fixedFree_, used = fixedUsed_;
-        int repeat = fixedRepeat_, lastNote = fixedLastNote_;
+        return ShareDone(Rules{n_, dup_, full_, intervalValues_}, row_.Notes.data(), start_, top,
+                         topDone, Before{fixedFree_, fixedUsed_, fixedRepeat_, fixedLastNote_});
+    }
+
+    // Out of line and static: worked out rarely, and without taking the search object's
+    // address, which would keep the loop's state in memory.
+    [[gnu::noinline, gnu::cold]] static double ShareDone(const Rules& r, const std::int32_t* notes,
+                                                         int start, int top, bool topDone,
+                                                         Before b) {
         double share = 0, weight = 1;
-        for (int p = start_; p <= top && p < start_ + 24; ++p) {
-            const Mask c = CandidatesFrom(p, free, used, repeat, lastNote);
-            const int note = row_.Notes[p];
+        for (int p = start; p <= top && p < start + 24; ++p) {
+            const Mask c = Candidates(r, notes, p, b);
+            const int note = notes[p];
             const int total = Count(c);
             if (total == 0) break;
             const int tried = Count(c & (Bit<Mask>(note) - 1)) + (p == top && topDone ? 1 : 0);
             share += weight * tried / total;
             weight /= total;
-            free &= ~Bit<Mask>(note);
+            b.free &= ~Bit<Mask>(note);
             if (p == 1) {
-                lastNote = (note + n_ / 2) % n_;
+                b.lastNote = (note + r.n / 2) % r.n;
                 continue;
             }
-            const int x = IntervalBetween(row_.Notes[p - 1], note, n_);
-            if (Type == RowType::AllInt1 && (used & Bit<Mask>(x)) != 0) repeat = x;
-            if (Type != RowType::All) used |= Bit<Mask>(x);
+            const int x = IntervalBetween(notes[p - 1], note, r.n);
+            if (Type == RowType::AllInt1 && (b.used & Bit<Mask>(x)) != 0) b.repeat = x;
+            if (Type != RowType::All) b.used |= Bit<Mask>(x);
         }
         return share;
     }
@@ -329,7 +352,6 @@ private:
         }
         if (--untilProgress_ == 0) {
             untilProgress_ = 100;
-            if (run_.ShareWanted()) run_.PublishShare(ShareDone(n_ - 1, false));
             run_.ShowProgress(count_);
         }
         return run_.StopRequested();
