@@ -189,7 +189,8 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
                    "search, as the desktop program runs it")
         ->check(CLI::Range(1, 1024));
     app.add_flag("--no-symmetry", a.noSymmetry,
-                 "count by visiting every row, not by the symmetries of the rows");
+                 "count by visiting every row, not by the symmetries of the rows (nor, for All, "
+                 "by the formula)");
     app.add_flag("--progress,!--no-progress", a.progress, "a live progress line on standard error");
     outputOpt->excludes(countOpt);
 
@@ -286,7 +287,7 @@ void StopOnInterrupt(CliRun& run) {
 
 // A count: "All" by its formula, the others on the threads, by symmetry where it is exact.
 int Count(const Request& request) {
-    if (request.type == RowType::All) {
+    if (request.type == RowType::All && request.symmetry) {
         std::fprintf(stderr, "%s\n",
                      FinalStatusText(SearchResult::Finished, AllRowCount(request.row)).c_str());
         return 0;
