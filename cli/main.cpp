@@ -40,14 +40,6 @@ public:
     void ShowProgress(RowCounter count) override { shown.store(count, std::memory_order_relaxed); }
 };
 
-// "12 s", "3 min", "2 h 5 min".
-std::string TimeText(double seconds) {
-    const long long s = static_cast<long long>(seconds + 0.5);
-    if (s < 60) return std::to_string(s) + " s";
-    if (s < 3600) return std::to_string(s / 60) + " min";
-    return std::to_string(s / 3600) + " h " + std::to_string(s / 60 % 60) + " min";
-}
-
 class ProgressLine {
 public:
     explicit ProgressLine(CliRun& run) : run_(run), thread_([this] { Loop(); }) {}
@@ -308,9 +300,7 @@ int Count(const Request& request) {
 // Runs the search, stoppable by Ctrl-C after any complete row; the exit code.
 int Execute(const Request& request) {
     if (request.prefixes > 0) return ListPrefixes(request);
-    if (request.countOnly &&
-        (request.threads > 1 || request.symmetry || request.type == RowType::All))
-        return Count(request);
+    if (request.countOnly && (request.threads > 1 || request.symmetry)) return Count(request);
     OutputOptions options(request.output);
     ResultWriter file = request.countOnly ? ResultWriter()
                         : request.resultFile == "-"

@@ -79,13 +79,6 @@ bool IsResultsFolder(const QString& folder) {
            !pseudo.contains(storage.fileSystemType());
 }
 
-QString TimeText(double seconds) {
-    const qint64 s = static_cast<qint64>(seconds + 0.5);
-    if (s < 60) return QObject::tr("%1 s").arg(s);
-    if (s < 3600) return QObject::tr("%1 min").arg(s / 60);
-    return QObject::tr("%1 h %2 min").arg(s / 3600).arg(s / 60 % 60);
-}
-
 char LocaleListSeparator() {
     return QLocale().decimalPoint() == QStringLiteral(",") ? ';' : ',';
 }
@@ -307,7 +300,8 @@ void TFrmMain::ShowShare() {
     progressBar_->show();
     const double seconds = static_cast<double>(runClock_.elapsed()) / 1000;
     if (share > 0 && seconds >= 1) {
-        timeLeft_->setText(tr("%1 left").arg(TimeText(seconds * (1 - share) / share)));
+        timeLeft_->setText(
+            tr("%1 left").arg(QString::fromStdString(TimeText(seconds * (1 - share) / share))));
         timeLeft_->show();
     }
 }

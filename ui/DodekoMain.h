@@ -208,9 +208,6 @@ QString SettingsFileFor(const QString& appDir);
 // Whether a folder is a real, writable folder to propose for result files.
 bool IsResultsFolder(const QString& folder);
 
-// A time left as a person reads it: "12 s", "3 min", "2 h 5 min".
-QString TimeText(double seconds);
-
 // The list separator of the user's locale: ";" where decimals are written with a comma.
 char LocaleListSeparator();
 

@@ -12,15 +12,6 @@
 namespace dodeko {
 namespace {
 
-RowCounter PlainCount(RowType type, RowState row) {
-    ResultWriter none;
-    OutputOptions options;
-    RunContext run;
-    const SearchOutcome end = Generate({run, row, none, options}, type);
-    EXPECT_EQ(end.Result, SearchResult::Finished);
-    return end.RowCount;
-}
-
 RowCounter Counted(RowType type, const RowState& row, int threads, bool symmetry,
                    bool halfTurn = true) {
     RunContext run;
@@ -32,14 +23,15 @@ RowCounter Counted(RowType type, const RowState& row, int threads, bool symmetry
 TEST(RowCount, SymmetricCountsEqualThePlainWalk) {
     for (int n = 2; n <= 14; n += 2) {
         const RowState row = test::FixedRow(n, {0});
-        const RowCounter plain = PlainCount(RowType::AllInt, row);
+        const RowCounter plain = test::PlainCount(RowType::AllInt, row);
         EXPECT_EQ(Counted(RowType::AllInt, row, 2, true), plain) << "All Int, size " << n;
         EXPECT_EQ(Counted(RowType::AllInt, row, 1, true, false), plain) << "units alone, " << n;
     }
     for (int n = 2; n <= 12; ++n)
         for (int dup = 0; dup < n; ++dup) {
             const RowState row = test::FixedRow(n, {0}, dup);
-            EXPECT_EQ(Counted(RowType::AllInt1, row, 2, true), PlainCount(RowType::AllInt1, row))
+            EXPECT_EQ(Counted(RowType::AllInt1, row, 2, true),
+                      test::PlainCount(RowType::AllInt1, row))
                 << "All Int - 1, size " << n << ", duplicated interval " << dup;
         }
 }
@@ -59,7 +51,7 @@ TEST(RowCount, AnyFirstNoteAndNoneCountAsTheyWalk) {
     };
     for (const Case& c : cases) {
         const RowState row = test::FixedRow(c.n, c.notes, c.dup);
-        const RowCounter plain = PlainCount(c.type, row);
+        const RowCounter plain = test::PlainCount(c.type, row);
         EXPECT_EQ(Counted(c.type, row, 2, true), plain) << RowTypeText(c.type) << " " << c.n;
         EXPECT_EQ(Counted(c.type, row, 3, false), plain) << RowTypeText(c.type) << " " << c.n;
     }
@@ -91,7 +83,7 @@ TEST(RowCount, AllIsCountedExactlyAtAnySize) {
     EXPECT_EQ(AllRowCount(test::FixedRow(22, {0})), "51090942171709440000");  // beyond 64 bits
     EXPECT_EQ(AllRowCount(test::FixedRow(5, {0, 1, 2, 3, 4})), "0");          // as the search
     EXPECT_EQ(AllRowCount(test::FixedRow(8, {0, 3})),
-              std::to_string(PlainCount(RowType::All, test::FixedRow(8, {0, 3}))));
+              std::to_string(test::PlainCount(RowType::All, test::FixedRow(8, {0, 3}))));
     const std::string hundred = AllRowCount(test::FixedRow(100, {}));
     EXPECT_EQ(hundred.size(), 158u);  // 100! has 158 digits
     EXPECT_EQ(hundred.substr(0, 10), "9332621544");

@@ -47,16 +47,6 @@ Outcome RunSearch(RowType type, RowState row, const OutputSettings& settings = W
     return {end.Result, end.RowCount, test::SplitCrLf(test::ReadFile(path)), row};
 }
 
-RowCounter Count(RowType type, const RowState& row) {
-    ResultWriter none;
-    OutputOptions options;
-    RowState copy = row;
-    RunContext run;
-    const SearchOutcome end = Generate({run, copy, none, options}, type);
-    EXPECT_EQ(end.Result, SearchResult::Finished);
-    return end.RowCount;
-}
-
 TEST(Search, CountsWithTheFirstNoteFixed) {
     struct Case {
         RowType type;
@@ -70,17 +60,17 @@ TEST(Search, CountsWithTheFirstNoteFixed) {
     for (const Case& c : cases)
         for (std::size_t i = 0; i < c.counts.size(); ++i) {
             const int n = static_cast<int>(i) + 2;
-            EXPECT_EQ(Count(c.type, test::FixedRow(n, {0})), c.counts[i])
+            EXPECT_EQ(test::PlainCount(c.type, test::FixedRow(n, {0})), c.counts[i])
                 << RowTypeText(c.type) << ", size " << n;
         }
 }
 
 TEST(Search, NoFixedNoteVariesTheFirstPositionToo) {
-    EXPECT_EQ(Count(RowType::All, test::FixedRow(4, {})), 24);
-    EXPECT_EQ(Count(RowType::All, test::FixedRow(6, {})), 720);
-    EXPECT_EQ(Count(RowType::AllInt1, test::FixedRow(4, {})), 16);
-    EXPECT_EQ(Count(RowType::AllInt1, test::FixedRow(6, {})), 240);
-    EXPECT_EQ(Count(RowType::AllInt, test::FixedRow(8, {})), 8 * 24);
+    EXPECT_EQ(test::PlainCount(RowType::All, test::FixedRow(4, {})), 24);
+    EXPECT_EQ(test::PlainCount(RowType::All, test::FixedRow(6, {})), 720);
+    EXPECT_EQ(test::PlainCount(RowType::AllInt1, test::FixedRow(4, {})), 16);
+    EXPECT_EQ(test::PlainCount(RowType::AllInt1, test::FixedRow(6, {})), 240);
+    EXPECT_EQ(test::PlainCount(RowType::AllInt, test::FixedRow(8, {})), 8 * 24);
 
     const Outcome all = RunSearch(RowType::All, test::FixedRow(4, {}), OutputSettings{});
     ASSERT_EQ(all.lines.size(), 24u);
@@ -135,9 +125,11 @@ TEST(Search, SmallRowsInOrder) {
 TEST(Search, ChosenDuplicatedInterval) {
     const RowCounter six[] = {12, 10, 12, 10, 12, 4, 4};  // DuplicateInterval 1..7
     for (int dup = 1; dup <= 7; ++dup)
-        EXPECT_EQ(Count(RowType::AllInt1, test::FixedRow(6, {0}, dup)), six[dup - 1]) << dup;
+        EXPECT_EQ(test::PlainCount(RowType::AllInt1, test::FixedRow(6, {0}, dup)), six[dup - 1])
+            << dup;
     for (int dup = 1; dup <= 8; ++dup)
-        EXPECT_EQ(Count(RowType::AllInt1, test::FixedRow(7, {0}, dup)), dup < 7 ? 30 : 0) << dup;
+        EXPECT_EQ(test::PlainCount(RowType::AllInt1, test::FixedRow(7, {0}, dup)), dup < 7 ? 30 : 0)
+            << dup;
 }
 
 // The searches against the plain definition of each row type, over every permutation.

@@ -39,6 +39,15 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
     ASSERT_TRUE(out.good()) << path;
 }
 
+RowCounter PlainCount(RowType type, RowState row) {
+    ResultWriter none;
+    OutputOptions options;
+    RunContext run;
+    const SearchOutcome end = Generate({run, row, none, options}, type);
+    EXPECT_EQ(end.Result, SearchResult::Finished);
+    return end.RowCount;
+}
+
 std::vector<std::string> SplitCrLf(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t pos = 0;

@@ -33,6 +33,9 @@ std::vector<std::string> SplitCrLf(const std::string& text);  // fails the test 
 // A row state with the given notes fixed and their intervals set, as the input check leaves it.
 RowState FixedRow(int rowSize, const std::vector<int>& fixedNotes, int duplicateInterval = 0);
 
+// The rows of a run, counted by one plain search; the search must finish.
+RowCounter PlainCount(RowType type, RowState row);
+
 // A run context that records its progress reports and can act at each one.
 class RecordingRun : public RunContext {
 public:

@@ -366,8 +366,8 @@ private slots:
         QVERIFY(StopAndTakeCount(*w) >= 0);
         QVERIFY(!bar->isVisible());
         QVERIFY(!left->isVisible());
-        QCOMPARE(TimeText(42), QStringLiteral("42 s"));
-        QCOMPARE(TimeText(7500), QStringLiteral("2 h 5 min"));
+        QCOMPARE(QString::fromStdString(TimeText(42)), QStringLiteral("42 s"));
+        QCOMPARE(QString::fromStdString(TimeText(7500)), QStringLiteral("2 h 5 min"));
     }
 
     void progressWhileTheAboutBoxIsOpen() {
