@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/RowFile.h"
+#include "engine/RowLine.h"
+
+namespace dodeko {
+
+// A segment to look for: notes or intervals, in internal units, anywhere in the row or
+// beginning at a given position.
+struct SegmentQuery {
+    bool Intervals = false;
+    std::vector<std::int32_t> Values;
+    std::int32_t Position = 0;  // 1-based; 0 = anywhere
+};
+
+// Reads a segment as the user types it (numbers in the layout's bases, separated by blanks,
+// commas or any other non-digit); nullopt with the reason when it does not read.
+std::optional<SegmentQuery> ReadSegment(std::string_view text, bool intervals,
+                                        std::int32_t position, const LineLayout& layout,
+                                        std::string* why);
+
+bool RowMatches(const RowState& row, const SegmentQuery& query);
+
+// Looks for the rows of a file that hold a segment, on a thread of its own, over the whole
+// file whether or not it is indexed yet. Every match is counted; the first kKeptMatches line
+// numbers are kept.
+class RowFinder {
+public:
+    static constexpr std::size_t kKeptMatches = 10'000'000;
+
+    RowFinder(const RowFile& file, const LineLayout& layout, SegmentQuery query);
+    ~RowFinder();
+    RowFinder(const RowFinder&) = delete;
+    RowFinder& operator=(const RowFinder&) = delete;
+
+    void Stop() { stop_.store(true, std::memory_order_relaxed); }
+    bool Done() const { return done_.load(std::memory_order_acquire); }
+    bool Stopped() const { return stopped_.load(std::memory_order_acquire); }
+    double Share() const;
+    std::int64_t MatchCount() const { return matchCount_.load(std::memory_order_relaxed); }
+
+    // Once Done(): the 0-based line numbers of the matches kept, in file order.
+    const std::vector<std::int64_t>& Matches() const { return matches_; }
+
+private:
+    void Run();
+
+    const RowFile& file_;
+    LineLayout layout_;
+    SegmentQuery query_;
+    std::vector<std::int64_t> matches_;
+    std::atomic<std::int64_t> matchCount_{0};
+    std::atomic<std::uint64_t> scanned_{0};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> stopped_{false};
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+}  // namespace dodeko

@@ -1,0 +1,188 @@
+#include "engine/RowLine.h"
+
+#include <array>
+#include <charconv>
+
+namespace dodeko {
+
+LineLayout LineLayout::From(const OutputSettings& options, std::int32_t rowSize) {
+    LineLayout layout;
+    layout.RowSize = rowSize;
+    layout.SaveNotes = options.SaveNotes;
+    layout.NotesBase = options.NotesBase;
+    layout.SaveIntervals = options.SaveIntervals;
+    layout.IntervalsOffset = options.IntervalsOffset;
+    layout.SeparateFields = options.SeparateFields;
+    layout.ListSeparator = options.ListSeparator;
+    layout.FieldSeparator = options.FieldSeparator;
+    return layout;
+}
+
+namespace {
+
+// Reads a line in the order the writer wrote it, expecting each separator where it stands, so
+// that any pair of separator characters reads back as it was written.
+class LineReader {
+public:
+    LineReader(std::string_view line, const LineLayout& layout, std::string* why)
+        : line_(line), layout_(layout), why_(why) {}
+
+    bool AtEnd() const { return pos_ == line_.size(); }
+
+    bool Expect(char c, const char* what) {
+        if (pos_ < line_.size() && line_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return Fail(std::string("expected ") + what + Where());
+    }
+
+    // A field separator, wrapped as the writer wraps it: L, then F and L when fields are
+    // separated.
+    bool ExpectFieldBreak() {
+        if (!Expect(layout_.ListSeparator, "the list separator")) return false;
+        if (!layout_.SeparateFields) return true;
+        return Expect(layout_.FieldSeparator, "the field separator") &&
+               Expect(layout_.ListSeparator, "the list separator");
+    }
+
+    bool Number(std::int32_t& value) {
+        const char* begin = line_.data() + pos_;
+        const char* end = line_.data() + line_.size();
+        auto [next, error] = std::from_chars(begin, end, value);
+        if (error != std::errc() || next == begin) return Fail("expected a number" + Where());
+        pos_ += static_cast<std::size_t>(next - begin);
+        return true;
+    }
+
+    // count numbers separated by L.
+    bool List(std::int32_t* values, std::int32_t count) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (i > 0 && !Expect(layout_.ListSeparator, "the list separator")) return false;
+            if (!Number(values[i])) return false;
+        }
+        return true;
+    }
+
+    bool Fail(const std::string& text) {
+        if (why_) *why_ = text;
+        return false;
+    }
+
+private:
+    std::string Where() const {
+        return pos_ < line_.size() ? " at column " + std::to_string(pos_ + 1) : " at the end";
+    }
+
+    std::string_view line_;
+    const LineLayout& layout_;
+    std::string* why_;
+    std::size_t pos_ = 0;
+};
+
+bool CheckNotes(const RowState& row, std::int32_t n, const LineLayout& layout, LineReader& r) {
+    std::array<bool, kMaxRowSize> seen{};
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::int32_t note = row.Notes[k];
+        if (note < 0 || note >= n)
+            return r.Fail("note " + std::to_string(ShownNote(layout, note)) +
+                          " is outside the scale");
+        if (seen[note])
+            return r.Fail("note " + std::to_string(ShownNote(layout, note)) + " occurs twice");
+        seen[note] = true;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadRowLine(std::string_view line, const LineLayout& layout, ReadRow& out, std::string* why) {
+    const std::int32_t n = layout.RowSize;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    LineReader r(line, layout, why);
+    if (n < kMinRowSize || n > kMaxRowSize) return r.Fail("the scale size is out of range");
+    if (!layout.SaveNotes && !layout.SaveIntervals) return r.Fail("the layout has no field");
+
+    RowState& row = out.Row;
+    row.RowSize = n;
+    row.Intervals[0] = 0;
+    row.Intervals[n] = 0;
+    out.Missing = -1;
+    out.NotesRebuilt = !layout.SaveNotes;
+
+    // 1. The notes, as written.
+    if (layout.SaveNotes) {
+        if (!r.List(&row.Notes[1], n)) return false;
+        for (std::int32_t k = 1; k <= n; ++k) row.Notes[k] -= layout.NotesBase;
+        if (!CheckNotes(row, n, layout, r)) return false;
+    }
+    // 2. The intervals, and the missing interval when one follows.
+    std::array<std::int32_t, kMaxRowSize> written{};
+    if (layout.SaveIntervals) {
+        if (layout.SaveNotes && !r.ExpectFieldBreak()) return false;
+        if (!r.List(written.data(), n - 1)) return false;
+        if (!r.AtEnd()) {
+            std::int32_t missing = 0;
+            if (!r.ExpectFieldBreak() || !r.Number(missing)) return false;
+            missing -= layout.IntervalsOffset;
+            if (missing < 0 || missing >= n)
+                return r.Fail("missing interval " + std::to_string(missing + layout.IntervalsOffset) +
+                              " is outside the scale");
+            out.Missing = missing;
+        }
+    }
+    if (!r.AtEnd()) return r.Fail("unexpected text at the end");
+
+    // 3. The intervals follow from the notes; when both were written they must agree.
+    if (!layout.SaveNotes) {
+        row.Notes[1] = 0;
+        for (std::int32_t k = 1; k < n; ++k) {
+            const std::int32_t interval = written[k - 1] - layout.IntervalsOffset;
+            if (interval < 1 || interval >= n)
+                return r.Fail("interval " + std::to_string(written[k - 1]) +
+                              " is outside the scale");
+            row.Notes[k + 1] = (row.Notes[k] + interval) % n;
+        }
+        if (!CheckNotes(row, n, layout, r)) return r.Fail("the intervals do not make a row");
+    }
+    for (std::int32_t k = 1; k < n; ++k) {
+        row.Intervals[k] = IntervalBetween(row.Notes[k], row.Notes[k + 1], n);
+        if (layout.SaveIntervals && layout.SaveNotes &&
+            written[k - 1] - layout.IntervalsOffset != row.Intervals[k])
+            return r.Fail("interval " + std::to_string(k) + " does not match the notes");
+    }
+    return true;
+}
+
+std::int32_t GuessRowSize(std::string_view line, LineLayout layout) {
+    ReadRow row;
+    for (std::int32_t n = kMinRowSize; n <= kMaxRowSize; ++n) {
+        layout.RowSize = n;
+        if (ReadRowLine(line, layout, row)) return n;
+    }
+    return 0;
+}
+
+IntervalProfile ProfileIntervals(const RowState& row) {
+    const std::int32_t n = row.RowSize;
+    std::array<std::int32_t, kMaxRowSize> uses{};
+    for (std::int32_t k = 1; k < n; ++k) ++uses[row.Intervals[k]];
+    IntervalProfile profile;
+    std::int32_t twice = 0;
+    std::int32_t none = 0;
+    for (std::int32_t v = 1; v < n; ++v) {
+        if (uses[v] == 2) {
+            ++twice;
+            profile.Duplicated = v;
+        } else if (uses[v] == 0) {
+            ++none;
+            profile.Missing = v;
+        } else if (uses[v] != 1) {
+            return {};
+        }
+    }
+    if (twice != 1 || none != 1) return {};
+    return profile;
+}
+
+}  // namespace dodeko
