@@ -100,7 +100,7 @@ struct FindFixture {
         std::string text;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             text += test::PlainLine(rows[i], settings, true) + "\r\n";
-            if (i == 3) text += "0,1,2,3,4,5,6,*,1,1,1,1,1,1\r\n";
+            if (i == 3) text += "0,1,2,3,4,5,6,*,1,1,1,1,1,2\r\n";
         }
         test::WriteFile(dir.File("rows.txt"), text);
         file = OpenFile(dir.File("rows.txt"));
