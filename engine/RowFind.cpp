@@ -39,6 +39,17 @@ std::optional<SegmentQuery> ReadSegment(std::string_view text, bool intervals,
     }
     if (query.Values.empty()) return fail(intervals ? "type the intervals to find"
                                                     : "type the notes to find");
+    // A segment that plays a note twice is in no row: say so rather than find nothing.
+    std::vector<bool> played(static_cast<std::size_t>(n), false);
+    std::int32_t note = 0;
+    if (intervals) played[0] = true;
+    for (const std::int32_t value : query.Values) {
+        note = intervals ? (note + value) % n : value;
+        if (played[static_cast<std::size_t>(note)])
+            return fail(intervals ? "no row holds these intervals: they come back to a note"
+                                  : "no row holds these notes: a note comes twice");
+        played[static_cast<std::size_t>(note)] = true;
+    }
     const auto length = static_cast<std::int32_t>(query.Values.size());
     const std::int32_t room = intervals ? n - 1 : n;
     if (length + std::max(position, 1) - 1 > room)

@@ -283,6 +283,14 @@ void TFrmMain::BuildStatusBar() {
     bar->addPermanentWidget(progressBar_);
     progressBar_->hide();
     timeLeft_->hide();
+    // After a run: its file in the rows browser.
+    ButShowRows = Named(new QToolButton(bar), "ButShowRows", tr("Show rows"));
+    ButShowRows->setText(tr("&Show rows"));
+    ButShowRows->setAutoRaise(true);
+    ButShowRows->setFixedHeight(statusLabel_->sizeHint().height());
+    bar->addPermanentWidget(ButShowRows);
+    ButShowRows->hide();
+    connect(ButShowRows, &QToolButton::clicked, this, &TFrmMain::ButShowRowsClick);
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(250);
     connect(progressTimer_, &QTimer::timeout, this, &TFrmMain::ShowShare);
@@ -313,6 +321,12 @@ void TFrmMain::BuildSaveDialog() {
     saveDialog_->setDefaultSuffix(QStringLiteral("txt"));
     saveDialog_->setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
     saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
+
+    openDialog_ = Named(new QFileDialog(this), "OpenRowsDialog", tr("Open rows"));
+    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog_->setFileMode(QFileDialog::ExistingFile);
+    openDialog_->setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
+    openDialog_->setOption(QFileDialog::DontUseNativeDialog);
 }
 
 void TFrmMain::BuildMenu() {
@@ -331,6 +345,9 @@ void TFrmMain::BuildMenu() {
     };
 
     QMenu* file = menu("MItmFile", tr("&File"));
+    connect(item(file, "ItmOpenRows", tr("&Open Rows...")), &QAction::triggered, this,
+            &TFrmMain::ItmOpenRowsClick);
+    file->addSeparator();
     connect(item(file, "ItmExit", tr("E&xit")), &QAction::triggered, this, &TFrmMain::ExitProgram);
 
     QMenu* row = menu("MItmRow", tr("Ro&w"));
@@ -670,6 +687,7 @@ void TFrmMain::SetRunning(bool running) {
         timeLeft_->clear();
     }
     ButExit->setEnabled(!running);
+    if (running) ButShowRows->hide();
     ButRunStop->setText(running ? tr("Stop") : tr("Run"));
     ItmRun->setEnabled(!running);
 }
@@ -748,10 +766,36 @@ void TFrmMain::EndRun(bool reportFileError) {
     QString text = QString::fromStdString(FinalStatusText(end.Result, end.RowCount));
     if (end.Error) text += tr(" Writing the file failed.");
     SetStatusText(text);
+    ButShowRows->setVisible(!end.Error && QFileInfo(resultFileName_).isFile());
     if (end.Error && reportFileError)
         ReportError(tr("The file %1 could not be written: %2.")
                         .arg(QString::fromStdString(end.Error->path),
                              QString::fromStdString(end.Error->reason)));
+}
+
+// --- Rows browser --------------------------------------------------------------------------
+
+void TFrmMain::OpenRows(const QString& path) {
+    if (!browser_) {
+        browser_ = std::make_unique<RowsBrowser>();
+        browser_->setWindowIcon(windowIcon());
+    }
+    browser_->OpenFile(path, LineLayout::From(output_.Get(), row_.RowSize));
+    browser_->show();
+    browser_->raise();
+    browser_->activateWindow();
+}
+
+void TFrmMain::ItmOpenRowsClick() {
+    const QString folder = resultFileName_.isEmpty() ? resultsPath_
+                                                     : QFileInfo(resultFileName_).absolutePath();
+    openDialog_->setDirectory(IsResultsFolder(folder) ? folder : QDir::homePath());
+    if (openDialog_->exec() != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return;
+    OpenRows(openDialog_->selectedFiles().first());
+}
+
+void TFrmMain::ButShowRowsClick() {
+    if (!resultFileName_.isEmpty()) OpenRows(resultFileName_);
 }
 
 // --- Settings ------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "engine/RowModel.h"
 #include "settings/ProgramSettings.h"
 #include "ui/HelpWindow.h"
+#include "ui/RowsBrowser.h"
 
 class QAction;
 class QCheckBox;
@@ -107,6 +108,12 @@ public:
     // The result file chooser; replaceable so that a script can answer it.
     QFileDialog* SaveDialog() const { return saveDialog_; }
 
+    // The rows browser on a result file, read with the line layout of the options in force.
+    void OpenRows(const QString& path);
+    RowsBrowser* Browser() const { return browser_.get(); }
+    // The chooser of File > Open Rows...
+    QFileDialog* OpenDialog() const { return openDialog_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -139,6 +146,8 @@ private:
     void ItmAboutClick();
     void ItmHelpClick();
     void HelpContent1Click();
+    void ItmOpenRowsClick();
+    void ButShowRowsClick();
 
     bool ParseField(QLineEdit* field, FieldKind kind, bool typing);
     void ShowNotes(std::int32_t count);
@@ -181,8 +190,11 @@ private:
     QProgressBar* progressBar_ = nullptr;
     QLabel* timeLeft_ = nullptr;
     QTimer* progressTimer_ = nullptr;
+    QToolButton* ButShowRows = nullptr;
     QElapsedTimer runClock_;
     QFileDialog* saveDialog_ = nullptr;
+    QFileDialog* openDialog_ = nullptr;
+    std::unique_ptr<RowsBrowser> browser_;
     QAction* ItmAll = nullptr;
     QAction* ItmAllInt = nullptr;
     QAction* ItmAllInt1 = nullptr;

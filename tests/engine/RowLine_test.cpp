@@ -162,9 +162,9 @@ TEST(RowFind, SegmentsReadInTheLayoutsBasesAndMatch) {
     auto notes = ReadSegment("3, 4", false, 0, layout, &why);
     ASSERT_TRUE(notes);
     EXPECT_EQ(notes->Values, (std::vector<std::int32_t>{2, 3}));
-    auto intervals = ReadSegment(" 0 2 ", true, 1, layout, &why);
+    auto intervals = ReadSegment(" 0 1 ", true, 1, layout, &why);
     ASSERT_TRUE(intervals);
-    EXPECT_EQ(intervals->Values, (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(intervals->Values, (std::vector<std::int32_t>{1, 2}));
 
     struct Bad {
         const char* text;
@@ -178,6 +178,8 @@ TEST(RowFind, SegmentsReadInTheLayoutsBasesAndMatch) {
         {"3", true, 0, "interval 3 is outside the scale"},
         {"0 1 2", true, 2, "the segment does not fit in the row"},
         {"1-2", false, 0, "note -2 is outside the scale"},
+        {"1 2 1", false, 0, "no row holds these notes: a note comes twice"},
+        {"1 1", true, 0, "no row holds these intervals: they come back to a note"},
         {"1--2", false, 0, "\"-\" is not a number"},
     };
     for (const Bad& b : bad) {

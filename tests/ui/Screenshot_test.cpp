@@ -4,13 +4,17 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QScreen>
+#include <QSpinBox>
 #include <QtTest>
 
 #include "ui/DodekoAbout.h"
 #include "ui/DodekoMain.h"
 #include "ui/DodekoOptions.h"
 #include "ui/HelpWindow.h"
+#include "ui/RowsBrowser.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace {
 
@@ -42,8 +46,10 @@ void CheckLayout(QWidget* window) {
         const QRect r = InWindow(c, window);
         QVERIFY2(area.contains(r),
                  qPrintable(c->objectName() + QStringLiteral(" leaves the window")));
-        const QSize need =
+        QSize need =
             c->minimumSizeHint().expandedTo(c->inherits("QLabel") ? c->sizeHint() : QSize());
+        // A label that wraps needs the height of its lines at the width it has.
+        if (c->hasHeightForWidth()) need = QSize(0, c->heightForWidth(r.width()));
         QVERIFY2(r.width() >= need.width() && r.height() >= need.height(),
                  qPrintable(QStringLiteral("%1 is cut: %2x%3 for %4x%5")
                                 .arg(c->objectName())
@@ -105,6 +111,31 @@ private slots:
         main.Help()->ShowContext(3);
         QVERIFY(QTest::qWaitForWindowExposed(main.Help()));
         Save(main.Help(), "dodeko-help.png");
+    }
+
+    // The 3856 All Int rows of 12 notes, those beginning with the intervals 1, 2 found, and
+    // one of them on the circle and in its matrix.
+    void rowsBrowser() {
+        const QString path = Folder() + QStringLiteral("/allint-12.txt");
+        dodeko::OutputSettings settings;
+        settings.SaveIntervals = true;
+        settings.SeparateFields = true;
+        QVERIFY(dodeko::test::WriteRowsFile(path, dodeko::RowType::AllInt, 12, "0", settings));
+        dodeko::RowsBrowser browser;
+        QVERIFY(browser.OpenFile(path, dodeko::LineLayout::From(settings, 12)));
+        browser.resize(1100, 740);
+        browser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&browser));
+        QTRY_VERIFY(browser.File()->Indexed());
+        QTRY_COMPARE(browser.CurrentLine(), 0);
+        browser.findChild<QComboBox*>(QStringLiteral("CBFindKind"))->setCurrentIndex(1);
+        browser.findChild<QLineEdit*>(QStringLiteral("EdtFind"))->setText(QStringLiteral("1 2"));
+        browser.findChild<QSpinBox*>(QStringLiteral("SpinFindPosition"))->setValue(1);
+        QVERIFY(browser.Find());
+        QTRY_VERIFY(!browser.Finding());
+        QVERIFY(browser.CurrentLine() >= 0);
+        CheckLayout(&browser);
+        Save(&browser, "dodeko-rows.png");
     }
 };
 

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
+#include "engine/ResultWriter.h"
+#include "engine/RowInput.h"
+#include "engine/Search.h"
 #include "ui/DodekoMain.h"
 
 namespace dodeko::test {
@@ -83,6 +87,23 @@ inline long long StopAndTakeCount(TFrmMain& window) {
         QStringLiteral("^Terminated\\. (\\d+) rows generated\\.$"));
     const QRegularExpressionMatch m = terminated.match(window.StatusText());
     return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+// The result file of a whole run, written by the engine as a run from the window writes it.
+inline bool WriteRowsFile(const QString& path, RowType type, int rowSize, const char* notes,
+                          const OutputSettings& settings = {}) {
+    RowText text;
+    text.rowSize = rowSize;
+    text.type = type;
+    text.notes = notes;
+    RowBuild build = BuildRow(text);
+    if (build.refusal) return false;
+    RunContext run;
+    ResultWriter file(path.toStdString());
+    OutputOptions options(settings);
+    return Generate(SearchJob{run, build.row, file, options}, type).Result ==
+               SearchResult::Finished &&
+           QFileInfo(path).isFile();
 }
 
 }  // namespace dodeko::test

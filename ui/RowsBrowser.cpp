@@ -1,0 +1,600 @@
+#include "ui/RowsBrowser.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <climits>
+
+#include "engine/RowMatrix.h"
+#include "ui/Named.h"
+#include "ui/RowCircle.h"
+#include "ui/RowListModel.h"
+
+namespace dodeko {
+namespace {
+
+QLabel* BuddyLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
+    auto* label = Named(new QLabel(text, parent), name, text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QString Count(std::int64_t value) { return QLocale().toString(static_cast<qlonglong>(value)); }
+
+QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FrmRows"));
+    setWindowTitle(tr("Rows"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    model_ = new RowListModel(this);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    BuildLayoutBox();
+    column->addWidget(GrpLayout);
+    auto* splitter = new QSplitter(Qt::Horizontal, central);
+    splitter->setObjectName(QStringLiteral("Splitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(BuildListPane());
+    splitter->addWidget(BuildRowPane());
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    column->addWidget(splitter, 1);
+    setCentralWidget(central);
+
+    saveDialog_ = Named(new QFileDialog(this), "SaveCircleDialog", tr("Save circle as"));
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog_->setNameFilters({tr("PNG image (*.png)"), tr("SVG image (*.svg)")});
+    saveDialog_->setDefaultSuffix(QStringLiteral("png"));
+    saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
+
+    // Index and find run on threads of their own; the window looks at them ten times a second.
+    timer_ = new QTimer(this);
+    timer_->setInterval(100);
+    connect(timer_, &QTimer::timeout, this, &RowsBrowser::Tick);
+    resize(1000, 680);
+}
+
+RowsBrowser::~RowsBrowser() {
+    // The finder and the list read the file: they go first.
+    finder_.reset();
+    model_->SetFile(nullptr, layout_);
+}
+
+void RowsBrowser::BuildLayoutBox() {
+    GrpLayout = Named(new QGroupBox(tr("Line layout"), this), "GrpLayout", tr("Line layout"));
+    auto* row = new QHBoxLayout(GrpLayout);
+    SpinRowSize = new QSpinBox(GrpLayout);
+    SpinRowSize->setRange(kMinRowSize, kMaxRowSize);
+    Named(SpinRowSize, "SpinRowSize", tr("Notes in the scale"));
+    ChBNotes = Named(new QCheckBox(tr("Notes"), GrpLayout), "ChBNotes", tr("Notes"));
+    CBNotesBase = Named(new QComboBox(GrpLayout), "CBNotesBase", tr("Notes base"));
+    CBNotesBase->addItems({tr("base 0"), tr("base 1")});
+    ChBIntervals = Named(new QCheckBox(tr("Intervals"), GrpLayout), "ChBIntervals", tr("Intervals"));
+    CBIntervalsBase = Named(new QComboBox(GrpLayout), "CBIntervalsBase", tr("Intervals base"));
+    CBIntervalsBase->addItems({tr("base 0"), tr("base 1"), tr("base 2")});
+    ChBSepFields = Named(new QCheckBox(tr("Separate fields"), GrpLayout), "ChBSepFields",
+                         tr("Separate fields"));
+    EdtListSep = Named(new QLineEdit(GrpLayout), "EdtListSep", tr("List separator"));
+    EdtFieldSep = Named(new QLineEdit(GrpLayout), "EdtFieldSep", tr("Field separator"));
+    for (QLineEdit* edit : {EdtListSep, EdtFieldSep}) {
+        edit->setMaxLength(1);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 12);
+    }
+    row->addWidget(BuddyLabel(GrpLayout, "LblRowSize", tr("Notes in the scale:"), SpinRowSize));
+    row->addWidget(SpinRowSize);
+    row->addSpacing(8);
+    row->addWidget(ChBNotes);
+    row->addWidget(CBNotesBase);
+    row->addSpacing(8);
+    row->addWidget(ChBIntervals);
+    row->addWidget(CBIntervalsBase);
+    row->addSpacing(8);
+    row->addWidget(ChBSepFields);
+    row->addSpacing(8);
+    row->addWidget(BuddyLabel(GrpLayout, "LblListSep", tr("List separator:"), EdtListSep));
+    row->addWidget(EdtListSep);
+    row->addWidget(BuddyLabel(GrpLayout, "LblFieldSep", tr("Field separator:"), EdtFieldSep));
+    row->addWidget(EdtFieldSep);
+    row->addStretch(1);
+
+    connect(SpinRowSize, &QSpinBox::valueChanged, this, &RowsBrowser::LayoutChanged);
+    for (QCheckBox* box : {ChBNotes, ChBIntervals, ChBSepFields})
+        connect(box, &QCheckBox::toggled, this, &RowsBrowser::LayoutChanged);
+    for (QComboBox* box : {CBNotesBase, CBIntervalsBase})
+        connect(box, &QComboBox::currentIndexChanged, this, &RowsBrowser::LayoutChanged);
+    for (QLineEdit* edit : {EdtListSep, EdtFieldSep})
+        connect(edit, &QLineEdit::textChanged, this, &RowsBrowser::LayoutChanged);
+}
+
+QWidget* RowsBrowser::BuildListPane() {
+    auto* pane = new QWidget(this);
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* indexRow = new QHBoxLayout;
+    LblIndex = Named(new QLabel(pane), "LblIndex", QString());
+    LblIndex->setAccessibleDescription(tr("Lines indexed"));
+    ButStopIndex = Named(new QPushButton(tr("Stop indexing"), pane), "ButStopIndex",
+                         tr("Stop indexing"));
+    ButStopIndex->setEnabled(false);
+    connect(ButStopIndex, &QPushButton::clicked, this, [this] {
+        if (file_) file_->StopIndexing();
+    });
+    indexRow->addWidget(LblIndex, 1);
+    indexRow->addWidget(ButStopIndex);
+    column->addLayout(indexRow);
+
+    auto* gotoRow = new QHBoxLayout;
+    SpinGotoLine = Named(new QSpinBox(pane), "SpinGotoLine", tr("Go to line"));
+    SpinGotoLine->setRange(1, INT_MAX);
+    SpinGotoLine->setMinimumWidth(SpinGotoLine->fontMetrics().horizontalAdvance(
+                                      QStringLiteral("0000000000")) +
+                                  30);
+    ButGoto = Named(new QPushButton(tr("Go"), pane), "ButGoto", tr("Go"));
+    connect(ButGoto, &QPushButton::clicked, this, [this] { GoToLine(SpinGotoLine->value()); });
+    connect(SpinGotoLine, &QSpinBox::editingFinished, this, [this] {
+        if (SpinGotoLine->hasFocus()) GoToLine(SpinGotoLine->value());
+    });
+    gotoRow->addWidget(BuddyLabel(pane, "LblGotoLine", tr("Go to line:"), SpinGotoLine));
+    gotoRow->addWidget(SpinGotoLine);
+    gotoRow->addWidget(ButGoto);
+    gotoRow->addStretch(1);
+    column->addLayout(gotoRow);
+
+    RowTable = Named(new QTableView(pane), "RowTable", tr("Rows"));
+    RowTable->setModel(model_);
+    RowTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    RowTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    RowTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RowTable->setWordWrap(false);
+    RowTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    RowTable->verticalHeader()->hide();
+    // Fixed heights: the table then never measures its rows, however many there are.
+    RowTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    RowTable->verticalHeader()->setDefaultSectionSize(RowTable->fontMetrics().height() + 4);
+    RowTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    RowTable->horizontalHeader()->resizeSection(
+        0, RowTable->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 8);
+    RowTable->horizontalHeader()->setStretchLastSection(true);
+    connect(RowTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) ShowRow(model_->LineAt(current.row()));
+            });
+    column->addWidget(RowTable, 1);
+    column->addWidget(BuildFindBox());
+    return pane;
+}
+
+QWidget* RowsBrowser::BuildFindBox() {
+    auto* box = Named(new QGroupBox(tr("Find"), this), "GrpFind", tr("Find"));
+    auto* grid = new QGridLayout(box);
+    CBFindKind = Named(new QComboBox(box), "CBFindKind", tr("Find"));
+    CBFindKind->addItems({tr("Notes"), tr("Intervals")});
+    EdtFind = Named(new QLineEdit(box), "EdtFind", tr("Segment"));
+    EdtFind->setPlaceholderText(tr("e.g. 1 11"));
+    SpinFindPosition = Named(new QSpinBox(box), "SpinFindPosition", tr("At position"));
+    SpinFindPosition->setRange(0, kMaxRowSize);
+    SpinFindPosition->setSpecialValueText(tr("anywhere"));
+    ButFind = Named(new QPushButton(tr("Find"), box), "ButFind", tr("Find"));
+    ButShowAll = Named(new QPushButton(tr("Show all rows"), box), "ButShowAll", tr("Show all rows"));
+    ButShowAll->setEnabled(false);
+    FindProgress = Named(new QProgressBar(box), "FindProgress", tr("Share of the file searched"));
+    FindProgress->setRange(0, 1000);
+    FindProgress->setTextVisible(false);
+    FindProgress->hide();
+    LblFind = Named(new QLabel(box), "LblFind", QString());
+    LblFind->setAccessibleDescription(tr("Find result"));
+    LblFind->setWordWrap(true);
+
+    grid->addWidget(CBFindKind, 0, 0);
+    grid->addWidget(EdtFind, 0, 1, 1, 3);
+    grid->addWidget(BuddyLabel(box, "LblFindPosition", tr("At position:"), SpinFindPosition), 1, 0);
+    grid->addWidget(SpinFindPosition, 1, 1);
+    grid->addWidget(ButFind, 1, 2);
+    grid->addWidget(ButShowAll, 1, 3);
+    grid->addWidget(FindProgress, 2, 0, 1, 4);
+    grid->addWidget(LblFind, 3, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+
+    connect(ButFind, &QPushButton::clicked, this, [this] {
+        if (Finding())
+            StopFind();
+        else
+            Find();
+    });
+    connect(EdtFind, &QLineEdit::returnPressed, this, [this] {
+        if (!Finding()) Find();
+    });
+    connect(ButShowAll, &QPushButton::clicked, this, &RowsBrowser::ShowAllRows);
+    return box;
+}
+
+QWidget* RowsBrowser::BuildRowPane() {
+    auto* pane = new QWidget(this);
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    LblLine = Named(new QLabel(pane), "LblLine", QString());
+    LblLine->setAccessibleDescription(tr("Selected row"));
+    LblLine->setWordWrap(true);
+    Circle = Named(new RowCircle(pane), "RowCircle", tr("Row on the circle"));
+    LblIntervals = Named(new QLabel(pane), "LblIntervals", QString());
+    LblIntervals->setAccessibleDescription(tr("Interval sequence"));
+    LblIntervals->setWordWrap(true);
+    LblIntervals->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    MatrixTable = Named(new QTableWidget(pane), "MatrixTable", tr("Matrix"));
+    MatrixTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MatrixTable->horizontalHeader()->hide();
+    MatrixTable->verticalHeader()->hide();
+    MatrixTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MatrixTable->setShowGrid(false);
+
+    auto* buttons = new QHBoxLayout;
+    ButCopyRow = Named(new QPushButton(tr("Copy row"), pane), "ButCopyRow", tr("Copy row"));
+    ButCopyMatrix =
+        Named(new QPushButton(tr("Copy matrix"), pane), "ButCopyMatrix", tr("Copy matrix"));
+    ButSaveCircle = Named(new QPushButton(tr("Save circle..."), pane), "ButSaveCircle",
+                          tr("Save circle..."));
+    connect(ButCopyRow, &QPushButton::clicked, this, &RowsBrowser::CopyRow);
+    connect(ButCopyMatrix, &QPushButton::clicked, this, &RowsBrowser::CopyMatrix);
+    connect(ButSaveCircle, &QPushButton::clicked, this, &RowsBrowser::SaveCircleClick);
+    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle}) {
+        b->setEnabled(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+
+    auto* split = new QSplitter(Qt::Vertical, pane);
+    split->setChildrenCollapsible(false);
+    auto* top = new QWidget(split);
+    auto* topColumn = new QVBoxLayout(top);
+    topColumn->setContentsMargins(0, 0, 0, 0);
+    topColumn->addWidget(Circle, 1);
+    topColumn->addWidget(LblIntervals);
+    split->addWidget(top);
+    split->addWidget(MatrixTable);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+
+    column->addWidget(LblLine);
+    column->addWidget(split, 1);
+    column->addLayout(buttons);
+    return pane;
+}
+
+bool RowsBrowser::OpenFile(const QString& path, const LineLayout& layout) {
+    CancelFind();
+    model_->SetFile(nullptr, layout_);
+    file_.reset();
+    ShowRow(-1);
+    SetLayout(layout);
+    setWindowTitle(tr("Rows - %1").arg(QFileInfo(path).fileName()));
+    std::string why;
+    file_ = RowFile::Open(path.toStdString(), &why);
+    if (!file_) {
+        LblIndex->setText(tr("Cannot open %1: %2").arg(path, FromStd(why)));
+        LblIndex->setAccessibleName(LblIndex->text());
+        ButStopIndex->setEnabled(false);
+        return false;
+    }
+    sizeChecked_ = false;
+    model_->SetFile(file_.get(), layout_);
+    LblFind->clear();
+    ButShowAll->setEnabled(false);
+    timer_->start();
+    Tick();
+    return true;
+}
+
+void RowsBrowser::SetLayout(const LineLayout& layout) {
+    updatingLayout_ = true;
+    SpinRowSize->setValue(layout.RowSize);
+    ChBNotes->setChecked(layout.SaveNotes);
+    CBNotesBase->setCurrentIndex(layout.NotesBase);
+    ChBIntervals->setChecked(layout.SaveIntervals);
+    CBIntervalsBase->setCurrentIndex(layout.IntervalsOffset + 1);
+    ChBSepFields->setChecked(layout.SeparateFields);
+    EdtListSep->setText(QString(QLatin1Char(layout.ListSeparator)));
+    EdtFieldSep->setText(QString(QLatin1Char(layout.FieldSeparator)));
+    updatingLayout_ = false;
+    LayoutChanged();
+}
+
+// Any change of a layout control: the list, the row shown and a find's results follow it.
+void RowsBrowser::LayoutChanged() {
+    if (updatingLayout_) return;
+    LineLayout layout;
+    layout.RowSize = SpinRowSize->value();
+    layout.SaveNotes = ChBNotes->isChecked();
+    layout.NotesBase = CBNotesBase->currentIndex();
+    layout.SaveIntervals = ChBIntervals->isChecked();
+    layout.IntervalsOffset = CBIntervalsBase->currentIndex() - 1;
+    layout.SeparateFields = ChBSepFields->isChecked();
+    // An empty separator field keeps the character it had.
+    layout.ListSeparator = EdtListSep->text().isEmpty() ? layout_.ListSeparator
+                                                        : EdtListSep->text().at(0).toLatin1();
+    layout.FieldSeparator = EdtFieldSep->text().isEmpty() ? layout_.FieldSeparator
+                                                          : EdtFieldSep->text().at(0).toLatin1();
+    CBNotesBase->setEnabled(layout.SaveNotes);
+    CBIntervalsBase->setEnabled(layout.SaveIntervals);
+    if (layout == layout_) return;
+    layout_ = layout;
+    // Found rows were found with the old layout.
+    if (model_->Filtered() || Finding()) {
+        CancelFind();
+        ShowAllRows();
+    }
+    model_->SetLayout(layout_);
+    ShowRow(currentLine_);
+}
+
+void RowsBrowser::Tick() {
+    ShowIndexState();
+    ShowFindState();
+    if (!Finding() && (!file_ || file_->Indexed())) timer_->stop();
+}
+
+void RowsBrowser::ShowIndexState() {
+    if (!file_) return;
+    model_->Refresh();
+    const std::int64_t lines = file_->LineCount();
+    // 1. Once the first line is in: a layout that does not read it may have the wrong scale
+    //    size; one that reads it wins.
+    if (!sizeChecked_ && lines > 0) {
+        sizeChecked_ = true;
+        ReadRow row;
+        if (!ReadRowLine(file_->Line(0), layout_, row)) {
+            const std::int32_t size = GuessRowSize(file_->Line(0), layout_);
+            if (size > 0) SpinRowSize->setValue(size);
+        }
+    }
+    // 2. The first row shows at once.
+    if (currentLine_ < 0 && model_->rowCount() > 0 && !model_->Filtered()) GoToLine(1);
+    // 3. How far the index has got.
+    QString text;
+    if (!file_->Indexed())
+        text = tr("Indexing: %1 lines, %2%")
+                   .arg(Count(lines))
+                   .arg(static_cast<int>(file_->IndexShare() * 100));
+    else if (file_->IndexStopped())
+        text = tr("Indexing stopped: %1 lines").arg(Count(lines));
+    else
+        text = lines == 1 ? tr("1 line") : tr("%1 lines").arg(Count(lines));
+    if (LblIndex->text() != text) {
+        LblIndex->setText(text);
+        LblIndex->setAccessibleName(text);
+    }
+    ButStopIndex->setEnabled(!file_->Indexed());
+}
+
+bool RowsBrowser::GoToLine(std::int64_t line) {
+    const int row = model_->RowOf(line - 1);
+    if (row < 0) {
+        QString why;
+        if (model_->Filtered())
+            why = tr("Line %1 is not among the rows found.").arg(Count(line));
+        else if (file_ && !file_->Indexed())
+            why = tr("Line %1 is not indexed yet.").arg(Count(line));
+        else
+            why = tr("There is no line %1.").arg(Count(line));
+        LblLine->setText(why);
+        LblLine->setAccessibleName(why);
+        return false;
+    }
+    const QModelIndex index = model_->index(row, 1);
+    RowTable->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    RowTable->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    ShowRow(line - 1);
+    return true;
+}
+
+void RowsBrowser::ShowRow(std::int64_t line) {
+    currentLine_ = line;
+    currentRow_.reset();
+    ReadRow row;
+    std::string why;
+    QString head;
+    if (!file_ || line < 0) {
+        head.clear();
+    } else if (ReadRowLine(file_->Line(line), layout_, row, &why)) {
+        currentRow_ = row;
+        head = tr("Line %1: %2").arg(Count(line + 1)).arg(FromStd(RowNotesText(row.Row, layout_)));
+        if (row.NotesRebuilt) head += tr(" (notes from 0: the file holds only intervals)");
+    } else {
+        head = tr("Line %1 does not read: %2").arg(Count(line + 1)).arg(FromStd(why));
+    }
+    LblLine->setText(head);
+    LblLine->setAccessibleName(head);
+    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle})
+        b->setEnabled(currentRow_.has_value());
+    if (!currentRow_) {
+        Circle->Clear();
+        LblIntervals->clear();
+        LblIntervals->setAccessibleName(QString());
+        MatrixTable->clear();
+        MatrixTable->setRowCount(0);
+        MatrixTable->setColumnCount(0);
+        return;
+    }
+    Circle->SetRow(row, layout_);
+    QString intervals =
+        tr("Intervals: %1").arg(FromStd(RowIntervalsText(row.Row, layout_)));
+    const IntervalProfile profile = ProfileIntervals(row.Row);
+    if (profile.Duplicated > 0)
+        intervals += tr(" (%1 twice, %2 missing)")
+                         .arg(ShownInterval(layout_, profile.Duplicated))
+                         .arg(ShownInterval(layout_, profile.Missing));
+    LblIntervals->setText(intervals);
+    LblIntervals->setAccessibleName(intervals);
+    ShowMatrix(row.Row);
+}
+
+// The textbook layout: I above and RI below the columns, P left and R right of the lines.
+void RowsBrowser::ShowMatrix(const RowState& row) {
+    const RowMatrix matrix(row);
+    const int n = matrix.Size();
+    MatrixTable->setUpdatesEnabled(false);
+    MatrixTable->clear();
+    MatrixTable->setRowCount(n + 2);
+    MatrixTable->setColumnCount(n + 2);
+    QFont bold = MatrixTable->font();
+    bold.setBold(true);
+    const QBrush labelBack = MatrixTable->palette().brush(QPalette::AlternateBase);
+    auto put = [&](int r, int c, const std::string& text, bool label) {
+        auto* item = new QTableWidgetItem(FromStd(text));
+        item->setTextAlignment(Qt::AlignCenter);
+        if (label) {
+            item->setFont(bold);
+            item->setBackground(labelBack);
+        }
+        MatrixTable->setItem(r, c, item);
+    };
+    for (int k = 0; k < n; ++k) {
+        put(0, k + 1, matrix.ColumnLabel(k, false, layout_), true);
+        put(n + 1, k + 1, matrix.ColumnLabel(k, true, layout_), true);
+        put(k + 1, 0, matrix.LineLabel(k, false, layout_), true);
+        put(k + 1, n + 1, matrix.LineLabel(k, true, layout_), true);
+        for (int j = 0; j < n; ++j)
+            put(k + 1, j + 1, std::to_string(ShownNote(layout_, matrix.At(k, j))), false);
+    }
+    const int width = MatrixTable->fontMetrics().horizontalAdvance(QStringLiteral("RI100")) + 6;
+    for (int c = 0; c < n + 2; ++c) MatrixTable->setColumnWidth(c, width);
+    for (int r = 0; r < n + 2; ++r)
+        MatrixTable->setRowHeight(r, MatrixTable->fontMetrics().height() + 4);
+    MatrixTable->setUpdatesEnabled(true);
+}
+
+QString RowsBrowser::RowText() const {
+    return currentRow_ ? FromStd(RowNotesText(currentRow_->Row, layout_)) : QString();
+}
+
+QString RowsBrowser::MatrixText() const {
+    return currentRow_ ? FromStd(RowMatrix(currentRow_->Row).Text(layout_)) : QString();
+}
+
+void RowsBrowser::CopyRow() { QApplication::clipboard()->setText(RowText()); }
+
+void RowsBrowser::CopyMatrix() { QApplication::clipboard()->setText(MatrixText()); }
+
+bool RowsBrowser::SaveCircle(const QString& path) const {
+    if (!Circle->HasRow()) return false;
+    return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) ? Circle->SaveSvg(path)
+                                                                       : Circle->SavePng(path);
+}
+
+void RowsBrowser::SaveCircleClick() {
+    if (file_) saveDialog_->setDirectory(QFileInfo(QString::fromStdString(file_->Path())).path());
+    if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
+    QString path = saveDialog_->selectedFiles().first();
+    if (saveDialog_->selectedNameFilter().contains(QStringLiteral("svg")) &&
+        !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
+        !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        path += QStringLiteral(".svg");
+    const QString text =
+        SaveCircle(path) ? tr("Saved %1").arg(path) : tr("Could not save %1").arg(path);
+    LblLine->setText(text);
+    LblLine->setAccessibleName(text);
+}
+
+bool RowsBrowser::Find() {
+    if (!file_) return false;
+    std::string why;
+    const bool intervals = CBFindKind->currentIndex() == 1;
+    auto query = ReadSegment(EdtFind->text().toLatin1().toStdString(), intervals,
+                             SpinFindPosition->value(), layout_, &why);
+    if (!query) {
+        LblFind->setText(FromStd(why));
+        LblFind->setAccessibleName(LblFind->text());
+        return false;
+    }
+    finder_ = std::make_unique<RowFinder>(*file_, layout_, std::move(*query));
+    ButFind->setText(tr("Stop"));
+    ButFind->setAccessibleName(tr("Stop"));
+    FindProgress->setValue(0);
+    FindProgress->show();
+    timer_->start();
+    ShowFindState();
+    return true;
+}
+
+void RowsBrowser::StopFind() {
+    if (finder_) finder_->Stop();
+}
+
+// Ends a find without taking its results.
+void RowsBrowser::CancelFind() {
+    if (!finder_) return;
+    finder_.reset();
+    FindProgress->hide();
+    ButFind->setText(tr("Find"));
+    ButFind->setAccessibleName(tr("Find"));
+    LblFind->clear();
+    LblFind->setAccessibleName(QString());
+}
+
+void RowsBrowser::ShowFindState() {
+    if (!finder_) return;
+    if (finder_->Done()) {
+        FindEnded();
+        return;
+    }
+    FindProgress->setValue(static_cast<int>(finder_->Share() * 1000));
+    const QString text = tr("Finding: %1 rows so far").arg(Count(finder_->MatchCount()));
+    LblFind->setText(text);
+    LblFind->setAccessibleName(text);
+}
+
+void RowsBrowser::FindEnded() {
+    const std::int64_t count = finder_->MatchCount();
+    const bool stopped = finder_->Stopped();
+    const std::size_t kept = finder_->Matches().size();
+    model_->SetFilter(finder_->Matches());
+    finder_.reset();
+    QString text = count == 1 ? tr("1 row found") : tr("%1 rows found").arg(Count(count));
+    if (stopped) text += tr(" before the find was stopped");
+    if (static_cast<std::int64_t>(kept) < count)
+        text += tr("; the first %1 are listed").arg(Count(static_cast<std::int64_t>(kept)));
+    LblFind->setText(text);
+    LblFind->setAccessibleName(text);
+    FindProgress->hide();
+    ButFind->setText(tr("Find"));
+    ButFind->setAccessibleName(tr("Find"));
+    ButShowAll->setEnabled(true);
+    if (model_->rowCount() > 0)
+        GoToLine(model_->LineAt(0) + 1);
+    else
+        ShowRow(-1);
+}
+
+void RowsBrowser::ShowAllRows() {
+    const std::int64_t line = currentLine_;
+    model_->ClearFilter();
+    ButShowAll->setEnabled(false);
+    if (line >= 0 && !GoToLine(line + 1)) ShowRow(-1);
+}
+
+}  // namespace dodeko

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "engine/RowFile.h"
+#include "engine/RowFind.h"
+#include "engine/RowLine.h"
+
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QTableWidget;
+class QTimer;
+
+namespace dodeko {
+
+class RowCircle;
+class RowListModel;
+
+// A window on a result file: its lines as a list that fills while the file is indexed, the
+// selected row on a circle, its intervals and its matrix, and a find of note or interval
+// segments over the whole file.
+class RowsBrowser : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit RowsBrowser(QWidget* parent = nullptr);
+    ~RowsBrowser() override;
+
+    // Opens a file with a layout (from the options in force); false, with the reason shown,
+    // when it cannot be read.
+    bool OpenFile(const QString& path, const LineLayout& layout);
+    const RowFile* File() const { return file_.get(); }
+
+    LineLayout Layout() const { return layout_; }
+    void SetLayout(const LineLayout& layout);
+
+    // Selects a line (1-based) and shows its row; false when it is not listed (yet).
+    bool GoToLine(std::int64_t line);
+    std::int64_t CurrentLine() const { return currentLine_; }  // 0-based, -1 for none
+
+    // Starts a find with what the find controls hold; false with the reason when they do not
+    // read.
+    bool Find();
+    void StopFind();
+    bool Finding() const { return finder_ != nullptr; }
+    void ShowAllRows();
+
+    QString RowText() const;
+    QString MatrixText() const;
+    bool SaveCircle(const QString& path) const;
+
+    // The chooser of the circle's image file; replaceable so that a script can answer it.
+    QFileDialog* SaveDialog() const { return saveDialog_; }
+
+private:
+    void BuildLayoutBox();
+    QWidget* BuildListPane();
+    QWidget* BuildFindBox();
+    QWidget* BuildRowPane();
+    void LayoutChanged();
+    void Tick();
+    void ShowIndexState();
+    void ShowFindState();
+    void FindEnded();
+    void CancelFind();
+    void ShowRow(std::int64_t line);
+    void ShowMatrix(const RowState& row);
+    void CopyRow();
+    void CopyMatrix();
+    void SaveCircleClick();
+
+    std::unique_ptr<RowFile> file_;
+    std::unique_ptr<RowFinder> finder_;
+    LineLayout layout_;
+    bool sizeChecked_ = false;
+    std::int64_t currentLine_ = -1;
+    std::optional<ReadRow> currentRow_;
+    bool updatingLayout_ = false;
+
+    RowListModel* model_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QGroupBox* GrpLayout = nullptr;
+    QSpinBox* SpinRowSize = nullptr;
+    QCheckBox* ChBNotes = nullptr;
+    QComboBox* CBNotesBase = nullptr;
+    QCheckBox* ChBIntervals = nullptr;
+    QComboBox* CBIntervalsBase = nullptr;
+    QCheckBox* ChBSepFields = nullptr;
+    QLineEdit* EdtListSep = nullptr;
+    QLineEdit* EdtFieldSep = nullptr;
+    QLabel* LblIndex = nullptr;
+    QPushButton* ButStopIndex = nullptr;
+    QSpinBox* SpinGotoLine = nullptr;
+    QPushButton* ButGoto = nullptr;
+    QTableView* RowTable = nullptr;
+    QComboBox* CBFindKind = nullptr;
+    QLineEdit* EdtFind = nullptr;
+    QSpinBox* SpinFindPosition = nullptr;
+    QPushButton* ButFind = nullptr;
+    QPushButton* ButShowAll = nullptr;
+    QProgressBar* FindProgress = nullptr;
+    QLabel* LblFind = nullptr;
+    QLabel* LblLine = nullptr;
+    RowCircle* Circle = nullptr;
+    QLabel* LblIntervals = nullptr;
+    QTableWidget* MatrixTable = nullptr;
+    QPushButton* ButCopyRow = nullptr;
+    QPushButton* ButCopyMatrix = nullptr;
+    QPushButton* ButSaveCircle = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
+};
+
+}  // namespace dodeko
