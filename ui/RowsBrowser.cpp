@@ -352,9 +352,11 @@ void RowsBrowser::LayoutChanged() {
 }
 
 void RowsBrowser::Tick() {
+    // Whether the index had ended is taken before its count, so that the last count is shown.
+    const bool indexEnded = !file_ || file_->Indexed();
     ShowIndexState();
     ShowFindState();
-    if (!Finding() && (!file_ || file_->Indexed())) timer_->stop();
+    if (!Finding() && indexEnded) timer_->stop();
 }
 
 void RowsBrowser::ShowIndexState() {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -320,6 +321,57 @@ private slots:
         QCOMPARE(Notes()->text(), QStringLiteral("0,2"));
         QCOMPARE(w->StatusText(), QString());
         QVERIFY(!w->IsRunning());
+    }
+
+    // The file of a run opens in the rows browser from the status bar, and any file from
+    // File > Open Rows..., which comes before Exit.
+    void showRowsAfterARun() {
+        const QList<QAction*> file = Get<QMenu>("MItmFile")->actions();
+        QCOMPARE(file.first()->objectName(), QStringLiteral("ItmOpenRows"));
+        QCOMPARE(file.first()->text(), QStringLiteral("&Open Rows..."));
+        QCOMPARE(file.last()->objectName(), QStringLiteral("ItmExit"));
+        QCOMPARE(file.last()->text(), QStringLiteral("E&xit"));
+        auto* showRows = Get<QToolButton>("ButShowRows");
+        QVERIFY(!showRows->isVisible());
+
+        Scale()->setValue(6);
+        Paste(Notes(), QStringLiteral("0"));
+        const QString path = File(QStringLiteral("six.txt"));
+        AnswerSaveDialog(path);
+        w->Run();
+        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("120 rows generated."), 10000);
+        QVERIFY(showRows->isVisible());
+        QCOMPARE(showRows->accessibleName(), QStringLiteral("Show rows"));
+        QTest::mouseClick(showRows, Qt::LeftButton);
+        dodeko::RowsBrowser* browser = w->Browser();
+        QVERIFY(browser && browser->isVisible());
+        QCOMPARE(QString::fromStdString(browser->File()->Path()), path);
+        QCOMPARE(browser->Layout().RowSize, 6);
+        QTRY_COMPARE(browser->File()->LineCount(), 120);
+        QTRY_COMPARE(browser->CurrentLine(), 0);
+        QCOMPARE(browser->RowText(), QStringLiteral("0 1 2 3 4 5"));
+
+        // A new run hides the button until it ends.
+        Paste(Notes(), QStringLiteral("0,1,2,3"));
+        AnswerSaveDialog(File(QStringLiteral("two.txt")));
+        w->Run();
+        QVERIFY(!showRows->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("2 rows generated."), 10000);
+
+        auto* timer = new QTimer(w.get());
+        connect(timer, &QTimer::timeout, w.get(), [this, timer] {
+            QFileDialog* dialog = w->OpenDialog();
+            if (!dialog->isVisible()) return;
+            timer->stop();
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(File(QStringLiteral("two.txt")));
+            static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+        });
+        timer->start(10);
+        Action("ItmOpenRows")->trigger();
+        QCOMPARE(QFileInfo(QString::fromStdString(w->Browser()->File()->Path())).fileName(),
+                 QStringLiteral("two.txt"));
+        QTRY_COMPARE(w->Browser()->File()->LineCount(), 2);
     }
 
     void enterPressesRun() {

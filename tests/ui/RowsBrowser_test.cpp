@@ -1,0 +1,205 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSvgRenderer>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "tests/ui/UiTestSupport.h"
+#include "ui/RowsBrowser.h"
+
+using dodeko::LineLayout;
+using dodeko::OutputSettings;
+using dodeko::RowsBrowser;
+using dodeko::RowType;
+
+class RowsBrowserTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RowsBrowser> b;
+    QTemporaryDir dir;
+
+    template <class T>
+    T* Get(const char* name) {
+        return dodeko::test::Child<T>(b.get(), name);
+    }
+    QString File(const QString& name) { return dir.filePath(name); }
+    QString Write(const QString& name, const QByteArray& text) {
+        QFile f(File(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) return {};
+        return f.fileName();
+    }
+    void Open(const QString& path, const LineLayout& layout) {
+        QVERIFY(b->OpenFile(path, layout));
+        QTRY_VERIFY(b->File()->Indexed());
+        QTRY_VERIFY(b->CurrentLine() >= 0);
+    }
+    QString LineText() { return Get<QLabel>("LblLine")->text(); }
+    // The notes of a line of the notes-only layout, blank-separated as the row is copied.
+    static QString NotesOf(const QByteArray& line) {
+        return QString::fromLatin1(line).trimmed().replace(QLatin1Char(','), QLatin1Char(' '));
+    }
+
+private slots:
+    void init() {
+        b = std::make_unique<RowsBrowser>();
+        b->show();
+    }
+    void cleanup() { b.reset(); }
+
+    // The layout controls follow the layout handed in; a layout that does not fit makes every
+    // line unreadable, and the right one makes them read again.
+    void readsTheLayoutItIsGiven() {
+        OutputSettings s;
+        s.NotesBase = 1;
+        s.SaveIntervals = true;
+        s.IntervalsOffset = -1;
+        s.SeparateFields = true;
+        s.SaveMissingInterval = true;
+        s.ListSeparator = ';';
+        s.FieldSeparator = '|';
+        const QString path = File(QStringLiteral("six.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt1, 6, "0", s));
+        Open(path, LineLayout::From(s, 6));
+        QCOMPARE(Get<QLineEdit>("EdtListSep")->text(), QStringLiteral(";"));
+        QCOMPARE(Get<QComboBox>("CBIntervalsBase")->currentIndex(), 0);
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(b->File()->LineCount(), lines.size() - 1);
+        auto* model = Get<QTableView>("RowTable")->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            QVERIFY2(!model->index(row, 1).data(Qt::ToolTipRole).isValid(),
+                     qPrintable(model->index(row, 1).data().toString()));
+        QVERIFY(b->GoToLine(3));
+        QByteArray notes = lines[2].left(lines[2].indexOf('|') - 1);
+        QCOMPARE(b->RowText(), NotesOf(notes.replace(';', ',')));
+
+        Get<QCheckBox>("ChBSepFields")->setChecked(false);
+        QVERIFY(LineText().startsWith(QStringLiteral("Line 3 does not read: expected")));
+        QVERIFY(model->index(0, 1).data(Qt::ToolTipRole).toString().startsWith(
+            QStringLiteral("Line 1 does not read")));
+        QVERIFY(!Get<QPushButton>("ButCopyRow")->isEnabled());
+        Get<QCheckBox>("ChBSepFields")->setChecked(true);
+        QVERIFY(LineText().startsWith(QStringLiteral("Line 3: ")));
+        QVERIFY(Get<QPushButton>("ButCopyRow")->isEnabled());
+    }
+
+    // A scale size that does not read the first line is corrected from it; a line that does
+    // not read is listed with its number and said to be so.
+    void guessesTheSizeAndShowsBadLines() {
+        const QString path = Write(QStringLiteral("bad.txt"),
+                                   "0,1,3,2\r\n0,3,1,2\r\n0,3,3,2\r\n0,2,1,3\r\n");
+        LineLayout layout;
+        layout.RowSize = 12;
+        Open(path, layout);
+        QCOMPARE(Get<QSpinBox>("SpinRowSize")->value(), 4);
+        QCOMPARE(b->Layout().RowSize, 4);
+        QCOMPARE(b->RowText(), QStringLiteral("0 1 3 2"));
+        QVERIFY(b->GoToLine(3));
+        QCOMPARE(LineText(), QStringLiteral("Line 3 does not read: note 3 occurs twice"));
+        QVERIFY(!Get<QTableWidget>("MatrixTable")->rowCount());
+        QVERIFY(b->GoToLine(4));
+        QCOMPARE(b->RowText(), QStringLiteral("0 2 1 3"));
+        QVERIFY(!b->GoToLine(5));
+        QCOMPARE(LineText(), QStringLiteral("There is no line 5."));
+        QCOMPARE(b->CurrentLine(), 3);
+    }
+
+    // The textbook layout of the matrix, the copies, and the circle saved in both formats.
+    void matrixCopiesAndPictures() {
+        const QString path = Write(QStringLiteral("one.txt"), "1,2,0,3\r\n");
+        LineLayout layout;
+        layout.RowSize = 4;
+        Open(path, layout);
+        auto* matrix = Get<QTableWidget>("MatrixTable");
+        QCOMPARE(matrix->rowCount(), 6);
+        QCOMPARE(matrix->item(0, 1)->text(), QStringLiteral("I1"));
+        QCOMPARE(matrix->item(1, 0)->text(), QStringLiteral("P1"));
+        QCOMPARE(matrix->item(2, 0)->text(), QStringLiteral("P0"));
+        QCOMPARE(matrix->item(2, 5)->text(), QStringLiteral("R0"));
+        QCOMPARE(matrix->item(5, 3)->text(), QStringLiteral("RI0"));
+        QCOMPARE(matrix->item(2, 3)->text(), QStringLiteral("3"));
+        QCOMPARE(Get<QLabel>("LblIntervals")->text(), QStringLiteral("Intervals: 1 2 3"));
+
+        QTest::mouseClick(Get<QPushButton>("ButCopyRow"), Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1 2 0 3"));
+        QTest::mouseClick(Get<QPushButton>("ButCopyMatrix"), Qt::LeftButton);
+        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("  P0   0   1   3   2  R0\n")));
+
+        QVERIFY(b->SaveCircle(File(QStringLiteral("circle.png"))));
+        QImage png(File(QStringLiteral("circle.png")));
+        QCOMPARE(png.size(), QSize(800, 800));
+        QVERIFY(png.pixelColor(400, 400) != png.pixelColor(2, 2) ||
+                png.pixelColor(400, 60) != png.pixelColor(2, 2));  // something is drawn
+        QVERIFY(b->SaveCircle(File(QStringLiteral("circle.svg"))));
+        QSvgRenderer svg(File(QStringLiteral("circle.svg")));
+        QVERIFY(svg.isValid());
+        QCOMPARE(svg.viewBox(), QRect(0, 0, 800, 800));
+    }
+
+    // Rows holding a segment, found over the whole file and listed alone with their line
+    // numbers; a segment no row can hold is refused with the reason.
+    void findsSegments() {
+        const QString path = File(QStringLiteral("allint.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0"));
+        Open(path, LineLayout{});
+        QCOMPARE(b->File()->LineCount(), 3856);
+
+        // The rows whose notes begin 0, 1, 3 (intervals 1, 2), counted from the text.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<int> expected;
+        int number = 0;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (++number && line.startsWith("0,1,3,")) expected << number;
+
+        Get<QComboBox>("CBFindKind")->setCurrentIndex(1);
+        Get<QLineEdit>("EdtFind")->setText(QStringLiteral("1, 2"));
+        Get<QSpinBox>("SpinFindPosition")->setValue(1);
+        QTest::mouseClick(Get<QPushButton>("ButFind"), Qt::LeftButton);
+        QTRY_VERIFY(!b->Finding());
+        QCOMPARE(Get<QLabel>("LblFind")->text(), QStringLiteral("%1 rows found").arg(expected.size()));
+        auto* model = Get<QTableView>("RowTable")->model();
+        QCOMPARE(model->rowCount(), expected.size());
+        for (int row = 0; row < model->rowCount(); ++row)
+            QCOMPARE(model->index(row, 0).data().toInt(), expected[row]);
+        QCOMPARE(b->CurrentLine(), expected[0] - 1);
+        QVERIFY(!b->GoToLine(expected.last() + 1));
+        QVERIFY(LineText().contains(QStringLiteral("not among the rows found")));
+
+        // Anywhere: more rows than at the start.
+        Get<QSpinBox>("SpinFindPosition")->setValue(0);
+        QVERIFY(b->Find());
+        QCOMPARE(Get<QPushButton>("ButFind")->text(), QStringLiteral("Stop"));
+        QTRY_VERIFY(!b->Finding());
+        QVERIFY(model->rowCount() > expected.size());
+
+        QTest::mouseClick(Get<QPushButton>("ButShowAll"), Qt::LeftButton);
+        QCOMPARE(model->rowCount(), 3856);
+
+        Get<QLineEdit>("EdtFind")->setText(QStringLiteral("1 11"));
+        QVERIFY(!b->Find());
+        QCOMPARE(Get<QLabel>("LblFind")->text(),
+                 QStringLiteral("no row holds these intervals: they come back to a note"));
+    }
+
+    void refusesAFileItCannotRead() {
+        QVERIFY(!b->OpenFile(File(QStringLiteral("none.txt")), LineLayout{}));
+        QVERIFY(Get<QLabel>("LblIndex")->text().startsWith(QStringLiteral("Cannot open")));
+        QVERIFY(!b->File());
+    }
+};
+
+QTEST_MAIN(RowsBrowserTest)
+#include "RowsBrowser_test.moc"
