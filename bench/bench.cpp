@@ -1,6 +1,7 @@
 // dodeko-bench: fixed search cases, one line each, then a total.
 //   dodeko-bench [--dir FOLDER] [--runs N] [--no-baseline] [--long] [CASE...]
 // Long cases (minutes) run only with --long or when named.
+// Reading cases write the file they read to FOLDER once (about 1 GB for size 12).
 // File cases write to FOLDER (default: the current folder) and are compared with a plain
 // write(2) of the same number of bytes, in 1 MiB blocks, to the same folder. With --runs N
 // every case runs N times (file cases alternating with the plain write) and medians are shown.
@@ -16,10 +17,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ParallelRun.h"
 #include "engine/RowCount.h"
+#include "engine/RowFile.h"
+#include "engine/RowFind.h"
 #include "engine/Search.h"
 
 namespace {
@@ -28,8 +32,10 @@ using namespace dodeko;
 using Clock = std::chrono::steady_clock;
 
 // How a case runs: one search as the desktop program runs it, the search split over threads
-// into a file, or a count on threads by the symmetries of the rows.
-enum class How { Search, ParallelFile, Count };
+// into a file, a count on threads by the symmetries of the rows, or the result file of the
+// search read back as the rows browser reads it: the time to its first rows, to its whole
+// line index, and to a find over it, each from a cold cache.
+enum class How { Search, ParallelFile, Count, FirstRows, WholeIndex, Find };
 
 struct Case {
     const char* name;
@@ -54,6 +60,9 @@ const Case kCases[] = {
     {"allint1-15-count-2t", RowType::AllInt1, 15, false, How::Count, 2},
     {"allint1-16-count-2t", RowType::AllInt1, 16, false, How::Count, 2},
     {"allint-20-count-2t", RowType::AllInt, 20, false, How::Count, 2, true},
+    {"all-12-first-rows", RowType::All, 12, false, How::FirstRows},
+    {"all-12-index", RowType::All, 12, false, How::WholeIndex},
+    {"all-12-find", RowType::All, 12, false, How::Find},
 };
 
 double Seconds(Clock::time_point since) {
@@ -85,6 +94,7 @@ double PlainWrite(const std::string& path, std::uint64_t bytes) {
     return s;
 }
 
+
 struct Measured {
     RowCounter rows;
     double seconds;
@@ -92,8 +102,68 @@ struct Measured {
     bool error;
 };
 
+// The result file the reading cases share, written once (not timed) and removed at the end.
+std::string gRowsFile;
+
+bool IsReading(How how) {
+    return how == How::FirstRows || how == How::WholeIndex || how == How::Find;
+}
+
+// The file of the case's search, with the default line, out of the page cache.
+bool PrepareRowsFile(const Case& c, const std::string& path) {
+    if (gRowsFile != path) {
+        RowState row;
+        row.RowSize = c.rowSize;
+        row.NoteCount = 1;
+        row.StartPosition = 2;
+        OutputOptions options;
+        ResultWriter file(path);
+        RunContext run;
+        Generate({run, row, file, options}, c.type);
+        if (file.Error()) return false;
+        gRowsFile = path;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    return true;
+}
+
+// Opens the file as the browser does and waits for the case's moment: 100 lines indexed, the
+// whole index, or a find of the notes 11, 10 anywhere.
+Measured ReadCase(const Case& c, const std::string& path) {
+    if (!PrepareRowsFile(c, path)) return {0, 0, 0, true};
+    const auto start = Clock::now();
+    auto file = RowFile::Open(path, nullptr);
+    if (!file) return {0, 0, 0, true};
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::microseconds(100)); };
+    std::int64_t rows = 0;
+    switch (c.how) {
+        case How::FirstRows:
+            while (file->LineCount() < 100 && !file->Indexed()) pause();
+            rows = file->LineCount();
+            break;
+        case How::WholeIndex:
+            file->WaitIndexed();
+            rows = file->LineCount();
+            break;
+        default: {
+            LineLayout layout;
+            layout.RowSize = c.rowSize;
+            RowFinder finder(*file, layout, SegmentQuery{false, {11, 10}, 0});
+            while (!finder.Done()) pause();
+            rows = finder.MatchCount();
+        }
+    }
+    const double s = Seconds(start);
+    return {rows, s, file->Text().size(), false};
+}
+
 // One search of the case from the first note 0, with the default line when it writes a file.
 Measured RunCase(const Case& c, const std::string& path) {
+    if (IsReading(c.how)) return ReadCase(c, path);
     RowState row;
     row.RowSize = c.rowSize;
     row.NoteCount = 1;
@@ -116,6 +186,8 @@ Measured RunCase(const Case& c, const std::string& path) {
         case How::Count:
             end = CountRows({c.type, row, c.threads, true}, run);
             break;
+        default:
+            break;  // read back in ReadCase
     }
     const double s = Seconds(start);
     if (c.toFile) std::filesystem::remove(path);
@@ -166,7 +238,9 @@ int main(int argc, char** argv) {
     for (const Case& c : kCases) {
         const bool named = std::find(only.begin(), only.end(), c.name) != only.end();
         if (only.empty() ? c.longCase && !longCases : !named) continue;
-        const std::string path = dir + "/dodeko-bench-" + c.name + ".txt";
+        const std::string path = IsReading(c.how) ? dir + "/dodeko-bench-rows-" +
+                                                        std::to_string(c.rowSize) + ".txt"
+                                                  : dir + "/dodeko-bench-" + c.name + ".txt";
         // Search and plain write take turns, so that both see the same state of the machine.
         std::vector<double> seconds, plains, ratios;
         Measured m{};
@@ -191,6 +265,7 @@ int main(int argc, char** argv) {
         totalRows += m.rows;
         totalSeconds += s;
     }
+    if (!gRowsFile.empty()) std::filesystem::remove(gRowsFile);
     std::printf("%-20s %12lld %9.3f %14.0f\n", "total", static_cast<long long>(totalRows),
                 totalSeconds, static_cast<double>(totalRows) / totalSeconds);
     return 0;

@@ -117,7 +117,7 @@ bool ReadRowLine(std::string_view line, const LineLayout& layout, ReadRow& out, 
         if (!CheckNotes(row, n, layout, r)) return false;
     }
     // 2. The intervals, and the missing interval when one follows.
-    std::array<std::int32_t, kMaxRowSize> written{};
+    std::array<std::int32_t, kMaxRowSize> written;  // only the first n - 1 are read
     if (layout.SaveIntervals) {
         if (layout.SaveNotes && !r.ExpectFieldBreak()) return false;
         if (!r.List(written.data(), n - 1)) return false;

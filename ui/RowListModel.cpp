@@ -3,7 +3,6 @@
 #include <QBrush>
 #include <QColor>
 #include <algorithm>
-#include <climits>
 #include <string>
 
 namespace dodeko {
@@ -14,7 +13,8 @@ void RowListModel::SetFile(const RowFile* file, const LineLayout& layout) {
     beginResetModel();
     file_ = file;
     layout_ = layout;
-    shown_ = 0;
+    total_ = 0;
+    first_ = 0;
     filtered_ = false;
     filter_.clear();
     endResetModel();
@@ -23,24 +23,28 @@ void RowListModel::SetFile(const RowFile* file, const LineLayout& layout) {
 
 void RowListModel::SetLayout(const LineLayout& layout) {
     layout_ = layout;
-    if (shown_ > 0) emit dataChanged(index(0, 0), index(shown_ - 1, 1));
+    if (Shown() > 0) emit dataChanged(index(0, 0), index(Shown() - 1, 1));
 }
 
-void RowListModel::Refresh() {
-    if (!file_ || filtered_) return;
-    // A table holds at most INT_MAX rows; longer files show their beginning.
-    const int lines = static_cast<int>(std::min<std::int64_t>(file_->LineCount(), INT_MAX));
-    if (lines <= shown_) return;
-    beginInsertRows({}, shown_, lines - 1);
-    shown_ = lines;
-    endInsertRows();
+bool RowListModel::Refresh() {
+    if (!file_ || filtered_) return false;
+    const std::int64_t lines = file_->LineCount();
+    if (lines <= total_) return false;
+    const int before = Shown();
+    total_ = lines;
+    if (Shown() != before) {
+        beginInsertRows({}, before, Shown() - 1);
+        endInsertRows();
+    }
+    return true;
 }
 
 void RowListModel::SetFilter(std::vector<std::int64_t> lines) {
     beginResetModel();
     filtered_ = true;
     filter_ = std::move(lines);
-    shown_ = static_cast<int>(std::min<std::size_t>(filter_.size(), INT_MAX));
+    total_ = static_cast<std::int64_t>(filter_.size());
+    first_ = 0;
     endResetModel();
 }
 
@@ -48,25 +52,47 @@ void RowListModel::ClearFilter() {
     beginResetModel();
     filtered_ = false;
     filter_.clear();
-    shown_ = 0;
+    total_ = 0;
+    first_ = 0;
     endResetModel();
     Refresh();
 }
 
-std::int64_t RowListModel::LineAt(int row) const {
-    if (row < 0 || row >= shown_) return -1;
-    return filtered_ ? filter_[static_cast<std::size_t>(row)] : row;
+std::int64_t RowListModel::LineAtPlace(std::int64_t place) const {
+    if (place < 0 || place >= total_) return -1;
+    return filtered_ ? filter_[static_cast<std::size_t>(place)] : place;
 }
 
-int RowListModel::RowOf(std::int64_t line) const {
-    if (!filtered_) return line >= 0 && line < shown_ ? static_cast<int>(line) : -1;
-    const auto it = std::lower_bound(filter_.begin(), filter_.begin() + shown_, line);
-    return it != filter_.begin() + shown_ && *it == line ? static_cast<int>(it - filter_.begin())
-                                                         : -1;
+std::int64_t RowListModel::PlaceOf(std::int64_t line) const {
+    if (!filtered_) return line >= 0 && line < total_ ? line : -1;
+    const auto it = std::lower_bound(filter_.begin(), filter_.end(), line);
+    return it != filter_.end() && *it == line ? it - filter_.begin() : -1;
+}
+
+void RowListModel::SetPage(std::int64_t first, int rows) {
+    first = std::clamp<std::int64_t>(first, 0, std::max<std::int64_t>(0, total_ - 1));
+    rows = std::max(1, rows);
+    if (first == first_ && rows == pageRows_) return;
+    const int before = Shown();
+    first_ = first;
+    pageRows_ = rows;
+    const int after = Shown();
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        endInsertRows();
+    }
+    if (after > 0) emit dataChanged(index(0, 0), index(after - 1, 1));
+}
+
+int RowListModel::Shown() const {
+    return static_cast<int>(std::clamp<std::int64_t>(total_ - first_, 0, pageRows_));
 }
 
 int RowListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : shown_;
+    return parent.isValid() ? 0 : Shown();
 }
 
 int RowListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
@@ -76,12 +102,10 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const {
     if (!file_ || line < 0) return {};
     if (role == Qt::TextAlignmentRole && index.column() == 0)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole &&
-        role != Qt::AccessibleTextRole)
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole)
         return {};
     if (index.column() == 0) {
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return QString::number(line + 1);
+        if (role == Qt::DisplayRole) return QString::number(line + 1);
         return {};
     }
     const std::string_view text = file_->Line(line);
@@ -89,10 +113,8 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const {
         return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     ReadRow row;
     std::string why;
-    const bool reads = ReadRowLine(text, layout_, row, &why);
-    if (role == Qt::ForegroundRole) return reads ? QVariant() : QVariant(QBrush(QColor(190, 0, 0)));
-    const QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    if (reads) return role == Qt::AccessibleTextRole ? shown : QVariant();
+    if (ReadRowLine(text, layout_, row, &why)) return {};
+    if (role == Qt::ForegroundRole) return QBrush(QColor(190, 0, 0));
     return tr("Line %1 does not read: %2").arg(line + 1).arg(QString::fromStdString(why));
 }
 

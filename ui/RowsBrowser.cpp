@@ -15,14 +15,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
 #include <climits>
 
 #include "engine/RowMatrix.h"
@@ -173,18 +177,28 @@ QWidget* RowsBrowser::BuildListPane() {
     RowTable->setWordWrap(false);
     RowTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     RowTable->verticalHeader()->hide();
-    // Fixed heights: the table then never measures its rows, however many there are.
     RowTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     RowTable->verticalHeader()->setDefaultSectionSize(RowTable->fontMetrics().height() + 4);
     RowTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     RowTable->horizontalHeader()->resizeSection(
         0, RowTable->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 8);
     RowTable->horizontalHeader()->setStretchLastSection(true);
+    // The table holds only the rows in view; this scroll bar moves them over the whole list.
+    RowTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RowTable->installEventFilter(this);
+    RowTable->viewport()->installEventFilter(this);
+    RowScroll = Named(new QScrollBar(Qt::Vertical, pane), "RowScroll", tr("Place in the rows"));
+    RowScroll->setRange(0, 0);
+    connect(RowScroll, &QScrollBar::valueChanged, this, &RowsBrowser::PageMoved);
     connect(RowTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) ShowRow(model_->LineAt(current.row()));
+                if (!selecting_ && current.isValid()) ShowRow(model_->LineAt(current.row()));
             });
-    column->addWidget(RowTable, 1);
+    auto* listRow = new QHBoxLayout;
+    listRow->setSpacing(0);
+    listRow->addWidget(RowTable, 1);
+    listRow->addWidget(RowScroll);
+    column->addLayout(listRow, 1);
     column->addWidget(BuildFindBox());
     return pane;
 }
@@ -302,6 +316,8 @@ bool RowsBrowser::OpenFile(const QString& path, const LineLayout& layout) {
     }
     sizeChecked_ = false;
     model_->SetFile(file_.get(), layout_);
+    RowScroll->setValue(0);
+    UpdatePage();
     LblFind->clear();
     ButShowAll->setEnabled(false);
     timer_->start();
@@ -357,11 +373,13 @@ void RowsBrowser::Tick() {
     ShowIndexState();
     ShowFindState();
     if (!Finding() && indexEnded) timer_->stop();
+    // Quick looks until the first rows are in, so that they show at once.
+    timer_->setInterval(model_->Total() > 0 ? 100 : 10);
 }
 
 void RowsBrowser::ShowIndexState() {
     if (!file_) return;
-    model_->Refresh();
+    if (model_->Refresh()) UpdatePage();
     const std::int64_t lines = file_->LineCount();
     // 1. Once the first line is in: a layout that does not read it may have the wrong scale
     //    size; one that reads it wins.
@@ -374,7 +392,7 @@ void RowsBrowser::ShowIndexState() {
         }
     }
     // 2. The first row shows at once.
-    if (currentLine_ < 0 && model_->rowCount() > 0 && !model_->Filtered()) GoToLine(1);
+    if (currentLine_ < 0 && model_->Total() > 0 && !model_->Filtered()) GoToLine(1);
     // 3. How far the index has got.
     QString text;
     if (!file_->Indexed())
@@ -393,8 +411,8 @@ void RowsBrowser::ShowIndexState() {
 }
 
 bool RowsBrowser::GoToLine(std::int64_t line) {
-    const int row = model_->RowOf(line - 1);
-    if (row < 0) {
+    const std::int64_t place = model_->PlaceOf(line - 1);
+    if (place < 0) {
         QString why;
         if (model_->Filtered())
             why = tr("Line %1 is not among the rows found.").arg(Count(line));
@@ -406,12 +424,98 @@ bool RowsBrowser::GoToLine(std::int64_t line) {
         LblLine->setAccessibleName(why);
         return false;
     }
-    const QModelIndex index = model_->index(row, 1);
-    RowTable->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    RowTable->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // In the middle of the page, as a jump lands in a text editor.
+    const std::int64_t first = std::max<std::int64_t>(0, place - FullRows() / 2);
+    RowScroll->setValue(static_cast<int>(std::min<std::int64_t>(first, RowScroll->maximum())));
     ShowRow(line - 1);
+    SelectCurrentInPage();
     return true;
+}
+
+// --- The page in view ----------------------------------------------------------------------
+
+int RowsBrowser::FullRows() const {
+    const int height = RowTable->verticalHeader()->defaultSectionSize();
+    return std::max(1, RowTable->viewport()->height() / std::max(1, height));
+}
+
+void RowsBrowser::UpdatePage() {
+    const int rows = FullRows();
+    const std::int64_t last = std::max<std::int64_t>(0, model_->Total() - rows);
+    // A scroll bar counts in int: a list longer than that is reached by Go to line.
+    RowScroll->setRange(0, static_cast<int>(std::min<std::int64_t>(last, INT_MAX)));
+    RowScroll->setPageStep(rows);
+    RowScroll->setSingleStep(1);
+    model_->SetPage(RowScroll->value(), rows + 1);  // and the row cut by the bottom edge
+    SelectCurrentInPage();
+}
+
+void RowsBrowser::PageMoved(int first) {
+    model_->SetPage(first, FullRows() + 1);
+    SelectCurrentInPage();
+}
+
+// The current row, selected when the page shows it.
+void RowsBrowser::SelectCurrentInPage() {
+    const std::int64_t place = model_->PlaceOf(currentLine_);
+    const std::int64_t row = place - model_->First();
+    selecting_ = true;
+    if (place >= 0 && row < model_->rowCount())
+        RowTable->selectionModel()->setCurrentIndex(
+            model_->index(static_cast<int>(row), 1),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        RowTable->selectionModel()->clear();
+    selecting_ = false;
+}
+
+// The keyboard moves the current row over the whole list, the page following it.
+void RowsBrowser::MoveTo(std::int64_t place) {
+    if (model_->Total() == 0) return;
+    place = std::clamp<std::int64_t>(place, 0, model_->Total() - 1);
+    const int rows = FullRows();
+    std::int64_t first = model_->First();
+    if (place < first) first = place;
+    if (place >= first + rows) first = place - rows + 1;
+    RowScroll->setValue(static_cast<int>(std::min<std::int64_t>(first, RowScroll->maximum())));
+    ShowRow(model_->LineAtPlace(place));
+    SelectCurrentInPage();
+}
+
+bool RowsBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == RowTable->viewport() && event->type() == QEvent::Resize) {
+        UpdatePage();
+    } else if (watched == RowTable->viewport() && event->type() == QEvent::Wheel) {
+        const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
+        RowScroll->setValue(RowScroll->value() - notches * 3);
+        return true;
+    } else if (watched == RowTable && event->type() == QEvent::KeyPress) {
+        const std::int64_t place = model_->PlaceOf(currentLine_);
+        const int rows = FullRows();
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Up:
+                MoveTo(place - 1);
+                return true;
+            case Qt::Key_Down:
+                MoveTo(place + 1);
+                return true;
+            case Qt::Key_PageUp:
+                MoveTo(place - rows);
+                return true;
+            case Qt::Key_PageDown:
+                MoveTo(place + rows);
+                return true;
+            case Qt::Key_Home:
+                MoveTo(0);
+                return true;
+            case Qt::Key_End:
+                MoveTo(model_->Total() - 1);
+                return true;
+            default:
+                break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void RowsBrowser::ShowRow(std::int64_t line) {
@@ -483,7 +587,8 @@ void RowsBrowser::ShowMatrix(const RowState& row) {
         for (int j = 0; j < n; ++j)
             put(k + 1, j + 1, std::to_string(ShownNote(layout_, matrix.At(k, j))), false);
     }
-    const int width = MatrixTable->fontMetrics().horizontalAdvance(QStringLiteral("RI100")) + 6;
+    const QString widest = QStringLiteral("RI") + QString::number(ShownNote(layout_, n - 1));
+    const int width = QFontMetrics(bold).horizontalAdvance(widest) + 10;
     for (int c = 0; c < n + 2; ++c) MatrixTable->setColumnWidth(c, width);
     for (int r = 0; r < n + 2; ++r)
         MatrixTable->setRowHeight(r, MatrixTable->fontMetrics().height() + 4);
@@ -576,6 +681,8 @@ void RowsBrowser::FindEnded() {
     const std::size_t kept = finder_->Matches().size();
     model_->SetFilter(finder_->Matches());
     finder_.reset();
+    RowScroll->setValue(0);
+    UpdatePage();
     QString text = count == 1 ? tr("1 row found") : tr("%1 rows found").arg(Count(count));
     if (stopped) text += tr(" before the find was stopped");
     if (static_cast<std::int64_t>(kept) < count)
@@ -586,8 +693,8 @@ void RowsBrowser::FindEnded() {
     ButFind->setText(tr("Find"));
     ButFind->setAccessibleName(tr("Find"));
     ButShowAll->setEnabled(true);
-    if (model_->rowCount() > 0)
-        GoToLine(model_->LineAt(0) + 1);
+    if (model_->Total() > 0)
+        GoToLine(model_->LineAtPlace(0) + 1);
     else
         ShowRow(-1);
 }
@@ -595,6 +702,8 @@ void RowsBrowser::FindEnded() {
 void RowsBrowser::ShowAllRows() {
     const std::int64_t line = currentLine_;
     model_->ClearFilter();
+    RowScroll->setValue(0);
+    UpdatePage();
     ButShowAll->setEnabled(false);
     if (line >= 0 && !GoToLine(line + 1)) ShowRow(-1);
 }

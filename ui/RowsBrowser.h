@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QScrollBar;
 class QPushButton;
 class QSpinBox;
 class QTableView;
@@ -76,6 +77,13 @@ private:
     void FindEnded();
     void CancelFind();
     void ShowRow(std::int64_t line);
+    // The page of the list in view, moved by its own scroll bar over the whole list.
+    int FullRows() const;
+    void UpdatePage();
+    void PageMoved(int first);
+    void MoveTo(std::int64_t place);
+    void SelectCurrentInPage();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void ShowMatrix(const RowState& row);
     void CopyRow();
     void CopyMatrix();
@@ -88,6 +96,7 @@ private:
     std::int64_t currentLine_ = -1;
     std::optional<ReadRow> currentRow_;
     bool updatingLayout_ = false;
+    bool selecting_ = false;
 
     RowListModel* model_ = nullptr;
     QTimer* timer_ = nullptr;
@@ -105,6 +114,7 @@ private:
     QSpinBox* SpinGotoLine = nullptr;
     QPushButton* ButGoto = nullptr;
     QTableView* RowTable = nullptr;
+    QScrollBar* RowScroll = nullptr;
     QComboBox* CBFindKind = nullptr;
     QLineEdit* EdtFind = nullptr;
     QSpinBox* SpinFindPosition = nullptr;

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "tests/ui/UiTestSupport.h"
+#include "ui/RowListModel.h"
 #include "ui/RowsBrowser.h"
 
 using dodeko::LineLayout;
@@ -44,6 +45,9 @@ private:
         QTRY_VERIFY(b->CurrentLine() >= 0);
     }
     QString LineText() { return Get<QLabel>("LblLine")->text(); }
+    dodeko::RowListModel* List() {
+        return static_cast<dodeko::RowListModel*>(Get<QTableView>("RowTable")->model());
+    }
     // The notes of a line of the notes-only layout, blank-separated as the row is copied.
     static QString NotesOf(const QByteArray& line) {
         return QString::fromLatin1(line).trimmed().replace(QLatin1Char(','), QLatin1Char(' '));
@@ -77,7 +81,9 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = f.readAll().split('\n');
         QCOMPARE(b->File()->LineCount(), lines.size() - 1);
-        auto* model = Get<QTableView>("RowTable")->model();
+        auto* model = List();
+        QCOMPARE(model->Total(), lines.size() - 1);
+        QVERIFY(model->rowCount() > 3);  // the page in view
         for (int row = 0; row < model->rowCount(); ++row)
             QVERIFY2(!model->index(row, 1).data(Qt::ToolTipRole).isValid(),
                      qPrintable(model->index(row, 1).data().toString()));
@@ -170,10 +176,11 @@ private slots:
         QTest::mouseClick(Get<QPushButton>("ButFind"), Qt::LeftButton);
         QTRY_VERIFY(!b->Finding());
         QCOMPARE(Get<QLabel>("LblFind")->text(), QStringLiteral("%1 rows found").arg(expected.size()));
-        auto* model = Get<QTableView>("RowTable")->model();
-        QCOMPARE(model->rowCount(), expected.size());
-        for (int row = 0; row < model->rowCount(); ++row)
-            QCOMPARE(model->index(row, 0).data().toInt(), expected[row]);
+        auto* model = List();
+        QCOMPARE(model->Total(), expected.size());
+        for (int place = 0; place < expected.size(); ++place)
+            QCOMPARE(model->LineAtPlace(place) + 1, expected[place]);
+        QCOMPARE(model->index(0, 0).data().toInt(), expected[0]);
         QCOMPARE(b->CurrentLine(), expected[0] - 1);
         QVERIFY(!b->GoToLine(expected.last() + 1));
         QVERIFY(LineText().contains(QStringLiteral("not among the rows found")));
@@ -183,10 +190,27 @@ private slots:
         QVERIFY(b->Find());
         QCOMPARE(Get<QPushButton>("ButFind")->text(), QStringLiteral("Stop"));
         QTRY_VERIFY(!b->Finding());
-        QVERIFY(model->rowCount() > expected.size());
+        QVERIFY(model->Total() > expected.size());
 
         QTest::mouseClick(Get<QPushButton>("ButShowAll"), Qt::LeftButton);
-        QCOMPARE(model->rowCount(), 3856);
+        QCOMPARE(model->Total(), 3856);
+
+        // The keyboard walks the whole list, the page following the current row.
+        auto* table = Get<QTableView>("RowTable");
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_End);
+        QCOMPARE(b->CurrentLine(), 3855);
+        QCOMPARE(table->currentIndex().row(), 3855 - model->First());
+        QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toInt(), 3856);
+        QTest::keyClick(table, Qt::Key_Home);
+        QTest::keyClick(table, Qt::Key_Down);
+        QCOMPARE(b->CurrentLine(), 1);
+        QTest::keyClick(table, Qt::Key_PageDown);
+        QTest::keyClick(table, Qt::Key_PageDown);
+        QVERIFY(b->CurrentLine() > model->PageRows());
+        QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toInt(), b->CurrentLine() + 1);
+        QVERIFY(b->GoToLine(2000));
+        QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toInt(), 2000);
 
         Get<QLineEdit>("EdtFind")->setText(QStringLiteral("1 11"));
         QVERIFY(!b->Find());
