@@ -336,7 +336,7 @@ private slots:
 
         Scale()->setValue(6);
         Paste(Notes(), QStringLiteral("0"));
-        const QString path = File(QStringLiteral("six.txt"));
+        const QString path = File(QStringLiteral("browsed.txt"));
         AnswerSaveDialog(path);
         w->Run();
         QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("120 rows generated."), 10000);
@@ -353,7 +353,7 @@ private slots:
 
         // A new run hides the button until it ends.
         Paste(Notes(), QStringLiteral("0,1,2,3"));
-        AnswerSaveDialog(File(QStringLiteral("two.txt")));
+        AnswerSaveDialog(File(QStringLiteral("browsed-two.txt")));
         w->Run();
         QVERIFY(!showRows->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("2 rows generated."), 10000);
@@ -364,13 +364,13 @@ private slots:
             if (!dialog->isVisible()) return;
             timer->stop();
             dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-                ->setText(File(QStringLiteral("two.txt")));
+                ->setText(File(QStringLiteral("browsed-two.txt")));
             static_cast<QDialog*>(dialog)->accept();  // as the Open button does
         });
         timer->start(10);
         Action("ItmOpenRows")->trigger();
         QCOMPARE(QFileInfo(QString::fromStdString(w->Browser()->File()->Path())).fileName(),
-                 QStringLiteral("two.txt"));
+                 QStringLiteral("browsed-two.txt"));
         QTRY_COMPARE(w->Browser()->File()->LineCount(), 2);
     }
 
