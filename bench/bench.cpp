@@ -94,7 +94,6 @@ double PlainWrite(const std::string& path, std::uint64_t bytes) {
     return s;
 }
 
-
 struct Measured {
     RowCounter rows;
     double seconds;
@@ -238,9 +237,9 @@ int main(int argc, char** argv) {
     for (const Case& c : kCases) {
         const bool named = std::find(only.begin(), only.end(), c.name) != only.end();
         if (only.empty() ? c.longCase && !longCases : !named) continue;
-        const std::string path = IsReading(c.how) ? dir + "/dodeko-bench-rows-" +
-                                                        std::to_string(c.rowSize) + ".txt"
-                                                  : dir + "/dodeko-bench-" + c.name + ".txt";
+        const std::string path =
+            IsReading(c.how) ? dir + "/dodeko-bench-rows-" + std::to_string(c.rowSize) + ".txt"
+                             : dir + "/dodeko-bench-" + c.name + ".txt";
         // Search and plain write take turns, so that both see the same state of the machine.
         std::vector<double> seconds, plains, ratios;
         Measured m{};

@@ -53,7 +53,9 @@ RowFile::~RowFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void RowFile::StopIndexing() { stop_.store(true, std::memory_order_relaxed); }
+void RowFile::StopIndexing() {
+    stop_.store(true, std::memory_order_relaxed);
+}
 
 void RowFile::WaitIndexed() {
     if (indexer_.joinable()) indexer_.join();
@@ -69,7 +71,8 @@ void RowFile::Release(std::size_t begin, std::size_t end) const {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     begin = (begin + page - 1) / page * page;
     end = end / page * page;
-    if (map_ && end > begin) ::madvise(static_cast<char*>(map_) + begin, end - begin, MADV_DONTNEED);
+    if (map_ && end > begin)
+        ::madvise(static_cast<char*>(map_) + begin, end - begin, MADV_DONTNEED);
 }
 
 void RowFile::BuildIndex() {

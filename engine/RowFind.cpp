@@ -37,8 +37,8 @@ std::optional<SegmentQuery> ReadSegment(std::string_view text, bool intervals,
         query.Values.push_back(*value - base);
         pos = end;
     }
-    if (query.Values.empty()) return fail(intervals ? "type the intervals to find"
-                                                    : "type the notes to find");
+    if (query.Values.empty())
+        return fail(intervals ? "type the intervals to find" : "type the notes to find");
     // A segment that plays a note twice is in no row: say so rather than find nothing.
     std::vector<bool> played(static_cast<std::size_t>(n), false);
     std::int32_t note = 0;
@@ -103,8 +103,7 @@ void RowFinder::Run() {
         const std::size_t end =
             found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : size;
         // 2. Lines that do not read never match.
-        if (ReadRowLine(text.substr(pos, end - pos), layout_, row) &&
-            RowMatches(row.Row, query_)) {
+        if (ReadRowLine(text.substr(pos, end - pos), layout_, row) && RowMatches(row.Row, query_)) {
             if (matches_.size() < kKeptMatches) matches_.push_back(line);
             ++count;
         }

@@ -126,7 +126,8 @@ bool ReadRowLine(std::string_view line, const LineLayout& layout, ReadRow& out, 
             if (!r.ExpectFieldBreak() || !r.Number(missing)) return false;
             missing -= layout.IntervalsOffset;
             if (missing < 0 || missing >= n)
-                return r.Fail("missing interval " + std::to_string(missing + layout.IntervalsOffset) +
+                return r.Fail("missing interval " +
+                              std::to_string(missing + layout.IntervalsOffset) +
                               " is outside the scale");
             out.Missing = missing;
         }

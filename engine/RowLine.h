@@ -29,8 +29,8 @@ struct LineLayout {
 // A row read back from a line. Without a notes field the notes are rebuilt from the
 // intervals, starting at note 0.
 struct ReadRow {
-    RowState Row;                // Notes[1..n], Intervals[1..n-1]
-    std::int32_t Missing = -1;   // the missing-interval field in internal units; -1 when absent
+    RowState Row;               // Notes[1..n], Intervals[1..n-1]
+    std::int32_t Missing = -1;  // the missing-interval field in internal units; -1 when absent
     bool NotesRebuilt = false;
 };
 

@@ -29,8 +29,8 @@ std::string RowMatrix::Text(const LineLayout& layout) const {
     // Every cell as wide as the widest label, right-aligned.
     std::size_t width = 0;
     for (std::int32_t k = 0; k < n_; ++k)
-        width = std::max({width, LineLabel(k, false, layout).size(),
-                          ColumnLabel(k, true, layout).size()});
+        width = std::max(
+            {width, LineLabel(k, false, layout).size(), ColumnLabel(k, true, layout).size()});
     auto cell = [width](const std::string& text) {
         return std::string(width + 1 - std::min(width, text.size()), ' ') + text;
     };

@@ -787,8 +787,8 @@ void TFrmMain::OpenRows(const QString& path) {
 }
 
 void TFrmMain::ItmOpenRowsClick() {
-    const QString folder = resultFileName_.isEmpty() ? resultsPath_
-                                                     : QFileInfo(resultFileName_).absolutePath();
+    const QString folder =
+        resultFileName_.isEmpty() ? resultsPath_ : QFileInfo(resultFileName_).absolutePath();
     openDialog_->setDirectory(IsResultsFolder(folder) ? folder : QDir::homePath());
     if (openDialog_->exec() != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return;
     OpenRows(openDialog_->selectedFiles().first());

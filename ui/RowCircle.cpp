@@ -109,7 +109,8 @@ void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
         const bool last = note == row.Notes[n];
         painter.setPen(QPen(kPathColour, last ? 2 : 1));
         painter.setBrush(first ? kPathColour : palette().color(QPalette::Base));
-        painter.drawEllipse(at(note, radius), first || last ? dot * 1.6 : dot, first || last ? dot * 1.6 : dot);
+        painter.drawEllipse(at(note, radius), first || last ? dot * 1.6 : dot,
+                            first || last ? dot * 1.6 : dot);
         if (n <= 48 || note % 2 == 0) {
             painter.setPen(palette().color(QPalette::Text));
             const QString text = QString::number(ShownNote(layout_, note));
@@ -120,14 +121,13 @@ void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
     }
 
     // 4. The caption, centred: first and last note, and the marked intervals in their colours.
-    std::vector<std::pair<QString, QColor>> parts{
-        {tr("from %1 to %2")
-             .arg(ShownNote(layout_, row.Notes[1]))
-             .arg(ShownNote(layout_, row.Notes[n])),
-         palette().color(QPalette::Text)}};
+    std::vector<std::pair<QString, QColor>> parts{{tr("from %1 to %2")
+                                                       .arg(ShownNote(layout_, row.Notes[1]))
+                                                       .arg(ShownNote(layout_, row.Notes[n])),
+                                                   palette().color(QPalette::Text)}};
     if (profile.Duplicated > 0) {
-        parts.push_back({tr("   twice: %1").arg(ShownInterval(layout_, profile.Duplicated)),
-                         kDuplicateColour});
+        parts.push_back(
+            {tr("   twice: %1").arg(ShownInterval(layout_, profile.Duplicated)), kDuplicateColour});
         parts.push_back(
             {tr("   missing: %1").arg(ShownInterval(layout_, profile.Missing)), kMissingColour});
     }

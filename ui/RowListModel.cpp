@@ -95,15 +95,16 @@ int RowListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Shown();
 }
 
-int RowListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+int RowListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
 
 QVariant RowListModel::data(const QModelIndex& index, int role) const {
     const std::int64_t line = LineAt(index.row());
     if (!file_ || line < 0) return {};
     if (role == Qt::TextAlignmentRole && index.column() == 0)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole)
-        return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole) return {};
     if (index.column() == 0) {
         if (role == Qt::DisplayRole) return QString::number(line + 1);
         return {};

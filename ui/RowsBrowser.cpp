@@ -12,10 +12,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -43,9 +43,13 @@ QLabel* BuddyLabel(QWidget* parent, const char* name, const QString& text, QWidg
     return label;
 }
 
-QString Count(std::int64_t value) { return QLocale().toString(static_cast<qlonglong>(value)); }
+QString Count(std::int64_t value) {
+    return QLocale().toString(static_cast<qlonglong>(value));
+}
 
-QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 }  // namespace
 
@@ -97,7 +101,8 @@ void RowsBrowser::BuildLayoutBox() {
     ChBNotes = Named(new QCheckBox(tr("Notes"), GrpLayout), "ChBNotes", tr("Notes"));
     CBNotesBase = Named(new QComboBox(GrpLayout), "CBNotesBase", tr("Notes base"));
     CBNotesBase->addItems({tr("base 0"), tr("base 1")});
-    ChBIntervals = Named(new QCheckBox(tr("Intervals"), GrpLayout), "ChBIntervals", tr("Intervals"));
+    ChBIntervals =
+        Named(new QCheckBox(tr("Intervals"), GrpLayout), "ChBIntervals", tr("Intervals"));
     CBIntervalsBase = Named(new QComboBox(GrpLayout), "CBIntervalsBase", tr("Intervals base"));
     CBIntervalsBase->addItems({tr("base 0"), tr("base 1"), tr("base 2")});
     ChBSepFields = Named(new QCheckBox(tr("Separate fields"), GrpLayout), "ChBSepFields",
@@ -142,8 +147,8 @@ QWidget* RowsBrowser::BuildListPane() {
     auto* indexRow = new QHBoxLayout;
     LblIndex = Named(new QLabel(pane), "LblIndex", QString());
     LblIndex->setAccessibleDescription(tr("Lines indexed"));
-    ButStopIndex = Named(new QPushButton(tr("Stop indexing"), pane), "ButStopIndex",
-                         tr("Stop indexing"));
+    ButStopIndex =
+        Named(new QPushButton(tr("Stop indexing"), pane), "ButStopIndex", tr("Stop indexing"));
     ButStopIndex->setEnabled(false);
     connect(ButStopIndex, &QPushButton::clicked, this, [this] {
         if (file_) file_->StopIndexing();
@@ -155,9 +160,8 @@ QWidget* RowsBrowser::BuildListPane() {
     auto* gotoRow = new QHBoxLayout;
     SpinGotoLine = Named(new QSpinBox(pane), "SpinGotoLine", tr("Go to line"));
     SpinGotoLine->setRange(1, INT_MAX);
-    SpinGotoLine->setMinimumWidth(SpinGotoLine->fontMetrics().horizontalAdvance(
-                                      QStringLiteral("0000000000")) +
-                                  30);
+    SpinGotoLine->setMinimumWidth(
+        SpinGotoLine->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 30);
     ButGoto = Named(new QPushButton(tr("Go"), pane), "ButGoto", tr("Go"));
     connect(ButGoto, &QPushButton::clicked, this, [this] { GoToLine(SpinGotoLine->value()); });
     connect(SpinGotoLine, &QSpinBox::editingFinished, this, [this] {
@@ -214,7 +218,8 @@ QWidget* RowsBrowser::BuildFindBox() {
     SpinFindPosition->setRange(0, kMaxRowSize);
     SpinFindPosition->setSpecialValueText(tr("anywhere"));
     ButFind = Named(new QPushButton(tr("Find"), box), "ButFind", tr("Find"));
-    ButShowAll = Named(new QPushButton(tr("Show all rows"), box), "ButShowAll", tr("Show all rows"));
+    ButShowAll =
+        Named(new QPushButton(tr("Show all rows"), box), "ButShowAll", tr("Show all rows"));
     ButShowAll->setEnabled(false);
     FindProgress = Named(new QProgressBar(box), "FindProgress", tr("Share of the file searched"));
     FindProgress->setRange(0, 1000);
@@ -270,8 +275,8 @@ QWidget* RowsBrowser::BuildRowPane() {
     ButCopyRow = Named(new QPushButton(tr("Copy row"), pane), "ButCopyRow", tr("Copy row"));
     ButCopyMatrix =
         Named(new QPushButton(tr("Copy matrix"), pane), "ButCopyMatrix", tr("Copy matrix"));
-    ButSaveCircle = Named(new QPushButton(tr("Save circle..."), pane), "ButSaveCircle",
-                          tr("Save circle..."));
+    ButSaveCircle =
+        Named(new QPushButton(tr("Save circle..."), pane), "ButSaveCircle", tr("Save circle..."));
     connect(ButCopyRow, &QPushButton::clicked, this, &RowsBrowser::CopyRow);
     connect(ButCopyMatrix, &QPushButton::clicked, this, &RowsBrowser::CopyMatrix);
     connect(ButSaveCircle, &QPushButton::clicked, this, &RowsBrowser::SaveCircleClick);
@@ -350,8 +355,8 @@ void RowsBrowser::LayoutChanged() {
     layout.IntervalsOffset = CBIntervalsBase->currentIndex() - 1;
     layout.SeparateFields = ChBSepFields->isChecked();
     // An empty separator field keeps the character it had.
-    layout.ListSeparator = EdtListSep->text().isEmpty() ? layout_.ListSeparator
-                                                        : EdtListSep->text().at(0).toLatin1();
+    layout.ListSeparator =
+        EdtListSep->text().isEmpty() ? layout_.ListSeparator : EdtListSep->text().at(0).toLatin1();
     layout.FieldSeparator = EdtFieldSep->text().isEmpty() ? layout_.FieldSeparator
                                                           : EdtFieldSep->text().at(0).toLatin1();
     CBNotesBase->setEnabled(layout.SaveNotes);
@@ -547,8 +552,7 @@ void RowsBrowser::ShowRow(std::int64_t line) {
         return;
     }
     Circle->SetRow(row, layout_);
-    QString intervals =
-        tr("Intervals: %1").arg(FromStd(RowIntervalsText(row.Row, layout_)));
+    QString intervals = tr("Intervals: %1").arg(FromStd(RowIntervalsText(row.Row, layout_)));
     const IntervalProfile profile = ProfileIntervals(row.Row);
     if (profile.Duplicated > 0)
         intervals += tr(" (%1 twice, %2 missing)")
@@ -603,14 +607,18 @@ QString RowsBrowser::MatrixText() const {
     return currentRow_ ? FromStd(RowMatrix(currentRow_->Row).Text(layout_)) : QString();
 }
 
-void RowsBrowser::CopyRow() { QApplication::clipboard()->setText(RowText()); }
+void RowsBrowser::CopyRow() {
+    QApplication::clipboard()->setText(RowText());
+}
 
-void RowsBrowser::CopyMatrix() { QApplication::clipboard()->setText(MatrixText()); }
+void RowsBrowser::CopyMatrix() {
+    QApplication::clipboard()->setText(MatrixText());
+}
 
 bool RowsBrowser::SaveCircle(const QString& path) const {
     if (!Circle->HasRow()) return false;
     return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) ? Circle->SaveSvg(path)
-                                                                       : Circle->SavePng(path);
+                                                                      : Circle->SavePng(path);
 }
 
 void RowsBrowser::SaveCircleClick() {

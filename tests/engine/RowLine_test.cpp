@@ -30,9 +30,9 @@ OutputSettings Settings(bool notes, bool intervals, bool separate, int notesBase
 // Every line the writer can produce reads back as the row it was written from.
 TEST(RowLine, ReadsBackEveryLayoutTheWriterProduces) {
     const OutputSettings layouts[] = {
-        Settings(true, false, false, 0, 0),      Settings(true, true, true, 1, -1),
-        Settings(true, true, false, 0, 1),       Settings(false, true, true, 0, 0),
-        Settings(false, true, false, 1, -1),     Settings(true, true, true, 0, 0, ',', ','),
+        Settings(true, false, false, 0, 0),         Settings(true, true, true, 1, -1),
+        Settings(true, true, false, 0, 1),          Settings(false, true, true, 0, 0),
+        Settings(false, true, false, 1, -1),        Settings(true, true, true, 0, 0, ',', ','),
         Settings(true, true, true, 1, 1, ' ', ' '), Settings(true, true, true, 0, 0, ';', '|'),
     };
     for (const OutputSettings& s : layouts) {

@@ -93,8 +93,10 @@ private slots:
 
         Get<QCheckBox>("ChBSepFields")->setChecked(false);
         QVERIFY(LineText().startsWith(QStringLiteral("Line 3 does not read: expected")));
-        QVERIFY(model->index(0, 1).data(Qt::ToolTipRole).toString().startsWith(
-            QStringLiteral("Line 1 does not read")));
+        QVERIFY(model->index(0, 1)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("Line 1 does not read")));
         QVERIFY(!Get<QPushButton>("ButCopyRow")->isEnabled());
         Get<QCheckBox>("ChBSepFields")->setChecked(true);
         QVERIFY(LineText().startsWith(QStringLiteral("Line 3: ")));
@@ -104,8 +106,8 @@ private slots:
     // A scale size that does not read the first line is corrected from it; a line that does
     // not read is listed with its number and said to be so.
     void guessesTheSizeAndShowsBadLines() {
-        const QString path = Write(QStringLiteral("bad.txt"),
-                                   "0,1,3,2\r\n0,3,1,2\r\n0,3,3,2\r\n0,2,1,3\r\n");
+        const QString path =
+            Write(QStringLiteral("bad.txt"), "0,1,3,2\r\n0,3,1,2\r\n0,3,3,2\r\n0,2,1,3\r\n");
         LineLayout layout;
         layout.RowSize = 12;
         Open(path, layout);
@@ -141,7 +143,8 @@ private slots:
         QTest::mouseClick(Get<QPushButton>("ButCopyRow"), Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1 2 0 3"));
         QTest::mouseClick(Get<QPushButton>("ButCopyMatrix"), Qt::LeftButton);
-        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("  P0   0   1   3   2  R0\n")));
+        QVERIFY(QApplication::clipboard()->text().contains(
+            QStringLiteral("  P0   0   1   3   2  R0\n")));
 
         QVERIFY(b->SaveCircle(File(QStringLiteral("circle.png"))));
         QImage png(File(QStringLiteral("circle.png")));
@@ -175,7 +178,8 @@ private slots:
         Get<QSpinBox>("SpinFindPosition")->setValue(1);
         QTest::mouseClick(Get<QPushButton>("ButFind"), Qt::LeftButton);
         QTRY_VERIFY(!b->Finding());
-        QCOMPARE(Get<QLabel>("LblFind")->text(), QStringLiteral("%1 rows found").arg(expected.size()));
+        QCOMPARE(Get<QLabel>("LblFind")->text(),
+                 QStringLiteral("%1 rows found").arg(expected.size()));
         auto* model = List();
         QCOMPARE(model->Total(), expected.size());
         for (int place = 0; place < expected.size(); ++place)

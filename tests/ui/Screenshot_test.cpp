@@ -2,19 +2,19 @@
 // and saves their pictures in the build folder.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QScreen>
 #include <QSpinBox>
 #include <QtTest>
 
+#include "tests/ui/UiTestSupport.h"
 #include "ui/DodekoAbout.h"
 #include "ui/DodekoMain.h"
 #include "ui/DodekoOptions.h"
 #include "ui/HelpWindow.h"
 #include "ui/RowsBrowser.h"
-#include "tests/ui/UiTestSupport.h"
 
 namespace {
 
