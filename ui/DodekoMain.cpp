@@ -713,6 +713,7 @@ void TFrmMain::Run() {
     resultFileName_ = saveDialog_->selectedFiles().first();
     const QString folder = QFileInfo(resultFileName_).absolutePath() + QDir::separator();
     if (IsResultsFolder(folder)) resultsPath_ = folder;
+    ReleaseBrowsedFile();
 
     // 4. Running, before the worker can report anything.
     SetRunning(true);
@@ -784,6 +785,14 @@ void TFrmMain::OpenRows(const QString& path) {
     browser_->show();
     browser_->raise();
     browser_->activateWindow();
+}
+
+// The run is about to empty its file: the browser must not read it meanwhile.
+void TFrmMain::ReleaseBrowsedFile() {
+    if (!browser_ || !browser_->File()) return;
+    const QFileInfo browsed(QString::fromStdString(browser_->File()->Path()));
+    if (browsed.canonicalFilePath() == QFileInfo(resultFileName_).canonicalFilePath())
+        browser_->CloseFile(tr("The file is being written again; open it when the run has ended."));
 }
 
 void TFrmMain::ItmOpenRowsClick() {

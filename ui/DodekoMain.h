@@ -148,6 +148,7 @@ private:
     void HelpContent1Click();
     void ItmOpenRowsClick();
     void ButShowRowsClick();
+    void ReleaseBrowsedFile();
 
     bool ParseField(QLineEdit* field, FieldKind kind, bool typing);
     void ShowNotes(std::int32_t count);

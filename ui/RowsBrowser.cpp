@@ -330,6 +330,19 @@ bool RowsBrowser::OpenFile(const QString& path, const LineLayout& layout) {
     return true;
 }
 
+void RowsBrowser::CloseFile(const QString& why) {
+    CancelFind();
+    model_->SetFile(nullptr, layout_);
+    file_.reset();
+    ShowRow(-1);
+    UpdatePage();
+    timer_->stop();
+    ButStopIndex->setEnabled(false);
+    ButShowAll->setEnabled(false);
+    LblIndex->setText(why);
+    LblIndex->setAccessibleName(why);
+}
+
 void RowsBrowser::SetLayout(const LineLayout& layout) {
     updatingLayout_ = true;
     SpinRowSize->setValue(layout.RowSize);

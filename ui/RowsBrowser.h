@@ -43,6 +43,9 @@ public:
     // when it cannot be read.
     bool OpenFile(const QString& path, const LineLayout& layout);
     const RowFile* File() const { return file_.get(); }
+    // Lets the file go, saying why: a file about to be written again must not stay mapped,
+    // since reading a mapping cut short ends the program.
+    void CloseFile(const QString& why);
 
     LineLayout Layout() const { return layout_; }
     void SetLayout(const LineLayout& layout);

@@ -357,6 +357,17 @@ private slots:
         w->Run();
         QVERIFY(!showRows->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("2 rows generated."), 10000);
+        QVERIFY(browser->File());  // another file
+
+        // A run into the file being browsed takes it from the browser first.
+        w->OpenRows(path);
+        QTRY_COMPARE(browser->File()->LineCount(), 120);
+        Paste(Notes(), QStringLiteral("0,1,2"));
+        w->SaveDialog()->setOption(QFileDialog::DontConfirmOverwrite);
+        AnswerSaveDialog(path);
+        w->Run();
+        QVERIFY(!browser->File());
+        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("6 rows generated."), 10000);
 
         auto* timer = new QTimer(w.get());
         connect(timer, &QTimer::timeout, w.get(), [this, timer] {
