@@ -222,6 +222,29 @@ private slots:
                  QStringLiteral("no row holds these intervals: they come back to a note"));
     }
 
+    // A screen reader announces every control by its label, and buttons by their caption.
+    void everyControlIsNamed() {
+        int checked = 0;
+        for (QWidget* w : b->findChildren<QWidget*>()) {
+            if (w->objectName().startsWith(QLatin1String("qt_")) || !w->isVisibleTo(b.get()))
+                continue;
+            if (!(w->inherits("QAbstractButton") || w->inherits("QLineEdit") ||
+                  w->inherits("QComboBox") || w->inherits("QAbstractSpinBox") ||
+                  w->inherits("QAbstractItemView") || w->inherits("QScrollBar") ||
+                  w->inherits("dodeko::RowCircle")))
+                continue;
+            if (w->parentWidget() && (w->parentWidget()->inherits("QAbstractSpinBox") ||
+                                      w->parentWidget()->inherits("QComboBox") ||
+                                      w->parentWidget()->inherits("QAbstractScrollArea")))
+                continue;  // parts of a control
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+            ++checked;
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                QCOMPARE(w->accessibleName(), button->text().remove(QLatin1Char('&')));
+        }
+        QVERIFY(checked >= 20);
+    }
+
     void refusesAFileItCannotRead() {
         QVERIFY(!b->OpenFile(File(QStringLiteral("none.txt")), LineLayout{}));
         QVERIFY(Get<QLabel>("LblIndex")->text().startsWith(QStringLiteral("Cannot open")));
