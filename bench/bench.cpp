@@ -1,7 +1,8 @@
 // dodeko-bench: fixed search cases, one line each, then a total.
 //   dodeko-bench [--dir FOLDER] [--runs N] [--no-baseline] [--long] [CASE...]
 // Long cases (minutes) run only with --long or when named.
-// Reading cases write the file they read to FOLDER once (about 1 GB for size 12).
+// Reading cases write the file they read to FOLDER once (about 1 GB for size 12), and are
+// compared with a plain read(2) of it, in 1 MiB blocks, from a cold cache too.
 // File cases write to FOLDER (default: the current folder) and are compared with a plain
 // write(2) of the same number of bytes, in 1 MiB blocks, to the same folder. With --runs N
 // every case runs N times (file cases alternating with the plain write) and medians are shown.
@@ -160,6 +161,21 @@ Measured ReadCase(const Case& c, const std::string& path) {
     return {rows, s, file->Text().size(), false};
 }
 
+// The physical limit of reading: the file read with plain read(2) calls, from a cold cache.
+double PlainRead(const std::string& path) {
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    auto block = std::make_unique<char[]>(kBlock);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    const auto start = Clock::now();
+    while (::read(fd, block.get(), kBlock) > 0) {
+    }
+    const double s = Seconds(start);
+    ::close(fd);
+    return s;
+}
+
 // One search of the case from the first note 0, with the default line when it writes a file.
 Measured RunCase(const Case& c, const std::string& path) {
     if (IsReading(c.how)) return ReadCase(c, path);
@@ -231,7 +247,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("%-20s %12s %9s %14s %9s %10s %8s %10s\n", "case", "rows", "seconds", "rows/s",
-                "MB/s", "write(2) s", "ratio", "peak KiB");
+                "MB/s", "plain s", "ratio", "peak KiB");
     RowCounter totalRows = 0;
     double totalSeconds = 0;
     for (const Case& c : kCases) {
@@ -249,6 +265,9 @@ int main(int argc, char** argv) {
             seconds.push_back(m.seconds);
             if (c.toFile && baseline) {
                 plains.push_back(PlainWrite(path + ".plain", m.bytes));
+                ratios.push_back(m.seconds / plains.back());
+            } else if (IsReading(c.how) && baseline) {
+                plains.push_back(PlainRead(path));
                 ratios.push_back(m.seconds / plains.back());
             }
         }
