@@ -1,7 +1,6 @@
 #include "engine/RowLine.h"
 
 #include <array>
-#include <charconv>
 
 namespace dodeko {
 
@@ -34,7 +33,7 @@ public:
             ++pos_;
             return true;
         }
-        return Fail(std::string("expected ") + what + Where());
+        return FailExpected(what);
     }
 
     // A field separator, wrapped as the writer wraps it: L, then F and L when fields are
@@ -46,12 +45,22 @@ public:
                Expect(layout_.ListSeparator, "the list separator");
     }
 
+    // A decimal number with an optional minus sign, of 32 bits. Read by hand: a find reads
+    // forty million lines, and this is where it spends its time.
     bool Number(std::int32_t& value) {
-        const char* begin = line_.data() + pos_;
-        const char* end = line_.data() + line_.size();
-        auto [next, error] = std::from_chars(begin, end, value);
-        if (error != std::errc() || next == begin) return Fail("expected a number" + Where());
-        pos_ += static_cast<std::size_t>(next - begin);
+        const char* p = line_.data() + pos_;
+        const char* const end = line_.data() + line_.size();
+        const bool negative = p < end && *p == '-';
+        if (negative) ++p;
+        const char* const digits = p;
+        std::int64_t v = 0;
+        while (p < end && static_cast<unsigned char>(*p - '0') < 10 && p - digits < 11)
+            v = v * 10 + (*p++ - '0');
+        if (p == digits || (p < end && static_cast<unsigned char>(*p - '0') < 10) ||
+            v > (negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1))
+            return FailExpected("a number");
+        value = static_cast<std::int32_t>(negative ? -v : v);
+        pos_ = static_cast<std::size_t>(p - line_.data());
         return true;
     }
 
@@ -69,6 +78,12 @@ public:
         return false;
     }
 
+    // Out of the way of the lines that read.
+    [[gnu::noinline, gnu::cold]] bool FailExpected(const char* what) {
+        if (why_) *why_ = std::string("expected ") + what + Where();
+        return false;
+    }
+
 private:
     std::string Where() const {
         return pos_ < line_.size() ? " at column " + std::to_string(pos_ + 1) : " at the end";
@@ -81,15 +96,16 @@ private:
 };
 
 bool CheckNotes(const RowState& row, std::int32_t n, const LineLayout& layout, LineReader& r) {
-    std::array<bool, kMaxRowSize> seen{};
+    std::uint64_t seen[2] = {0, 0};  // a bit per note: at most 100
     for (std::int32_t k = 1; k <= n; ++k) {
         const std::int32_t note = row.Notes[k];
         if (note < 0 || note >= n)
             return r.Fail("note " + std::to_string(ShownNote(layout, note)) +
                           " is outside the scale");
-        if (seen[note])
+        const std::uint64_t bit = std::uint64_t{1} << (note & 63);
+        if (seen[note >> 6] & bit)
             return r.Fail("note " + std::to_string(ShownNote(layout, note)) + " occurs twice");
-        seen[note] = true;
+        seen[note >> 6] |= bit;
     }
     return true;
 }

@@ -79,6 +79,9 @@ TEST(RowLine, LinesThatDoNotReadSayWhy) {
         {"0,1,3,2,*,1,2,3,*,1,x", "unexpected text at the end"},
         {"0;1;3;2", "expected the list separator at column 2"},
         {"a,1,3,2", "expected a number at column 1"},
+        {"0,1,3,99999999999", "expected a number at column 7"},
+        {"0,1,-,2", "expected a number at column 5"},
+        {"0,1,3,-2147483648", "note -2147483648 is outside the scale"},
     };
     for (const Case& c : cases) {
         ReadRow read;
