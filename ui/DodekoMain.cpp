@@ -48,13 +48,6 @@ std::string Bytes(const QString& s) {
     return s.toLatin1().toStdString();
 }
 
-// A label is its control's buddy, so that a screen reader announces the control by it.
-QLabel* BuddyLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
-    auto* label = Named(new QLabel(text, parent), name, text);
-    label->setBuddy(buddy);
-    return label;
-}
-
 }  // namespace
 
 QString SettingsFileFor(const QString& appDir) {

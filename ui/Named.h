@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <initializer_list>
@@ -13,6 +14,13 @@ W* Named(W* widget, const char* name, const QString& accessible) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setAccessibleName(accessible);
     return widget;
+}
+
+// A label is its control's buddy, so that a screen reader announces the control by it.
+inline QLabel* BuddyLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
+    auto* label = Named(new QLabel(text, parent), name, text);
+    label->setBuddy(buddy);
+    return label;
 }
 
 // The keyboard's tab order, in the order given.

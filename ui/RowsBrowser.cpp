@@ -37,12 +37,6 @@
 namespace dodeko {
 namespace {
 
-QLabel* BuddyLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
-    auto* label = Named(new QLabel(text, parent), name, text);
-    label->setBuddy(buddy);
-    return label;
-}
-
 QString Count(std::int64_t value) {
     return QLocale().toString(static_cast<qlonglong>(value));
 }

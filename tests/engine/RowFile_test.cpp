@@ -20,6 +20,15 @@ std::unique_ptr<RowFile> OpenFile(const std::filesystem::path& path) {
     return file;
 }
 
+// A file of one line many times over, opened.
+std::unique_ptr<RowFile> OpenRepeated(const test::TempDir& dir, const std::string& line,
+                                      int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line + "\r\n";
+    test::WriteFile(dir.File("big.txt"), text);
+    return OpenFile(dir.File("big.txt"));
+}
+
 // Lines of many lengths around the index's stride, with CR LF, bare LF, empty lines and a last
 // line without an end, read back while the index is still being built.
 TEST(RowFile, EveryLineReadsBackWhileAndAfterIndexing) {
@@ -68,10 +77,7 @@ TEST(RowFile, RefusesWhatItCannotRead) {
 
 TEST(RowFile, StoppedIndexKeepsWhatItHas) {
     test::TempDir dir;
-    std::string text;
-    for (int i = 0; i < 2'000'000; ++i) text += "0,1,2\r\n";
-    test::WriteFile(dir.File("big.txt"), text);
-    auto file = OpenFile(dir.File("big.txt"));
+    auto file = OpenRepeated(dir, "0,1,2", 2'000'000);
     ASSERT_TRUE(file);
     file->StopIndexing();
     file->WaitIndexed();
@@ -149,10 +155,7 @@ TEST(RowFinder, FindsEveryRowWithTheSegment) {
 
 TEST(RowFinder, StopsOnRequest) {
     test::TempDir dir;
-    std::string text;
-    for (int i = 0; i < 1'000'000; ++i) text += "0,2,1,3\r\n";
-    test::WriteFile(dir.File("big.txt"), text);
-    auto file = OpenFile(dir.File("big.txt"));
+    auto file = OpenRepeated(dir, "0,2,1,3", 1'000'000);
     ASSERT_TRUE(file);
     LineLayout layout;
     layout.RowSize = 4;
