@@ -192,7 +192,9 @@ private slots:
         // Anywhere: more rows than at the start.
         Get<QSpinBox>("SpinFindPosition")->setValue(0);
         QVERIFY(b->Find());
-        QCOMPARE(Get<QPushButton>("ButFind")->text(), QStringLiteral("Stop"));
+        // The button stops the find while it runs (a small file may be searched at once).
+        QCOMPARE(Get<QPushButton>("ButFind")->text(),
+                 b->Finding() ? QStringLiteral("Stop") : QStringLiteral("Find"));
         QTRY_VERIFY(!b->Finding());
         QVERIFY(model->Total() > expected.size());
 
