@@ -168,6 +168,9 @@ bool ReadRowLine(std::string_view line, const LineLayout& layout, ReadRow& out, 
             written[k - 1] - layout.IntervalsOffset != row.Intervals[k])
             return r.Fail("interval " + std::to_string(k) + " does not match the notes");
     }
+    // 4. A missing interval written must be the one the intervals miss (0: none).
+    if (out.Missing >= 0 && out.Missing != ProfileIntervals(row).Missing)
+        return r.Fail("the missing interval does not match the intervals");
     return true;
 }
 

@@ -76,6 +76,8 @@ TEST(RowLine, LinesThatDoNotReadSayWhy) {
         {"0,1,3,2,*,1,2,2", "interval 3 does not match the notes"},
         {"0,1,3,2,1,2,3", "expected the field separator at column 9"},
         {"0,1,3,2,*,1,2,3,*,7", "missing interval 7 is outside the scale"},
+        {"0,1,3,2,*,1,2,3,*,2", "the missing interval does not match the intervals"},
+        {"0,2,1,3,*,2,3,2,*,0", "the missing interval does not match the intervals"},
         {"0,1,3,2,*,1,2,3,*,1,x", "unexpected text at the end"},
         {"0;1;3;2", "expected the list separator at column 2"},
         {"a,1,3,2", "expected a number at column 1"},
