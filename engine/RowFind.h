@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/RowFile.h"
@@ -49,6 +50,7 @@ public:
 
     // Once Done(): the 0-based line numbers of the matches kept, in file order.
     const std::vector<std::int64_t>& Matches() const { return matches_; }
+    std::vector<std::int64_t> TakeMatches() { return std::move(matches_); }
 
 private:
     void Run();

@@ -694,7 +694,7 @@ void RowsBrowser::FindEnded() {
     const std::int64_t count = finder_->MatchCount();
     const bool stopped = finder_->Stopped();
     const std::size_t kept = finder_->Matches().size();
-    model_->SetFilter(finder_->Matches());
+    model_->SetFilter(finder_->TakeMatches());
     finder_.reset();
     RowScroll->setValue(0);
     UpdatePage();
