@@ -783,7 +783,7 @@ void TFrmMain::OpenRows(const QString& path) {
 // The run is about to empty its file: the browser must not read it meanwhile.
 void TFrmMain::ReleaseBrowsedFile() {
     if (!browser_ || !browser_->File()) return;
-    const QFileInfo browsed(QString::fromStdString(browser_->File()->Path()));
+    const QFileInfo browsed(QFile::decodeName(browser_->File()->Path().c_str()));
     if (browsed.canonicalFilePath() == QFileInfo(resultFileName_).canonicalFilePath())
         browser_->CloseFile(tr("The file is being written again; open it when the run has ended."));
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -207,7 +208,7 @@ QWidget* RowsBrowser::BuildFindBox() {
     CBFindKind = Named(new QComboBox(box), "CBFindKind", tr("Find"));
     CBFindKind->addItems({tr("Notes"), tr("Intervals")});
     EdtFind = Named(new QLineEdit(box), "EdtFind", tr("Segment"));
-    EdtFind->setPlaceholderText(tr("e.g. 1 11"));
+    EdtFind->setPlaceholderText(tr("e.g. 1 2"));
     SpinFindPosition = Named(new QSpinBox(box), "SpinFindPosition", tr("At position"));
     SpinFindPosition->setRange(0, kMaxRowSize);
     SpinFindPosition->setSpecialValueText(tr("anywhere"));
@@ -306,7 +307,7 @@ bool RowsBrowser::OpenFile(const QString& path, const LineLayout& layout) {
     SetLayout(layout);
     setWindowTitle(tr("Rows - %1").arg(QFileInfo(path).fileName()));
     std::string why;
-    file_ = RowFile::Open(path.toStdString(), &why);
+    file_ = RowFile::Open(QFile::encodeName(path).toStdString(), &why);
     if (!file_) {
         LblIndex->setText(tr("Cannot open %1: %2").arg(path, FromStd(why)));
         LblIndex->setAccessibleName(LblIndex->text());
@@ -629,7 +630,8 @@ bool RowsBrowser::SaveCircle(const QString& path) const {
 }
 
 void RowsBrowser::SaveCircleClick() {
-    if (file_) saveDialog_->setDirectory(QFileInfo(QString::fromStdString(file_->Path())).path());
+    if (file_)
+        saveDialog_->setDirectory(QFileInfo(QFile::decodeName(file_->Path().c_str())).path());
     if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
     QString path = saveDialog_->selectedFiles().first();
     if (saveDialog_->selectedNameFilter().contains(QStringLiteral("svg")) &&
