@@ -102,6 +102,16 @@ struct Measured {
     bool error;
 };
 
+// Every case starts from the first note fixed at 0.
+RowState FromNoteZero(int rowSize) {
+    RowState row;
+    row.RowSize = rowSize;
+    row.NoteCount = 1;
+    row.StartPosition = 2;
+    row.Notes[1] = 0;
+    return row;
+}
+
 // The result file the reading cases share, written once (not timed) and removed at the end.
 std::string gRowsFile;
 
@@ -112,10 +122,7 @@ bool IsReading(How how) {
 // The file of the case's search, with the default line, out of the page cache.
 bool PrepareRowsFile(const Case& c, const std::string& path) {
     if (gRowsFile != path) {
-        RowState row;
-        row.RowSize = c.rowSize;
-        row.NoteCount = 1;
-        row.StartPosition = 2;
+        RowState row = FromNoteZero(c.rowSize);
         OutputOptions options;
         ResultWriter file(path);
         RunContext run;
@@ -179,11 +186,7 @@ double PlainRead(const std::string& path) {
 // One search of the case from the first note 0, with the default line when it writes a file.
 Measured RunCase(const Case& c, const std::string& path) {
     if (IsReading(c.how)) return ReadCase(c, path);
-    RowState row;
-    row.RowSize = c.rowSize;
-    row.NoteCount = 1;
-    row.StartPosition = 2;
-    row.Notes[1] = 0;
+    RowState row = FromNoteZero(c.rowSize);
     OutputSettings settings;
     if (!c.toFile) settings.SaveNotes = false;
     OutputOptions options(settings);

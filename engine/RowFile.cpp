@@ -67,12 +67,13 @@ double RowFile::IndexShare() const {
            static_cast<double>(text_.size());
 }
 
-void RowFile::Release(std::size_t begin, std::size_t end) const {
+void RowFile::ReleaseReadPages(std::size_t& released, std::size_t pos) const {
+    if (!map_ || pos - released < kReleaseBytes) return;
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    begin = (begin + page - 1) / page * page;
-    end = end / page * page;
-    if (map_ && end > begin)
-        ::madvise(static_cast<char*>(map_) + begin, end - begin, MADV_DONTNEED);
+    const std::size_t begin = (released + page - 1) / page * page;
+    const std::size_t end = pos / page * page;
+    if (end > begin) ::madvise(static_cast<char*>(map_) + begin, end - begin, MADV_DONTNEED);
+    released = pos;
 }
 
 void RowFile::BuildIndex() {
@@ -92,10 +93,7 @@ void RowFile::BuildIndex() {
         if (lines % kPublishLines == 0) {
             lines_.store(lines, std::memory_order_release);
             scanned_.store(pos, std::memory_order_relaxed);
-            if (pos - released >= kReleaseBytes) {
-                Release(released, pos);
-                released = pos;
-            }
+            ReleaseReadPages(released, pos);
             if (stop_.load(std::memory_order_relaxed)) {
                 stopped_.store(pos < size, std::memory_order_release);
                 break;

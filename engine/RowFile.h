@@ -39,9 +39,10 @@ public:
     // Line i (0-based) without its line end; empty past the lines indexed.
     std::string_view Line(std::int64_t i) const;
 
-    // Lets the system drop the pages of [begin, end) from this process's memory once they
-    // have been read through; they are read again from the file when needed.
-    void Release(std::size_t begin, std::size_t end) const;
+    // For a reader going through the file in order: once 64 MB have been read since
+    // `released`, lets the system drop their pages from this process's memory (they are read
+    // again from the file when needed) and moves `released` up to `pos`.
+    void ReleaseReadPages(std::size_t& released, std::size_t pos) const;
 
 private:
     RowFile() = default;

@@ -113,10 +113,7 @@ void RowFinder::Run() {
         if (line % 4096 == 0) {
             matchCount_.store(count, std::memory_order_relaxed);
             scanned_.store(pos, std::memory_order_relaxed);
-            if (pos - released >= (std::size_t{64} << 20)) {
-                file_.Release(released, pos);
-                released = pos;
-            }
+            file_.ReleaseReadPages(released, pos);
             if (stop_.load(std::memory_order_relaxed)) {
                 stopped_.store(pos < size, std::memory_order_release);
                 break;

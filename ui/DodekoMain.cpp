@@ -38,6 +38,7 @@
 #include "settings/ProfileFile.h"
 #include "ui/HelpWindow.h"
 #include "ui/Named.h"
+#include "ui/RowsBrowser.h"
 #include "ui/WindowPlacement.h"
 
 namespace dodeko {

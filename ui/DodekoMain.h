@@ -14,7 +14,6 @@
 #include "engine/RowModel.h"
 #include "settings/ProgramSettings.h"
 #include "ui/HelpWindow.h"
-#include "ui/RowsBrowser.h"
 
 class QAction;
 class QCheckBox;
@@ -32,6 +31,8 @@ class QSpinBox;
 class QToolButton;
 
 namespace dodeko {
+
+class RowsBrowser;
 
 // The main window: the fixed beginning of the row, the row type, Run/Stop and the status text.
 // It owns the row state and the program-wide values; a run works on its own copy of the row.

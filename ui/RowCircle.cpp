@@ -31,7 +31,8 @@ void RowCircle::SetRow(const ReadRow& row, const LineLayout& layout) {
     row_ = row;
     layout_ = layout;
     const RowState& r = row.Row;
-    const IntervalProfile profile = ProfileIntervals(r);
+    profile_ = ProfileIntervals(r);
+    const IntervalProfile& profile = profile_;
     QString text = tr("Row %1 on a circle of %2 notes")
                        .arg(QString::fromStdString(RowNotesText(r, layout)))
                        .arg(r.RowSize);
@@ -59,7 +60,7 @@ void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
     if (!row_) return;
     const RowState& row = row_->Row;
     const std::int32_t n = row.RowSize;
-    const IntervalProfile profile = ProfileIntervals(row);
+    const IntervalProfile& profile = profile_;
 
     // 1. The circle, leaving room for the note numbers and, below, the caption.
     const QFontMetricsF metrics(painter.font());

@@ -37,6 +37,7 @@ protected:
 
 private:
     std::optional<ReadRow> row_;
+    IntervalProfile profile_;
     LineLayout layout_;
 };
 

@@ -19,6 +19,7 @@
 #include "ui/DodekoAbout.h"
 #include "ui/DodekoMain.h"
 #include "ui/HelpWindow.h"
+#include "ui/RowsBrowser.h"
 
 using dodeko::test::CountLines;
 using dodeko::test::Paste;
