@@ -165,7 +165,7 @@ Measured ReadCase(const Case& c, const std::string& path) {
         }
     }
     const double s = Seconds(start);
-    return {rows, s, file->Text().size(), false};
+    return {rows, s, file->Size(), false};
 }
 
 // The physical limit of reading: the file read with plain read(2) calls, from a cold cache.

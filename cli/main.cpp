@@ -24,13 +24,20 @@ using namespace dodeko;
 
 constexpr int kExitFileError = 1;
 constexpr int kExitRefused = 2;
-constexpr int kExitInterrupted = 130;
 
-// Ctrl-C is the Stop button: the handler only raises the run's stop flag.
+// Ctrl-C is the Stop button, and so are SIGTERM (timeout, systemd, a batch system's time limit)
+// and SIGHUP (the terminal gone): the handler only raises the run's stop flag and notes the
+// signal, so that the exit status says which one by the shell's convention, 128 + its number.
 std::atomic<RunContext*> g_activeRun{nullptr};
+std::atomic<int> g_stopSignal{SIGINT};
 
-extern "C" void OnInterrupt(int) {
+extern "C" void OnStopSignal(int signal) {
+    g_stopSignal.store(signal);
     if (RunContext* run = g_activeRun.load()) run->RequestStop();
+}
+
+int StoppedExitCode() {
+    return 128 + g_stopSignal.load();
 }
 
 // Publishes the count at every 100th row; a separate thread shows it about ten times a second.
@@ -267,14 +274,15 @@ int ListPrefixes(const Request& request) {
     return std::fflush(stdout) == 0 ? 0 : kExitFileError;
 }
 
-// Ctrl-C is the Stop button from here on.
+// Ctrl-C, SIGTERM and SIGHUP are the Stop button from here on.
 void StopOnInterrupt(CliRun& run) {
     g_activeRun.store(&run);
     struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESTART | SA_RESETHAND;  // a second Ctrl-C ends the program at once
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESTART | SA_RESETHAND;  // a second one ends the program at once
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 // A count: "All" by its formula, the others on the threads, by symmetry where it is exact.
@@ -294,7 +302,7 @@ int Count(const Request& request) {
     }
     g_activeRun.store(nullptr);
     std::fprintf(stderr, "%s\n", FinalStatusText(end.Result, end.RowCount).c_str());
-    return end.Result == SearchResult::Stopped ? kExitInterrupted : 0;
+    return end.Result == SearchResult::Stopped ? StoppedExitCode() : 0;
 }
 
 // Runs the search, stoppable by Ctrl-C after any complete row; the exit code.
@@ -321,7 +329,7 @@ int Execute(const Request& request) {
     g_activeRun.store(nullptr);
 
     // The file's failure, then the final status as the last line.
-    int code = end.Result == SearchResult::Stopped ? kExitInterrupted : 0;
+    int code = end.Result == SearchResult::Stopped ? StoppedExitCode() : 0;
     if (file.Error()) {
         std::fprintf(stderr, "dodeko-cli: cannot write %s: %s\n", file.Error()->path.c_str(),
                      file.Error()->reason.c_str());

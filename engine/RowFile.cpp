@@ -1,47 +1,77 @@
 #include "engine/RowFile.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dodeko {
 
 namespace {
 
 // How often the indexer publishes its count and looks at the stop request, and how much it
-// reads before it lets the system drop the pages read.
+// reads at a time.
 constexpr std::int64_t kPublishLines = 4096;
-constexpr std::size_t kReleaseBytes = std::size_t{64} << 20;
+constexpr std::size_t kIndexChunk = std::size_t{1} << 20;
+
+// The number of line ends in 64 bytes: the count is most of the indexer's work, and on x86-64
+// sixteen bytes are compared at a time.
+int LineEndsIn(const char* bytes) {
+#if defined(__SSE2__)
+    const __m128i ends = _mm_set1_epi8('\n');
+    __m128i sum = _mm_setzero_si128();
+    for (int k = 0; k < 64; k += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        sum = _mm_sub_epi8(sum, _mm_cmpeq_epi8(block, ends));  // each match adds 1 to its lane
+    }
+    const __m128i total = _mm_sad_epu8(sum, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(total) + _mm_extract_epi16(total, 4);
+#else
+    int count = 0;
+    for (int k = 0; k < 64; ++k) count += bytes[k] == '\n';
+    return count;
+#endif
+}
+
+bool SameTime(const struct stat& info, std::int64_t seconds, std::int64_t nanoseconds) {
+    return info.st_mtim.tv_sec == seconds && info.st_mtim.tv_nsec == nanoseconds;
+}
 
 }  // namespace
 
 std::unique_ptr<RowFile> RowFile::Open(const std::string& path, std::string* why) {
+    auto fail = [why](const char* reason) -> std::unique_ptr<RowFile> {
+        if (why) *why = reason;
+        return nullptr;
+    };
+    // 1. What the path names, before opening it: opening a FIFO for reading waits for a writer.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+    // 2. Opened without waiting, in case the path was replaced in between, and checked again.
     std::unique_ptr<RowFile> file(new RowFile);
     file->path_ = path;
-    file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (file->fd_ < 0 || ::fstat(file->fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (why) *why = file->fd_ < 0 ? std::strerror(errno) : "not a regular file";
-        return nullptr;
-    }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    if (size > 0) {
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file->fd_, 0);
-        if (map == MAP_FAILED) {
-            if (why) *why = std::strerror(errno);
-            return nullptr;
-        }
-        ::madvise(map, size, MADV_SEQUENTIAL);
-        file->map_ = map;
-        file->text_ = std::string_view(static_cast<const char*>(map), size);
-    }
+    file->fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file->fd_ < 0) return fail(std::strerror(errno));
+    if (::fstat(file->fd_, &info) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+    file->size_ = static_cast<std::uint64_t>(info.st_size);
+    file->device_ = info.st_dev;
+    file->inode_ = info.st_ino;
+    file->modifiedSeconds_ = info.st_mtim.tv_sec;
+    file->modifiedNanoseconds_ = info.st_mtim.tv_nsec;
+    ::posix_fadvise(file->fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     // A line takes at least one byte, so this many entries always suffice; the pages that
     // are never written are never given memory.
-    file->starts_.reset(new std::uint64_t[size / kStride + 2]);
+    file->starts_.reset(new std::uint64_t[file->size_ / kStride + 2]);
+    file->starts_[0] = 0;
     file->indexer_ = std::thread([f = file.get()] { f->BuildIndex(); });
     return file;
 }
@@ -49,7 +79,6 @@ std::unique_ptr<RowFile> RowFile::Open(const std::string& path, std::string* why
 RowFile::~RowFile() {
     StopIndexing();
     WaitIndexed();
-    if (map_) ::munmap(map_, text_.size());
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -62,62 +91,185 @@ void RowFile::WaitIndexed() {
 }
 
 double RowFile::IndexShare() const {
-    if (text_.empty()) return 1.0;
+    if (size_ == 0) return 1.0;
     return static_cast<double>(scanned_.load(std::memory_order_relaxed)) /
-           static_cast<double>(text_.size());
+           static_cast<double>(size_);
 }
 
-void RowFile::ReleaseReadPages(std::size_t& released, std::size_t pos) const {
-    if (!map_ || pos - released < kReleaseBytes) return;
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t begin = (released + page - 1) / page * page;
-    const std::size_t end = pos / page * page;
-    if (end > begin) ::madvise(static_cast<char*>(map_) + begin, end - begin, MADV_DONTNEED);
-    released = pos;
+std::size_t RowFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t length) const {
+    if (offset >= size_) return 0;
+    length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got =
+            ::pread(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    // Short of the size it had: cut short, or unreadable, since it was opened.
+    if (done < length) MarkChanged();
+    return done;
+}
+
+void RowFile::ReadAhead(std::uint64_t offset, std::size_t length) const {
+    if (offset < size_)
+        ::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                        POSIX_FADV_WILLNEED);
+}
+
+bool RowFile::StatChanged() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != size_ ||
+        !SameTime(info, modifiedSeconds_, modifiedNanoseconds_))
+        MarkChanged();
+    return Changed();
+}
+
+bool RowFile::CheckChanged() const {
+    if (StatChanged()) return true;
+    // Renamed over or deleted: what is open is still whole, but it is no longer the file.
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0 || info.st_dev != device_ || info.st_ino != inode_ ||
+        static_cast<std::uint64_t>(info.st_size) != size_ ||
+        !SameTime(info, modifiedSeconds_, modifiedNanoseconds_))
+        MarkChanged();
+    return Changed();
+}
+
+// Most blocks of 64 bytes hold no stride boundary and only add to the count; those that do are
+// gone through byte by byte.
+void RowFile::IndexChunk(const char* bytes, std::size_t length, std::uint64_t base,
+                         std::int64_t& lines) {
+    auto byByte = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            if (bytes[k] != '\n') continue;
+            ++lines;
+            if (lines % kStride != 0) continue;
+            starts_[lines / kStride] = base + k + 1;
+            if (lines % kPublishLines == 0) lines_.store(lines, std::memory_order_release);
+        }
+    };
+    std::size_t i = 0;
+    for (; i + 64 <= length; i += 64) {
+        const int ends = LineEndsIn(bytes + i);
+        if (lines % kStride + ends < kStride)
+            lines += ends;
+        else
+            byByte(i, i + 64);
+    }
+    byByte(i, length);
 }
 
 void RowFile::BuildIndex() {
-    const char* text = text_.data();
-    const std::size_t size = text_.size();
-    std::size_t pos = 0;
-    std::size_t released = 0;
+    std::unique_ptr<char[]> chunk(new char[kIndexChunk]);
+    std::uint64_t pos = 0;
     std::int64_t lines = 0;
-    while (pos < size) {
-        // 1. Every 64th line start goes into the index, before the count that covers it is
-        //    published.
-        if (lines % kStride == 0) starts_[lines / kStride] = pos;
-        const void* end = std::memchr(text + pos, '\n', size - pos);
-        pos = end ? static_cast<std::size_t>(static_cast<const char*>(end) - text) + 1 : size;
-        ++lines;
-        // 2. Now and then: publish, look at the stop request, let the pages read go.
-        if (lines % kPublishLines == 0) {
-            lines_.store(lines, std::memory_order_release);
-            scanned_.store(pos, std::memory_order_relaxed);
-            ReleaseReadPages(released, pos);
-            if (stop_.load(std::memory_order_relaxed)) {
-                stopped_.store(pos < size, std::memory_order_release);
-                break;
-            }
+    char last = '\n';
+    bool cut = false;
+    while (pos < size_ && !cut) {
+        // 1. The next chunk; one that comes back short means the file was cut since it was
+        //    opened, and the lines counted so far are all there is.
+        const std::size_t got = ReadAt(pos, chunk.get(), kIndexChunk);
+        if (got == 0) break;
+        ReadAhead(pos + got, kIndexChunk);
+        cut = got < std::min<std::uint64_t>(kIndexChunk, size_ - pos);
+        // 2. Every line end counts a line; every 64th line start goes into the index before
+        //    the count that covers it is published.
+        IndexChunk(chunk.get(), got, pos, lines);
+        const char* end = chunk.get() + got;
+        last = end[-1];
+        pos += got;
+        // 3. Publish, and look at the stop request, once a chunk.
+        lines_.store(lines, std::memory_order_release);
+        scanned_.store(pos, std::memory_order_relaxed);
+        if (stop_.load(std::memory_order_relaxed) && pos < size_) {
+            stopped_.store(true, std::memory_order_release);
+            break;
         }
     }
+    // 4. A last line without its end.
+    if (pos == size_ && !cut && last != '\n') ++lines;
     lines_.store(lines, std::memory_order_release);
     scanned_.store(pos, std::memory_order_relaxed);
     done_.store(true, std::memory_order_release);
 }
 
-std::string_view RowFile::Line(std::int64_t i) const {
-    if (i < 0 || i >= LineCount()) return {};
-    const char* text = text_.data();
-    const std::size_t size = text_.size();
-    std::size_t pos = starts_[i / kStride];
-    for (std::int64_t k = i % kStride; k > 0; --k)
-        pos = static_cast<std::size_t>(
-                  static_cast<const char*>(std::memchr(text + pos, '\n', size - pos)) - text) +
-              1;
-    const void* end = std::memchr(text + pos, '\n', size - pos);
-    std::size_t stop = end ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : size;
-    if (stop > pos && text[stop - 1] == '\r') --stop;
-    return text_.substr(pos, stop - pos);
+const RowFile::Block& RowFile::CachedBlock(std::uint64_t index) const {
+    Block* oldest = &blocks_[0];
+    for (Block& block : blocks_) {
+        if (block.Index == index) {
+            block.Used = ++uses_;
+            return block;
+        }
+        if (block.Used < oldest->Used) oldest = &block;
+    }
+    if (!oldest->Bytes) oldest->Bytes.reset(new char[kBlockSize]);
+    oldest->Index = index;
+    oldest->Used = ++uses_;
+    oldest->Length = ReadAt(index * kBlockSize, oldest->Bytes.get(), kBlockSize);
+    return *oldest;
+}
+
+FileLine RowFile::Line(std::int64_t i) const {
+    std::lock_guard lock(mutex_);
+    // A file that changed may change again: what is cached may be stale.
+    if (StatChanged())
+        for (Block& block : blocks_) block.Index = UINT64_MAX;
+    return ReadLine(i);
+}
+
+FileLine RowFile::ReadLine(std::int64_t i) const {
+    const FileLine missing{{}, FileLine::State::Missing};
+    if (i < 0 || i >= LineCount()) return missing;
+    std::uint64_t pos = starts_[i / kStride];
+    // Calls `step` on the bytes from pos to the end of their block; false when the file no
+    // longer holds them.
+    auto read = [&](auto&& step) {
+        const Block& block = CachedBlock(pos / kBlockSize);
+        const std::uint64_t blockStart = block.Index * kBlockSize;
+        const auto at = static_cast<std::size_t>(pos - blockStart);
+        const auto expected =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, size_ - blockStart));
+        if (block.Length < expected || at >= block.Length) return false;
+        step(block.Bytes.get() + at, block.Length - at);
+        return true;
+    };
+    // 1. From the indexed line to line i.
+    for (std::int64_t k = i % kStride; k > 0;) {
+        if (pos >= size_) return missing;
+        if (!read([&](const char* bytes, std::size_t length) {
+                const void* found = std::memchr(bytes, '\n', length);
+                if (found) --k;
+                pos += found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes) + 1
+                             : length;
+            }))
+            return missing;
+    }
+    // 2. The line, cut once it is longer than the limit (a CR before its end may follow it).
+    constexpr std::size_t kRoom = kLineLimit + 1;
+    FileLine line;
+    bool ended = false;
+    bool cut = false;
+    while (!ended && !cut && pos < size_) {
+        if (!read([&](const char* bytes, std::size_t length) {
+                const void* found = std::memchr(bytes, '\n', length);
+                const std::size_t take =
+                    found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes)
+                          : length;
+                cut = line.Text.size() + take > kRoom;
+                line.Text.append(bytes, std::min(take, kRoom - line.Text.size()));
+                ended = found != nullptr;
+                pos += take;
+            }))
+            return missing;
+    }
+    if (!cut && !line.Text.empty() && line.Text.back() == '\r') line.Text.pop_back();
+    if (cut || line.Text.size() > kLineLimit) {
+        line.Text.resize(kLineLimit);
+        line.Kind = FileLine::State::Cut;
+    }
+    return line;
 }
 
 }  // namespace dodeko

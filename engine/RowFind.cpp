@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/FieldSyntax.h"
 
@@ -82,46 +83,75 @@ RowFinder::~RowFinder() {
 }
 
 double RowFinder::Share() const {
-    const std::size_t size = file_.Text().size();
+    const std::uint64_t size = file_.Size();
     return size == 0 ? 1.0
                      : static_cast<double>(scanned_.load(std::memory_order_relaxed)) /
                            static_cast<double>(size);
 }
 
+void RowFinder::Check(std::string_view line, std::int64_t number, ReadRow& row) {
+    if (ReadRowLine(line, layout_, row) && RowMatches(row.Row, query_)) {
+        if (matches_.size() < kKeptMatches) matches_.push_back(number);
+        ++count_;
+    }
+}
+
 void RowFinder::Run() {
-    const std::string_view text = file_.Text();
-    const std::size_t size = text.size();
-    std::size_t pos = 0;
-    std::size_t released = 0;
+    // The file is read in chunks; a line cut by a chunk's end is carried to the next one, and
+    // a line longer than a row's line can be is passed over: it does not read.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    constexpr std::size_t kCarry = RowFile::kLineLimit + 1;
+    std::unique_ptr<char[]> buffer(new char[kCarry + kChunk]);
+    const std::uint64_t size = file_.Size();
+    std::uint64_t pos = 0;  // of the file, read up to here
+    std::size_t carried = 0;
+    bool skipping = false;  // in a line too long to read
     std::int64_t line = 0;
-    std::int64_t count = 0;
     ReadRow row;
     while (pos < size) {
-        // 1. The next line, read straight from the file, so that a find need not wait for
-        //    the index.
-        const void* found = std::memchr(text.data() + pos, '\n', size - pos);
-        const std::size_t end =
-            found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : size;
-        // 2. Lines that do not read never match.
-        if (ReadRowLine(text.substr(pos, end - pos), layout_, row) && RowMatches(row.Row, query_)) {
-            if (matches_.size() < kKeptMatches) matches_.push_back(line);
-            ++count;
+        // 1. The next chunk after what was carried; short means the file was cut meanwhile,
+        //    and what is left of it is no longer the file that was opened.
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - pos));
+        const std::size_t got = file_.ReadAt(pos, buffer.get() + carried, wanted);
+        if (got < wanted) {
+            changed_.store(true, std::memory_order_release);
+            break;
         }
-        pos = end + 1;
-        ++line;
-        // 3. Now and then: report, look at the stop request, let the pages read go.
-        if (line % 4096 == 0) {
-            matchCount_.store(count, std::memory_order_relaxed);
-            scanned_.store(pos, std::memory_order_relaxed);
-            file_.ReleaseReadPages(released, pos);
-            if (stop_.load(std::memory_order_relaxed)) {
-                stopped_.store(pos < size, std::memory_order_release);
-                break;
-            }
+        pos += got;
+        file_.ReadAhead(pos, kChunk);
+        // 2. Each whole line; lines that do not read never match.
+        const char* start = buffer.get();
+        const char* end = start + carried + got;
+        while (const void* found =
+                   std::memchr(start, '\n', static_cast<std::size_t>(end - start))) {
+            const char* stop = static_cast<const char*>(found);
+            if (!skipping)
+                Check(std::string_view(start, static_cast<std::size_t>(stop - start)), line, row);
+            skipping = false;
+            ++line;
+            start = stop + 1;
+        }
+        // 3. The rest is the beginning of the next line.
+        carried = static_cast<std::size_t>(end - start);
+        if (carried > kCarry) {
+            skipping = true;
+            carried = 0;
+        }
+        std::memmove(buffer.get(), start, carried);
+        // 4. Once a chunk: report, look at the stop request.
+        matchCount_.store(count_, std::memory_order_relaxed);
+        scanned_.store(pos, std::memory_order_relaxed);
+        if (stop_.load(std::memory_order_relaxed) && pos < size) {
+            stopped_.store(true, std::memory_order_release);
+            break;
         }
     }
-    matchCount_.store(count, std::memory_order_relaxed);
-    scanned_.store(std::min(pos, size), std::memory_order_relaxed);
+    // 5. A last line without its end.
+    if (pos == size && carried > 0 && !skipping)
+        Check(std::string_view(buffer.get(), carried), line, row);
+    matchCount_.store(count_, std::memory_order_relaxed);
+    scanned_.store(pos, std::memory_order_relaxed);
     done_.store(true, std::memory_order_release);
 }
 

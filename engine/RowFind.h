@@ -45,6 +45,8 @@ public:
     void Stop() { stop_.store(true, std::memory_order_relaxed); }
     bool Done() const { return done_.load(std::memory_order_acquire); }
     bool Stopped() const { return stopped_.load(std::memory_order_acquire); }
+    // Ended early because the file was cut short while it was searched.
+    bool FileChanged() const { return changed_.load(std::memory_order_acquire); }
     double Share() const;
     std::int64_t MatchCount() const { return matchCount_.load(std::memory_order_relaxed); }
 
@@ -54,15 +56,18 @@ public:
 
 private:
     void Run();
+    void Check(std::string_view line, std::int64_t number, ReadRow& row);
 
     const RowFile& file_;
     LineLayout layout_;
     SegmentQuery query_;
     std::vector<std::int64_t> matches_;
+    std::int64_t count_ = 0;
     std::atomic<std::int64_t> matchCount_{0};
     std::atomic<std::uint64_t> scanned_{0};
     std::atomic<bool> stop_{false};
     std::atomic<bool> stopped_{false};
+    std::atomic<bool> changed_{false};
     std::atomic<bool> done_{false};
     std::thread thread_;
 };

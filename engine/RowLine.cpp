@@ -174,6 +174,15 @@ bool ReadRowLine(std::string_view line, const LineLayout& layout, ReadRow& out, 
     return true;
 }
 
+bool ReadRowLine(const FileLine& line, const LineLayout& layout, ReadRow& out, std::string* why) {
+    if (line.Kind == FileLine::State::Whole) return ReadRowLine(line.Text, layout, out, why);
+    if (why)
+        *why = line.Kind == FileLine::State::Cut
+                   ? "the line is longer than " + std::to_string(line.Text.size()) + " characters"
+                   : std::string("the file no longer holds the line");
+    return false;
+}
+
 std::int32_t GuessRowSize(std::string_view line, LineLayout layout) {
     ReadRow row;
     for (std::int32_t n = kMinRowSize; n <= kMaxRowSize; ++n) {

@@ -39,6 +39,18 @@ struct ReadRow {
 bool ReadRowLine(std::string_view line, const LineLayout& layout, ReadRow& out,
                  std::string* why = nullptr);
 
+// One line as read from a file: its text (without the line end), cut when the line is longer
+// than a reader takes, or missing when the file no longer holds it.
+struct FileLine {
+    enum class State { Whole, Cut, Missing };
+    std::string Text;
+    State Kind = State::Whole;
+};
+
+// As ReadRowLine; a cut line does not read, since no row's line is that long.
+bool ReadRowLine(const FileLine& line, const LineLayout& layout, ReadRow& out,
+                 std::string* why = nullptr);
+
 // The scale size for which the line reads with the rest of the layout, or 0.
 std::int32_t GuessRowSize(std::string_view line, LineLayout layout);
 

@@ -23,6 +23,10 @@ void RowListModel::SetFile(const RowFile* file, const LineLayout& layout) {
 
 void RowListModel::SetLayout(const LineLayout& layout) {
     layout_ = layout;
+    Reread();
+}
+
+void RowListModel::Reread() {
     if (Shown() > 0) emit dataChanged(index(0, 0), index(Shown() - 1, 1));
 }
 
@@ -109,9 +113,19 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole) return QString::number(line + 1);
         return {};
     }
-    const std::string_view text = file_->Line(line);
-    if (role == Qt::DisplayRole)
-        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    // A line another program took away is missing, never shown as something else.
+    const FileLine text = file_->Line(line);
+    if (text.Kind == FileLine::State::Missing) {
+        if (role == Qt::DisplayRole) return tr("(missing)");
+        if (role == Qt::ForegroundRole) return QBrush(QColor(120, 120, 120));
+        return tr("Line %1 is missing: the file changed on disk.").arg(line + 1);
+    }
+    if (role == Qt::DisplayRole) {
+        QString shown =
+            QString::fromLatin1(text.Text.data(), static_cast<qsizetype>(text.Text.size()));
+        if (text.Kind == FileLine::State::Cut) shown += QChar(0x2026);
+        return shown;
+    }
     ReadRow row;
     std::string why;
     if (ReadRowLine(text, layout_, row, &why)) return {};

@@ -21,6 +21,8 @@ public:
 
     void SetFile(const RowFile* file, const LineLayout& layout);
     void SetLayout(const LineLayout& layout);
+    // The lines in view are read from the file again.
+    void Reread();
     // Takes in the lines indexed since the last call; true when the list grew.
     bool Refresh();
     void SetFilter(std::vector<std::int64_t> lines);

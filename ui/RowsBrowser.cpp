@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFontDatabase>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,6 +60,7 @@ RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
     auto* column = new QVBoxLayout(central);
     BuildLayoutBox();
     column->addWidget(GrpLayout);
+    column->addWidget(BuildChangeBar());
     auto* splitter = new QSplitter(Qt::Horizontal, central);
     splitter->setObjectName(QStringLiteral("Splitter"));
     splitter->setChildrenCollapsible(false);
@@ -78,6 +81,13 @@ RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
     timer_ = new QTimer(this);
     timer_->setInterval(100);
     connect(timer_, &QTimer::timeout, this, &RowsBrowser::Tick);
+    // Another program may rewrite, cut or replace the file: the watcher says so at once where
+    // the system tells it, the look once a second everywhere else.
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &RowsBrowser::LookForChange);
+    changeTimer_ = new QTimer(this);
+    changeTimer_->setInterval(1000);
+    connect(changeTimer_, &QTimer::timeout, this, &RowsBrowser::LookForChange);
     resize(1000, 680);
 }
 
@@ -132,6 +142,27 @@ void RowsBrowser::BuildLayoutBox() {
         connect(box, &QComboBox::currentIndexChanged, this, &RowsBrowser::LayoutChanged);
     for (QLineEdit* edit : {EdtListSep, EdtFieldSep})
         connect(edit, &QLineEdit::textChanged, this, &RowsBrowser::LayoutChanged);
+}
+
+QWidget* RowsBrowser::BuildChangeBar() {
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("BarChanged"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, QColor(255, 243, 205));
+    palette.setColor(QPalette::WindowText, QColor(60, 45, 0));
+    bar->setPalette(palette);
+    auto* row = new QHBoxLayout(bar);
+    const QString text = tr("The file changed on disk.");
+    LblChanged = Named(new QLabel(text, bar), "LblChanged", text);
+    ButReload = Named(new QPushButton(tr("Reload"), bar), "ButReload", tr("Reload"));
+    connect(ButReload, &QPushButton::clicked, this, &RowsBrowser::Reload);
+    row->addWidget(LblChanged, 1);
+    row->addWidget(ButReload);
+    bar->hide();
+    BarChanged = bar;
+    return bar;
 }
 
 QWidget* RowsBrowser::BuildListPane() {
@@ -300,12 +331,19 @@ QWidget* RowsBrowser::BuildRowPane() {
 }
 
 bool RowsBrowser::OpenFile(const QString& path, const LineLayout& layout) {
+    return Open(path, layout, -1);
+}
+
+bool RowsBrowser::Open(const QString& path, const LineLayout& layout, std::int64_t line) {
     CancelFind();
     model_->SetFile(nullptr, layout_);
     file_.reset();
     ShowRow(-1);
     SetLayout(layout);
     setWindowTitle(tr("Rows - %1").arg(QFileInfo(path).fileName()));
+    StopWatching();
+    path_ = path;
+    pendingLine_ = line;
     std::string why;
     file_ = RowFile::Open(QFile::encodeName(path).toStdString(), &why);
     if (!file_) {
@@ -320,12 +358,15 @@ bool RowsBrowser::OpenFile(const QString& path, const LineLayout& layout) {
     UpdatePage();
     LblFind->clear();
     ButShowAll->setEnabled(false);
+    watcher_->addPath(path);
+    changeTimer_->start();
     timer_->start();
     Tick();
     return true;
 }
 
 void RowsBrowser::CloseFile(const QString& why) {
+    StopWatching();
     CancelFind();
     model_->SetFile(nullptr, layout_);
     file_.reset();
@@ -350,6 +391,36 @@ void RowsBrowser::SetLayout(const LineLayout& layout) {
     EdtFieldSep->setText(QString(QLatin1Char(layout.FieldSeparator)));
     updatingLayout_ = false;
     LayoutChanged();
+}
+
+void RowsBrowser::Reload() {
+    if (!path_.isEmpty()) Open(path_, layout_, currentLine_);
+}
+
+bool RowsBrowser::ShowsChange() const {
+    return !BarChanged->isHidden();
+}
+
+void RowsBrowser::StopWatching() {
+    if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
+    changeTimer_->stop();
+    BarChanged->hide();
+    pendingLine_ = -1;
+}
+
+void RowsBrowser::LookForChange() {
+    if (file_ && file_->CheckChanged()) ShowChange();
+}
+
+// Once is enough: the file stays changed until it is opened again.
+void RowsBrowser::ShowChange() {
+    if (ShowsChange()) return;
+    changeTimer_->stop();
+    BarChanged->show();
+    // The lines in view and the row shown are read again: those the file lost show as missing.
+    model_->Reread();
+    ShowRow(currentLine_);
+    SelectCurrentInPage();
 }
 
 // Any change of a layout control: the list, the row shown and a find's results follow it.
@@ -385,7 +456,8 @@ void RowsBrowser::Tick() {
     const bool indexEnded = !file_ || file_->Indexed();
     ShowIndexState();
     ShowFindState();
-    if (!Finding() && indexEnded) timer_->stop();
+    if (file_ && file_->Changed()) ShowChange();
+    if (!Finding() && indexEnded && pendingLine_ < 0) timer_->stop();
     // Quick looks until the first rows are in, so that they show at once.
     timer_->setInterval(model_->Total() > 0 ? 100 : 10);
 }
@@ -399,13 +471,21 @@ void RowsBrowser::ShowIndexState() {
     if (!sizeChecked_ && lines > 0) {
         sizeChecked_ = true;
         ReadRow row;
-        if (!ReadRowLine(file_->Line(0), layout_, row)) {
-            const std::int32_t size = GuessRowSize(file_->Line(0), layout_);
+        const FileLine first = file_->Line(0);
+        if (!ReadRowLine(first, layout_, row)) {
+            const std::int32_t size = GuessRowSize(first.Text, layout_);
             if (size > 0) SpinRowSize->setValue(size);
         }
     }
-    // 2. The first row shows at once.
-    if (currentLine_ < 0 && model_->Total() > 0 && !model_->Filtered()) GoToLine(1);
+    // 2. The first row shows at once; after a reload, the row that was shown once the file
+    //    has it again, or the last there is.
+    if (pendingLine_ >= 0 && (lines > pendingLine_ || file_->Indexed())) {
+        const std::int64_t line = std::min(pendingLine_, lines - 1);
+        pendingLine_ = -1;
+        if (line >= 0) GoToLine(line + 1);
+    } else if (pendingLine_ < 0 && currentLine_ < 0 && model_->Total() > 0 && !model_->Filtered()) {
+        GoToLine(1);
+    }
     // 3. How far the index has got.
     QString text;
     if (!file_->Indexed())
@@ -537,9 +617,12 @@ void RowsBrowser::ShowRow(std::int64_t line) {
     ReadRow row;
     std::string why;
     QString head;
+    const FileLine text = file_ && line >= 0 ? file_->Line(line) : FileLine();
     if (!file_ || line < 0) {
         head.clear();
-    } else if (ReadRowLine(file_->Line(line), layout_, row, &why)) {
+    } else if (text.Kind == FileLine::State::Missing) {
+        head = tr("Line %1 is missing: the file changed on disk.").arg(Count(line + 1));
+    } else if (ReadRowLine(text, layout_, row, &why)) {
         currentRow_ = row;
         head = tr("Line %1: %2").arg(Count(line + 1)).arg(FromStd(RowNotesText(row.Row, layout_)));
         if (row.NotesRebuilt) head += tr(" (notes from 0: the file holds only intervals)");
@@ -695,6 +778,7 @@ void RowsBrowser::ShowFindState() {
 void RowsBrowser::FindEnded() {
     const std::int64_t count = finder_->MatchCount();
     const bool stopped = finder_->Stopped();
+    const bool changed = finder_->FileChanged();
     const std::size_t kept = finder_->Matches().size();
     model_->SetFilter(finder_->TakeMatches());
     finder_.reset();
@@ -702,6 +786,7 @@ void RowsBrowser::FindEnded() {
     UpdatePage();
     QString text = count == 1 ? tr("1 row found") : tr("%1 rows found").arg(Count(count));
     if (stopped) text += tr(" before the find was stopped");
+    if (changed) text += tr(" before the file changed on disk");
     if (static_cast<std::int64_t>(kept) < count)
         text += tr("; the first %1 are listed").arg(Count(static_cast<std::int64_t>(kept)));
     LblFind->setText(text);
@@ -710,6 +795,7 @@ void RowsBrowser::FindEnded() {
     ButFind->setText(tr("Find"));
     ButFind->setAccessibleName(tr("Find"));
     ButShowAll->setEnabled(true);
+    if (changed) ShowChange();
     if (model_->Total() > 0)
         GoToLine(model_->LineAtPlace(0) + 1);
     else

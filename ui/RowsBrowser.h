@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QFileSystemWatcher;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -43,9 +44,13 @@ public:
     // when it cannot be read.
     bool OpenFile(const QString& path, const LineLayout& layout);
     const RowFile* File() const { return file_.get(); }
-    // Lets the file go, saying why: a file about to be written again must not stay mapped,
-    // since reading a mapping cut short ends the program.
+    // Lets the file go, saying why: a file about to be written again would only show as
+    // changed, its lines missing, until the run has ended.
     void CloseFile(const QString& why);
+    // Opens the file again, staying at the current line where the file still has it.
+    void Reload();
+    // Whether the window says that the file changed on disk.
+    bool ShowsChange() const;
 
     LineLayout Layout() const { return layout_; }
     void SetLayout(const LineLayout& layout);
@@ -69,13 +74,18 @@ public:
     QFileDialog* SaveDialog() const { return saveDialog_; }
 
 private:
+    bool Open(const QString& path, const LineLayout& layout, std::int64_t line);
     void BuildLayoutBox();
+    QWidget* BuildChangeBar();
+    void StopWatching();
     QWidget* BuildListPane();
     QWidget* BuildFindBox();
     QWidget* BuildRowPane();
     void LayoutChanged();
     void Tick();
     void ShowIndexState();
+    void LookForChange();
+    void ShowChange();
     void ShowFindState();
     void FindEnded();
     void CancelFind();
@@ -97,12 +107,19 @@ private:
     LineLayout layout_;
     bool sizeChecked_ = false;
     std::int64_t currentLine_ = -1;
+    std::int64_t pendingLine_ = -1;  // to go to once the reloaded file has it
+    QString path_;
     std::optional<ReadRow> currentRow_;
     bool updatingLayout_ = false;
     bool selecting_ = false;
 
     RowListModel* model_ = nullptr;
     QTimer* timer_ = nullptr;
+    QTimer* changeTimer_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QWidget* BarChanged = nullptr;
+    QLabel* LblChanged = nullptr;
+    QPushButton* ButReload = nullptr;
     QGroupBox* GrpLayout = nullptr;
     QSpinBox* SpinRowSize = nullptr;
     QCheckBox* ChBNotes = nullptr;

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,7 +58,7 @@ TEST(RowFile, EveryLineReadsBackWhileAndAfterIndexing) {
         while (checked < count) {
             const std::int64_t ready = file->LineCount();
             for (; checked < ready; ++checked)
-                ASSERT_EQ(file->Line(checked), lines[static_cast<std::size_t>(checked)])
+                ASSERT_EQ(file->Line(checked).Text, lines[static_cast<std::size_t>(checked)])
                     << count << " lines, line " << checked;
             if (file->Indexed()) break;
             std::this_thread::yield();
@@ -60,19 +68,174 @@ TEST(RowFile, EveryLineReadsBackWhileAndAfterIndexing) {
         EXPECT_FALSE(file->IndexStopped());
         EXPECT_DOUBLE_EQ(file->IndexShare(), 1.0);
         if (count > 0) {
-            EXPECT_EQ(file->Line(count / 2), lines[static_cast<std::size_t>(count / 2)]);
+            EXPECT_EQ(file->Line(count / 2).Text, lines[static_cast<std::size_t>(count / 2)]);
         }
-        EXPECT_EQ(file->Line(count), "");
+        EXPECT_EQ(file->Line(count).Kind, FileLine::State::Missing);
+        EXPECT_FALSE(file->CheckChanged());
     }
 }
 
+// Only a regular file is opened, and nothing waits: a FIFO without a writer, a socket and a
+// device are refused at once, as a folder is.
 TEST(RowFile, RefusesWhatItCannotRead) {
     test::TempDir dir;
+    const std::string fifo = dir.File("fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir.File("socket").string();
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        std::string path, why;
+    } cases[] = {
+        {dir.File("none.txt").string(), "No such file or directory"},
+        {dir.File("").string(), "not a regular file"},
+        {fifo, "not a regular file"},
+        {socketPath, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        auto opening = std::async(std::launch::async, [&c] {
+            std::string why;
+            const bool opened = RowFile::Open(c.path, &why) != nullptr;
+            return std::make_pair(opened, why);
+        });
+        if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << c.path << ": still opening after 10 s";
+            // Lets a reader stuck on the FIFO go, so that the test can end.
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            opening.wait();
+            ::close(writer);
+            continue;
+        }
+        const auto [opened, why] = opening.get();
+        EXPECT_FALSE(opened) << c.path;
+        EXPECT_EQ(why, c.why) << c.path;
+    }
+    ::close(sock);
+}
+
+// What another program may do to a file while it is shown. Nothing ends the process: the lines
+// the file lost read as missing, the file says it changed, a find ends early.
+TEST(RowFile, AnotherProgramChangesTheFile) {
+    constexpr int kLines = 200'000;
+    const std::string line = "0,11,10,9,8,7,6,5,4,3,2,1";
+    enum class Change { Truncated, Shorter, Appended, RenamedOver, Deleted };
+    const struct {
+        Change change;
+        const char* name;
+        bool lineStays;  // line 150,000 still reads as it was
+    } cases[] = {
+        {Change::Truncated, "truncated to 0", false}, {Change::Shorter, "rewritten shorter", false},
+        {Change::Appended, "appended to", true},      {Change::RenamedOver, "renamed over", true},
+        {Change::Deleted, "deleted", true},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = OpenRepeated(dir, line, kLines);
+        ASSERT_TRUE(file);
+        file->WaitIndexed();
+        ASSERT_EQ(file->LineCount(), kLines);
+        EXPECT_EQ(file->Line(150'000).Text, line);
+        const auto path = dir.File("big.txt");
+        switch (c.change) {
+            case Change::Truncated:
+                ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+                break;
+            case Change::Shorter:
+                test::WriteFile(path, "0,1,2,3,4,5,6,7,8,9,10,11\r\n");
+                break;
+            case Change::Appended:
+                test::WriteFile(path, test::ReadFile(path) + line + "\r\n");
+                break;
+            case Change::RenamedOver:
+                test::WriteFile(dir.File("other.txt"), "0,1\r\n");
+                std::filesystem::rename(dir.File("other.txt"), path);
+                break;
+            case Change::Deleted:
+                std::filesystem::remove(path);
+                break;
+        }
+        EXPECT_TRUE(file->CheckChanged());
+        const FileLine read = file->Line(150'000);
+        if (c.lineStays) {
+            EXPECT_EQ(read.Text, line);
+        } else {
+            EXPECT_EQ(read.Kind, FileLine::State::Missing);
+            EXPECT_EQ(read.Text, "");
+        }
+        EXPECT_EQ(file->Line(kLines - 1).Kind == FileLine::State::Missing, !c.lineStays);
+        LineLayout layout;
+        RowFinder finder(*file, layout, SegmentQuery{false, {11, 10}, 0});
+        while (!finder.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(finder.FileChanged(), !c.lineStays);
+        if (c.lineStays) {
+            EXPECT_EQ(finder.MatchCount(), kLines);
+        }
+    }
+}
+
+// The file cut while it is being indexed: the index ends with what it read, every line it
+// counted reads as it was or as missing, and the file says it changed.
+TEST(RowFile, CutWhileIndexing) {
+    test::TempDir dir;
+    const std::string line = "0,2,1,3";
+    auto file = OpenRepeated(dir, line, 2'000'000);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(::truncate(dir.File("big.txt").c_str(), 1000), 0);
+    file->WaitIndexed();
+    EXPECT_LE(file->LineCount(), 2'000'000);
+    if (file->LineCount() < 2'000'000) {
+        EXPECT_TRUE(file->Changed());
+    }
+    for (std::int64_t i : {std::int64_t{0}, file->LineCount() / 2, file->LineCount() - 1}) {
+        const FileLine read = file->Line(i);
+        EXPECT_TRUE(read.Text == line || read.Kind == FileLine::State::Missing) << i;
+    }
+    EXPECT_TRUE(file->CheckChanged());
+}
+
+// A line longer than any row's line is cut where the reader stops, and does not read; the
+// lines around it read, and a find goes over it to the end.
+TEST(RowFile, LongLinesAreCut) {
+    test::TempDir dir;
+    const std::string huge(std::size_t{6} << 20, 'x');
+    const std::string limit(RowFile::kLineLimit, '7');
+    test::WriteFile(dir.File("long.txt"),
+                    huge + "\n0,2,1,3\r\n" + limit + "\r\n" + limit + "8\n0,1,3,2\n" + huge);
+    auto file = OpenFile(dir.File("long.txt"));
+    ASSERT_TRUE(file);
+    file->WaitIndexed();
+    ASSERT_EQ(file->LineCount(), 6);
+    const struct {
+        std::int64_t line;
+        std::string text;
+        FileLine::State kind;
+    } cases[] = {
+        {0, huge.substr(0, RowFile::kLineLimit), FileLine::State::Cut},
+        {1, "0,2,1,3", FileLine::State::Whole},
+        {2, limit, FileLine::State::Whole},
+        {3, limit, FileLine::State::Cut},
+        {4, "0,1,3,2", FileLine::State::Whole},
+        {5, huge.substr(0, RowFile::kLineLimit), FileLine::State::Cut},
+    };
+    for (const auto& c : cases) {
+        const FileLine read = file->Line(c.line);
+        EXPECT_EQ(read.Text, c.text) << c.line;
+        EXPECT_EQ(read.Kind, c.kind) << c.line;
+    }
+    LineLayout layout;
+    layout.RowSize = 4;
+    ReadRow row;
     std::string why;
-    EXPECT_FALSE(RowFile::Open(dir.File("none.txt").string(), &why));
-    EXPECT_EQ(why, "No such file or directory");
-    EXPECT_FALSE(RowFile::Open(dir.File("").string(), &why));
-    EXPECT_EQ(why, "not a regular file");
+    EXPECT_FALSE(ReadRowLine(file->Line(0), layout, row, &why));
+    EXPECT_EQ(why, "the line is longer than 4096 characters");
+    RowFinder finder(*file, layout, SegmentQuery{false, {0}, 1});
+    while (!finder.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(finder.Matches(), (std::vector<std::int64_t>{1, 4}));
 }
 
 TEST(RowFile, StoppedIndexKeepsWhatItHas) {
@@ -88,7 +251,7 @@ TEST(RowFile, StoppedIndexKeepsWhatItHas) {
         EXPECT_LT(file->IndexShare(), 1.0);
     }
     if (lines > 0) {
-        EXPECT_EQ(file->Line(lines - 1), "0,1,2");
+        EXPECT_EQ(file->Line(lines - 1).Text, "0,1,2");
     }
 }
 
