@@ -72,6 +72,8 @@ std::unique_ptr<RowFile> RowFile::Open(const std::string& path, std::string* why
     // are never written are never given memory.
     file->starts_.reset(new std::uint64_t[file->size_ / kStride + 2]);
     file->starts_[0] = 0;
+    file->longCapacity_ = static_cast<std::int64_t>(file->size_ / (kLongLine / 2) + 2);
+    file->longLines_.reset(new LongLine[static_cast<std::size_t>(file->longCapacity_)]);
     file->indexer_ = std::thread([f = file.get()] { f->BuildIndex(); });
     return file;
 }
@@ -138,12 +140,17 @@ bool RowFile::CheckChanged() const {
 }
 
 // Most blocks of 64 bytes hold no stride boundary and only add to the count; those that do are
-// gone through byte by byte.
+// gone through byte by byte, and so is the end of a long line, which is kept.
 void RowFile::IndexChunk(const char* bytes, std::size_t length, std::uint64_t base,
                          std::int64_t& lines) {
     auto byByte = [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k) {
-            if (bytes[k] != '\n') continue;
+            if (bytes[k] != '\n') {
+                ++sinceEnd_;
+                continue;
+            }
+            if (sinceEnd_ >= kLongLine) KeepLongLine(lines, base + k + 1);
+            sinceEnd_ = 0;
             ++lines;
             if (lines % kStride != 0) continue;
             starts_[lines / kStride] = base + k + 1;
@@ -153,12 +160,31 @@ void RowFile::IndexChunk(const char* bytes, std::size_t length, std::uint64_t ba
     std::size_t i = 0;
     for (; i + 64 <= length; i += 64) {
         const int ends = LineEndsIn(bytes + i);
-        if (lines % kStride + ends < kStride)
+        if (ends == 0) {
+            sinceEnd_ += 64;
+        } else if (lines % kStride + ends < kStride && sinceEnd_ + 64 < kLongLine) {
             lines += ends;
-        else
+            sinceEnd_ = 0;  // short by the bytes after the last end: only a hint
+        } else {
             byByte(i, i + 64);
+        }
     }
     byByte(i, length);
+}
+
+void RowFile::KeepLongLine(std::int64_t line, std::uint64_t next) {
+    const std::int64_t kept = longCount_.load(std::memory_order_relaxed);
+    if (kept >= longCapacity_) return;
+    longLines_[kept] = {line, next};
+    longCount_.store(kept + 1, std::memory_order_release);
+}
+
+std::uint64_t RowFile::LongLineEnd(std::int64_t line) const {
+    const LongLine* first = longLines_.get();
+    const LongLine* last = first + longCount_.load(std::memory_order_acquire);
+    const LongLine* found = std::lower_bound(
+        first, last, line, [](const LongLine& l, std::int64_t value) { return l.Line < value; });
+    return found != last && found->Line == line ? found->Next : 0;
 }
 
 void RowFile::BuildIndex() {
@@ -235,9 +261,14 @@ FileLine RowFile::ReadLine(std::int64_t i) const {
         step(block.Bytes.get() + at, block.Length - at);
         return true;
     };
-    // 1. From the indexed line to line i.
+    // 1. From the indexed line to line i, over the long lines at once.
     for (std::int64_t k = i % kStride; k > 0;) {
         if (pos >= size_) return missing;
+        if (const std::uint64_t next = LongLineEnd(i - k)) {
+            pos = next;
+            --k;
+            continue;
+        }
         if (!read([&](const char* bytes, std::size_t length) {
                 const void* found = std::memchr(bytes, '\n', length);
                 if (found) --k;

@@ -76,10 +76,19 @@ private:
     };
     static constexpr std::size_t kBlockSize = std::size_t{64} << 10;
     static constexpr int kBlocks = 8;
+    // A line at least this long is kept with the start of the next one, so that reading the
+    // lines after it need not go through it.
+    static constexpr std::uint64_t kLongLine = std::uint64_t{64} << 10;
+    struct LongLine {
+        std::int64_t Line;
+        std::uint64_t Next;
+    };
 
     RowFile() = default;
     void BuildIndex();
     void IndexChunk(const char* bytes, std::size_t length, std::uint64_t base, std::int64_t& lines);
+    void KeepLongLine(std::int64_t line, std::uint64_t next);
+    std::uint64_t LongLineEnd(std::int64_t line) const;  // 0 unless it is kept
     void MarkChanged() const { changed_.store(true, std::memory_order_release); }
     bool StatChanged() const;
     const Block& CachedBlock(std::uint64_t index) const;  // with mutex_ held
@@ -93,6 +102,10 @@ private:
     std::int64_t modifiedSeconds_ = 0;
     std::int64_t modifiedNanoseconds_ = 0;
     std::unique_ptr<std::uint64_t[]> starts_;  // start of line k * kStride
+    std::unique_ptr<LongLine[]> longLines_;    // in line order
+    std::int64_t longCapacity_ = 0;
+    std::atomic<std::int64_t> longCount_{0};
+    std::uint64_t sinceEnd_ = 0;  // the indexer's bytes since the last line end
     std::atomic<std::int64_t> lines_{0};
     std::atomic<std::uint64_t> scanned_{0};
     std::atomic<bool> stop_{false};

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/ui/UiTestSupport.h"
 #include "ui/RowListModel.h"
 #include "ui/RowsBrowser.h"
@@ -251,6 +254,66 @@ private slots:
         QVERIFY(!b->OpenFile(File(QStringLiteral("none.txt")), LineLayout{}));
         QVERIFY(Get<QLabel>("LblIndex")->text().startsWith(QStringLiteral("Cannot open")));
         QVERIFY(!b->File());
+        // A FIFO would keep the window waiting for a writer.
+        const QString fifo = File(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!b->OpenFile(fifo, LineLayout{}));
+        QVERIFY(Get<QLabel>("LblIndex")->text().endsWith(QStringLiteral(": not a regular file")));
+    }
+
+    // Another program cuts the file shown, then writes it anew: the lines it lost show as
+    // missing, the window says the file changed, and Reload shows the file as it is now.
+    void survivesTheFileChangingOnDisk() {
+        const QByteArray line = "0,11,10,9,8,7,6,5,4,3,2,1\r\n";
+        const QString path = Write(QStringLiteral("big.txt"), line.repeated(200'000));
+        Open(path, LineLayout{});
+        QVERIFY(b->GoToLine(150'000));
+        QVERIFY(!b->ShowsChange());
+        // A find running when the file is cut ends, early or not.
+        Get<QLineEdit>("EdtFind")->setText(QStringLiteral("11 10"));
+        QVERIFY(b->Find());
+        QCOMPARE(::truncate(QFile::encodeName(path).constData(), 0), 0);
+        QTRY_VERIFY(!b->Finding());
+
+        auto* table = Get<QTableView>("RowTable");
+        QTest::mouseClick(Get<QPushButton>("ButShowAll"), Qt::LeftButton);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_End);
+        QCOMPARE(b->CurrentLine(), 199'999);
+        QTRY_VERIFY(b->ShowsChange());
+        QCOMPARE(Get<QLabel>("LblChanged")->text(), QStringLiteral("The file changed on disk."));
+        QVERIFY2(LineText().endsWith(QStringLiteral(" is missing: the file changed on disk.")),
+                 qPrintable(LineText()));
+        QCOMPARE(table->currentIndex().siblingAtColumn(1).data().toString(),
+                 QStringLiteral("(missing)"));
+        QVERIFY(!Get<QPushButton>("ButCopyRow")->isEnabled());
+        QVERIFY(b->RowText().isEmpty());
+
+        QVERIFY(!Write(QStringLiteral("big.txt"), "0,2,1,3\r\n0,1,3,2\r\n0,3,1,2\r\n").isEmpty());
+        QTest::mouseClick(Get<QPushButton>("ButReload"), Qt::LeftButton);
+        QTRY_COMPARE(List()->Total(), 3);
+        QVERIFY(!b->ShowsChange());
+        QTRY_COMPARE(b->CurrentLine(), 2);  // the line shown is gone: the last there is
+        QCOMPARE(b->Layout().RowSize, 4);   // read from the first line, as at any opening
+        QCOMPARE(b->RowText(), QStringLiteral("0 3 1 2"));
+    }
+
+    // A line of megabytes (a binary file, or rows written with an odd separator) is shown cut,
+    // and does not read.
+    void cutsALongLine() {
+        const QString path =
+            Write(QStringLiteral("long.txt"), QByteArray(20 << 20, 'x') + "\n0,2,1,3\n");
+        LineLayout four;
+        four.RowSize = 4;
+        Open(path, four);
+        QCOMPARE(List()->Total(), 2);
+        const QString shown = Get<QTableView>("RowTable")->model()->index(0, 1).data().toString();
+        QCOMPARE(shown.size(), static_cast<qsizetype>(dodeko::RowFile::kLineLimit + 1));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QCOMPARE(LineText(),
+                 QStringLiteral("Line 1 does not read: the line is longer than 4096 characters"));
+        QVERIFY(b->GoToLine(2));
+        QCOMPARE(b->RowText(), QStringLiteral("0 2 1 3"));
     }
 };
 
