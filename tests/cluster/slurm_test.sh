@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A one-node Slurm started here (munged, slurmctld, slurmd as root, every file and socket in a
 # temporary folder, ports on 127.0.0.1): a 4-task array of dodeko-array.sbatch and the
-# dependent job that joins the parts give the single run's file byte for byte. The daemons are
-# stopped by their process ids.
+# dependent job that joins the parts give the single run's file byte for byte, in a folder
+# named with a blank, a quote and '&'. A task cancelled in the middle of a part leaves the join
+# refusing and naming the part; the array submitted again runs only the missing parts and gives
+# the identical file. The daemons are stopped by their process ids.
 # Usage: slurm_test.sh DODEKO-CLI
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
@@ -55,6 +57,7 @@ JobAcctGatherType=jobacct_gather/none
 SelectType=select/cons_tres
 SelectTypeParameters=CR_Core
 ReturnToService=2
+KillWait=2
 MpiDefault=none
 NodeName=$host NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
 PartitionName=test Nodes=$host Default=YES MaxTime=INFINITE State=UP
@@ -69,17 +72,63 @@ sinfo -h -o %t | grep -q idle || { cat "$tmp/log/"*; echo "slurm did not come up
 
 # 3. The parts, a 4-task array and the dependent join.
 export DODEKO_CLI=$real DODEKO_PARALLEL=$cluster/dodeko-parallel
+job="$tmp/job a b'q&x"
 args=(--size 14 --type allint --notes 0 --save notes,intervals --separate-fields)
-"$cluster/dodeko-parallel" --prepare --dir "$tmp/job" --depth 2 -- "${args[@]}"
+"$cluster/dodeko-parallel" --prepare --dir "$job" --depth 2 -- "${args[@]}"
 cd "$tmp"
-array=$(sbatch --parsable --array=0-3 "$cluster/dodeko-array.sbatch" "$tmp/job")
+wait_for() {  # job ids
+  for _ in $(seq 600); do
+    [ -z "$(squeue -h -j "$1" 2> /dev/null)" ] && return
+    sleep 0.2
+  done
+  echo "slurm: jobs $1 did not end"; exit 1
+}
+array=$(sbatch --parsable --array=0-3 "$cluster/dodeko-array.sbatch" "$job")
 join=$(sbatch --parsable --dependency=afterok:"$array" -o "$tmp/join.out" \
-  --wrap "$cluster/dodeko-parallel --finish --dir $tmp/job")
-for _ in $(seq 600); do
-  [ -z "$(squeue -h -j "$array,$join" 2> /dev/null)" ] && break
-  sleep 0.2
-done
+  --wrap "$(printf '%q ' "$cluster/dodeko-parallel" --finish --dir "$job")")
+wait_for "$array,$join"
 "$real" "${args[@]}" --threads 1 -o "$tmp/single.txt" 2> /dev/null
-cmp "$tmp/job/rows.txt" "$tmp/single.txt" || { cat "$tmp"/*.out; exit 1; }
+cmp "$job/rows.txt" "$tmp/single.txt" || { cat "$tmp"/*.out; exit 1; }
 [ "$(tail -n 1 "$tmp/join.out")" = "$(wc -l < "$tmp/single.txt") rows generated." ]
-echo "slurm: 4 tasks and the join give the single run's file, $(wc -l < "$tmp/job/jobs.tsv") parts"
+echo "slurm: 4 tasks and the join give the single run's file, $(wc -l < "$job/jobs.tsv") parts"
+
+# 4. A task cancelled in the middle of its first part (a stand-in for dodeko-cli that takes its
+#    time over that prefix), then the array submitted again.
+total=$(wc -l < "$job/jobs.tsv")
+slow=$(sed -n "$((2 * total / 4 + 1))p" "$job/jobs.tsv")
+slowIndex=$(cut -f1 <<< "$slow")
+slowPrefix=$(cut -f2 <<< "$slow")
+cat > "$tmp/cli" <<STUB
+#!/usr/bin/env bash
+echo "\$*" >> "$tmp/calls"
+if [[ " \$* " == *" --notes $slowPrefix "* && -e "$tmp/slow" ]]; then
+  touch "$tmp/started"
+  sleep 600
+fi
+exec "$real" "\$@"
+STUB
+chmod +x "$tmp/cli"
+export DODEKO_CLI=$tmp/cli
+touch "$tmp/slow"
+"$cluster/dodeko-parallel" --prepare --dir "$job" --depth 2 --fresh -- "${args[@]}"
+array=$(sbatch --parsable --array=0-3 "$cluster/dodeko-array.sbatch" "$job")
+for _ in $(seq 600); do [ -e "$tmp/started" ] && break; sleep 0.1; done
+[ -e "$tmp/started" ] || { echo "slurm: the slow part never started"; exit 1; }
+scancel "${array}_2"
+wait_for "$array"
+rm "$tmp/slow"
+status=0
+"$cluster/dodeko-parallel" --finish --dir "$job" 2> "$tmp/refused.err" || status=$?
+[ "$status" = 1 ] || { echo "slurm: join after a cancelled task: exit $status"; exit 1; }
+grep -qF "part $slowIndex ($slowPrefix) did not complete" "$tmp/refused.err" ||
+  { cat "$tmp/refused.err"; exit 1; }
+[ ! -e "$job/rows.txt" ]
+missing=$(grep -c "did not complete" "$tmp/refused.err")
+rm "$tmp/calls"
+array=$(sbatch --parsable --array=0-3 "$cluster/dodeko-array.sbatch" "$job")
+wait_for "$array"
+[ "$(wc -l < "$tmp/calls")" = "$missing" ] || { echo "slurm: ran again: $(cat "$tmp/calls")"; exit 1; }
+grep -q -- "--notes $slowPrefix " "$tmp/calls"
+"$cluster/dodeko-parallel" --finish --dir "$job" 2> /dev/null
+cmp "$job/rows.txt" "$tmp/single.txt"
+echo "slurm: a cancelled task's $missing parts refused by the join, run alone again; identical"
