@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -29,9 +30,11 @@ struct Process {
     std::filesystem::path out, err;
 };
 
-// Starts dodeko-cli with its standard output and error in files of dir.
-Process Start(const TempDir& dir, const std::vector<std::string>& args) {
-    Process p{-1, dir.File("stdout"), dir.File("stderr")};
+// Starts dodeko-cli with its standard output and error in files of dir, or its standard output
+// where it is told.
+Process Start(const TempDir& dir, const std::vector<std::string>& args,
+              const std::filesystem::path& out = {}) {
+    Process p{-1, out.empty() ? dir.File("stdout") : out, dir.File("stderr")};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, p.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -60,7 +63,9 @@ Result Wait(const Process& p) {
     int status = 0;
     waitpid(p.pid, &status, 0);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return {code, ReadFile(p.out), ReadFile(p.err)};
+    // Standard output sent to a device (/dev/full) has nothing to read back.
+    const std::string out = std::filesystem::is_regular_file(p.out) ? ReadFile(p.out) : "";
+    return {code, out, ReadFile(p.err)};
 }
 
 Result Cli(const std::vector<std::string>& args) {
@@ -206,40 +211,56 @@ TEST(Cli, RefusedInputExitsTwoAndTouchesNoFile) {
 
 TEST(Cli, UnwritableFileExitsOneAndStillCounts) {
     for (const std::string path : {"/nonexistent-folder/rows.txt", "/dev/full"}) {
-        const Result r = Cli({"--size", "7", "--notes", "0", "-o", path});
-        EXPECT_EQ(r.code, 1) << path;
-        EXPECT_NE(r.err.find("cannot write " + path + ": "), std::string::npos) << r.err;
-        EXPECT_EQ(r.LastErrLine(), "720 rows generated.");
+        for (const char* threads : {"1", "2"}) {
+            const Result r = Cli({"--size", "7", "--notes", "0", "-o", path, "--threads", threads});
+            EXPECT_EQ(r.code, 1) << path << ", threads " << threads;
+            EXPECT_NE(r.err.find("cannot write " + path + ": "), std::string::npos) << r.err;
+            EXPECT_EQ(r.LastErrLine(), "720 rows generated.");
+        }
     }
+    // A list of prefixes cut short would start a cluster run on part of the work.
+    TempDir dir;
+    const Process listed =
+        Start(dir, {"--size", "12", "--notes", "0", "--prefixes", "1"}, "/dev/full");
+    EXPECT_EQ(Wait(listed).code, 1);
 }
 
+// Ctrl-C, and SIGTERM and SIGHUP as timeout, systemd, a batch system or a closed terminal
+// send them: a file of whole lines, as many as the count, and the shell's exit status.
 TEST(Cli, InterruptStopsAfterACompleteRow) {
-    for (const char* threads : {"1", "2"}) {
-        SCOPED_TRACE(std::string("--threads ") + threads);
-        TempDir dir;
-        const auto path = dir.File("long.txt");
-        // All, size 14: far more rows than the test waits for.
-        const Process p = Start(dir, {"--size", "14", "--notes", "0", "-o", path.string(),
-                                      "--no-progress", "--threads", threads});
-        for (int i = 0; i < 2000; ++i) {  // until the first full buffer has reached the file
-            struct stat st {};
-            if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const struct {
+        int signal;
+        int code;
+    } signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& [signal, code] : signals)
+        for (const char* threads : {"1", "2"}) {
+            SCOPED_TRACE(std::string("signal ") + ::strsignal(signal) + ", --threads " + threads);
+            TempDir dir;
+            const auto path = dir.File("long.txt");
+            // All, size 14: far more rows than the test waits for.
+            const Process p = Start(dir, {"--size", "14", "--notes", "0", "-o", path.string(),
+                                          "--no-progress", "--threads", threads});
+            for (int i = 0; i < 2000; ++i) {  // until the first full buffer has reached the file
+                struct stat st {};
+                if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            ASSERT_EQ(::kill(p.pid, signal), 0);
+            const Result r = Wait(p);
+            EXPECT_EQ(r.code, code);
+            const std::string last = r.LastErrLine();
+            ASSERT_EQ(last.rfind("Terminated. ", 0), 0u) << r.err;
+            const long long count = std::stoll(last.substr(12));
+            const std::string text = ReadFile(path);
+            const auto lines = test::SplitCrLf(text);
+            EXPECT_EQ(static_cast<long long>(lines.size()), count);
+            EXPECT_EQ(last, "Terminated. " + std::to_string(count) + " rows generated.");
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(std::count(lines.back().begin(), lines.back().end(), ','),
+                      13);  // a whole row
+            EXPECT_EQ(lines.front(),
+                      "0,1,2,3,4,5,6,7,8,9,10,11,12,13");  // the single search's start
         }
-        ASSERT_EQ(::kill(p.pid, SIGINT), 0);
-        const Result r = Wait(p);
-        EXPECT_EQ(r.code, 130);
-        const std::string last = r.LastErrLine();
-        ASSERT_EQ(last.rfind("Terminated. ", 0), 0u) << r.err;
-        const long long count = std::stoll(last.substr(12));
-        const std::string text = ReadFile(path);
-        const auto lines = test::SplitCrLf(text);
-        EXPECT_EQ(static_cast<long long>(lines.size()), count);
-        EXPECT_EQ(last, "Terminated. " + std::to_string(count) + " rows generated.");
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(std::count(lines.back().begin(), lines.back().end(), ','), 13);  // a whole row
-        EXPECT_EQ(lines.front(), "0,1,2,3,4,5,6,7,8,9,10,11,12,13");  // the single search's start
-    }
 }
 
 TEST(Cli, PrefixesAndThreadsGiveTheSingleSearchsFile) {
