@@ -4,6 +4,7 @@
 #include "ui/DodekoMain.h"
 #include "ui/DodekoOptions.h"
 #include "ui/ProgramIcon.h"
+#include "ui/StopSignals.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -22,6 +23,12 @@ int main(int argc, char** argv) {
         options.LoadSettings();
         options.ApplySettings();
     });
+
+    // The end of the desktop session (SIGTERM) or of the terminal (SIGHUP) is Exit: a run
+    // stops after a whole row, and the settings are written when the loop has ended.
+    dodeko::StopSignals stopSignals;
+    QObject::connect(&stopSignals, &dodeko::StopSignals::Received, &main,
+                     &dodeko::TFrmMain::ExitProgram);
 
     main.show();
     return QApplication::exec();

@@ -19,6 +19,9 @@
 #include "ui/DodekoOptions.h"
 #include "ui/HelpWindow.h"
 #include "ui/RadioGroup.h"
+#include "ui/StopSignals.h"
+
+#include <signal.h>
 
 using namespace dodeko;
 
@@ -331,6 +334,37 @@ private slots:
         p.main->findChild<QAction*>(QStringLiteral("MItmOptions"))->trigger();
         QVERIFY(!p.options->isVisible());
         QVERIFY(Text().contains("[OptionsWindow]"));  // its placement, saved at closing
+    }
+
+    // The desktop session ending sends SIGTERM: the run stops after a whole row, the event loop
+    // ends as Exit ends it, and the settings are written.
+    void terminationIsExit() {
+        const QString path = dir.filePath(QStringLiteral("terminated.txt"));
+        long long count = -1;
+        {
+            Program p(Ini());
+            StopSignals stopSignals;
+            connect(&stopSignals, &StopSignals::Received, p.main.get(), &TFrmMain::ExitProgram);
+            p.Main<QSpinBox>("SENum")->setValue(13);
+            p.Paste(p.Main<QLineEdit>("EdtNotes"), QStringLiteral("0"));
+            test::AnswerSaveDialog(*p.main, path);
+            p.main->Run();
+            QTRY_VERIFY_WITH_TIMEOUT(p.main->StatusText().toLongLong() >= 100, 10000);
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+            // A loop that SIGTERM does not end is ended by this, and fails.
+            QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+            QCOMPARE(QCoreApplication::exec(), 0);
+            QVERIFY(!p.main->IsRunning());
+            const QString status = p.main->StatusText();
+            QVERIFY2(status.startsWith(QStringLiteral("Terminated. ")), qPrintable(status));
+            count = status.section(QLatin1Char(' '), 1, 1).toLongLong();
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QCOMPARE(text.count('\n'), count);
+        QVERIFY(text.endsWith("\r\n"));
+        QVERIFY(Text().contains("RowSize=13"));
     }
 
     void notesSwitchedOffDuringARun() {
