@@ -71,9 +71,9 @@ private:
             std::fprintf(stderr, "\r%lld rows, %.0f rows/s", static_cast<long long>(rows),
                          s > 0 ? static_cast<double>(rows) / s : 0.0);
             const double share = run_.Share();
-            if (share > 0)
-                std::fprintf(stderr, ", %.1f%% done, %s left", 100 * share,
-                             TimeText(s * (1 - share) / share).c_str());
+            const double left = timeLeft_.Update(s, share);
+            if (share > 0) std::fprintf(stderr, ", %.1f%% done", 100 * share);
+            if (left >= 0) std::fprintf(stderr, ", %s left", TimeText(left).c_str());
             std::fputs("   ", stderr);
             std::fflush(stderr);
             run_.AskShare();
@@ -81,6 +81,7 @@ private:
     }
 
     CliRun& run_;
+    TimeLeft timeLeft_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool done_ = false;

@@ -194,7 +194,9 @@ SearchOutcome WriteInParallel(RowType type, const RowState& row, int threads,
             out->Finish(i, end.Result == SearchResult::Stopped, end.RowCount);
             return end.Result == SearchResult::Stopped;
         },
-        [&] { return out->RowsWritten(); });
+        [&] { return out->RowsWritten(); },
+        type == RowType::All ? ShareModel{{}, AllRowCountApprox(row)}
+                             : ShareModel{PrefixWeights(prefixes), 0});
     out->Halt();
     const RowCounter rows = out->Rows();
     out.reset();  // its writer has written every buffer queued

@@ -32,26 +32,35 @@ Least CompareWithImages(const RowState& prefix, const std::vector<std::int32_t>&
 }
 
 // Visits the beginnings below `prefix` that are least of their images, each as long as needed
-// to tell; stops when visit returns false. Returns false when stopped.
+// to tell, with its weight in the search's estimate of the work (`weight` shared equally among
+// the choices at each position).
 template <class Visit>
-bool VisitLeast(const RowState& prefix, RowType type, const std::vector<std::int32_t>& units,
-                bool halfTurn, Visit&& visit) {
+void VisitLeast(const RowState& prefix, RowType type, const std::vector<std::int32_t>& units,
+                bool halfTurn, double weight, Visit&& visit) {
     switch (CompareWithImages(prefix, units)) {
         case Least::No:
-            return true;
+            return;
         case Least::Yes:
-            return visit(prefix);
+            visit(prefix, weight);
+            return;
         case Least::Open:
             break;
     }
     // Any n - 1 notes hold 1 or n - 1, which no unit but 1 fixes: a beginning is told before
     // it can grow no longer.
-    for (const RowState& longer : SplitPrefixes(prefix, type, 1, halfTurn)) {
-        if (longer.NoteCount == prefix.NoteCount) return true;  // unreachable: see above
-        if (!VisitLeast(longer, type, units, halfTurn, visit)) return false;
+    const std::vector<RowState> longer = SplitPrefixes(prefix, type, 1, halfTurn);
+    for (const RowState& next : longer) {
+        if (next.NoteCount == prefix.NoteCount) return;  // unreachable: see above
+        VisitLeast(next, type, units, halfTurn, weight / static_cast<double>(longer.size()), visit);
     }
-    return true;
 }
+
+// One item of a count by symmetry: the beginnings below it that are least of their images,
+// with the share of the item each holds.
+struct LeastParts {
+    std::vector<RowState> prefixes;
+    std::vector<double> parts;
+};
 
 // The rows of one beginning, counted through the worker's context.
 SearchOutcome CountOne(const RowState& prefix, RowType type, bool halfTurn, WorkerRun& context) {
@@ -70,14 +79,14 @@ SearchOutcome CountOne(const RowState& prefix, RowType type, bool halfTurn, Work
 // through the worker's context, whose progress and stop it passes to its searches.
 template <class CountOne>
 SearchOutcome CountPrefixes(const std::vector<RowState>& prefixes, int threads, RowCounter factor,
-                            RunContext& run, CountOne countOne) {
+                            RunContext& run, const ShareModel& model, CountOne countOne) {
     std::atomic<RowCounter> total{0};
     const bool stopped = RunOnWorkers(
         prefixes.size(), threads, run, total,
         [&](std::size_t i, WorkerRun& context) {
-            return countOne(prefixes[i], context).Result == SearchResult::Stopped;
+            return countOne(i, context).Result == SearchResult::Stopped;
         },
-        [&] { return total.load(std::memory_order_relaxed) * factor; });
+        [&] { return total.load(std::memory_order_relaxed) * factor; }, model);
     return {stopped ? SearchResult::Stopped : SearchResult::Finished, total.load() * factor};
 }
 
@@ -113,11 +122,18 @@ SearchOutcome CountRows(const CountRequest& request, RunContext& run) {
     RowState row = request.row;
     const std::int32_t n = row.RowSize;
     const bool symmetric = request.symmetry && type != RowType::All && row.NoteCount <= 1;
-    if (!symmetric)
-        return CountPrefixes(SplitForThreads(row, type, threads), threads, 1, run,
-                             [type](const RowState& prefix, WorkerRun& context) {
-                                 return CountOne(prefix, type, false, context);
+    if (!symmetric) {
+        const std::vector<RowState> prefixes = SplitForThreads(row, type, threads);
+        ShareModel model;
+        if (type == RowType::All)
+            model.exactRows = AllRowCountApprox(row);
+        else
+            model.weights = PrefixWeights(prefixes);
+        return CountPrefixes(prefixes, threads, 1, run, model,
+                             [&](std::size_t i, WorkerRun& context) {
+                                 return CountOne(prefixes[i], type, false, context);
                              });
+    }
 
     // 1. No note fixed: every first note gives the rows of note 0, moved.
     RowCounter copies = 1;
@@ -137,17 +153,74 @@ SearchOutcome CountRows(const CountRequest& request, RunContext& run) {
     const std::vector<std::int32_t> units = RowUnits(type, n, row.DuplicateInterval);
     const int parts = threads * static_cast<int>(units.size());
     const RowCounter factor = copies * static_cast<RowCounter>(units.size());
-    return CountPrefixes(SplitForThreads(row, type, parts, halfTurn), threads, factor, run,
-                         [&](const RowState& prefix, WorkerRun& context) {
-                             SearchOutcome sum;
-                             VisitLeast(prefix, type, units, halfTurn, [&](const RowState& least) {
-                                 const SearchOutcome end = CountOne(least, type, halfTurn, context);
-                                 sum.RowCount += end.RowCount;
-                                 sum.Result = end.Result;
-                                 return end.Result != SearchResult::Stopped;
-                             });
-                             return sum;
-                         });
+    const std::vector<RowState> prefixes = SplitForThreads(row, type, parts, halfTurn);
+
+    // 4. The work is in the beginnings that are least, known before any is counted: they
+    //    weigh each item, so that the share done does not race ahead through the items that
+    //    hold none.
+    const std::vector<double> weights = PrefixWeights(prefixes);
+    std::vector<LeastParts> items(prefixes.size());
+    ShareModel model;
+    double all = 0;
+    for (std::size_t i = 0; i < prefixes.size(); ++i) {
+        VisitLeast(prefixes[i], type, units, halfTurn, weights[i],
+                   [&](const RowState& least, double weight) {
+                       items[i].prefixes.push_back(least);
+                       items[i].parts.push_back(weight);
+                   });
+        double item = 0;
+        for (const double w : items[i].parts) item += w;
+        for (double& w : items[i].parts) w /= item;
+        model.weights.push_back(item);
+        all += item;
+    }
+    for (double& w : model.weights) w = all > 0 ? w / all : 0;
+
+    return CountPrefixes(
+        prefixes, threads, factor, run, model, [&](std::size_t i, WorkerRun& context) {
+            SearchOutcome sum;
+            for (std::size_t k = 0; k < items[i].prefixes.size(); ++k) {
+                context.BeginPart(items[i].parts[k]);
+                const SearchOutcome end = CountOne(items[i].prefixes[k], type, halfTurn, context);
+                context.EndPart();
+                sum.RowCount += end.RowCount;
+                sum.Result = end.Result;
+                if (end.Result == SearchResult::Stopped) break;
+            }
+            return sum;
+        });
+}
+
+std::vector<double> PrefixWeights(const std::vector<RowState>& prefixes) {
+    std::vector<double> weights(prefixes.size(), 0.0);
+    // The prefixes of [lo, hi) share their notes before position p and the weight w.
+    auto share = [&](auto&& self, std::size_t lo, std::size_t hi, std::int32_t p,
+                     double w) -> void {
+        if (hi - lo == 1) {
+            weights[lo] = w;
+            return;
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> choices;
+        for (std::size_t j = lo; j < hi;) {
+            std::size_t k = j + 1;
+            if (prefixes[j].NoteCount >= p)
+                while (k < hi && prefixes[k].NoteCount >= p &&
+                       prefixes[k].Notes[p] == prefixes[j].Notes[p])
+                    ++k;
+            choices.emplace_back(j, k);
+            j = k;
+        }
+        for (const auto& [from, to] : choices)
+            self(self, from, to, p + 1, w / static_cast<double>(choices.size()));
+    };
+    if (!prefixes.empty()) share(share, 0, prefixes.size(), 1, 1.0);
+    return weights;
+}
+
+double AllRowCountApprox(const RowState& row) {
+    double count = 1;
+    for (std::int32_t k = 2; k <= row.RowSize - row.StartPosition + 1; ++k) count *= k;
+    return count;
 }
 
 std::string AllRowCount(const RowState& row) {

@@ -26,6 +26,14 @@ std::vector<std::int32_t> RowUnits(RowType type, std::int32_t rowSize,
 std::vector<RowState> SplitForThreads(const RowState& row, RowType type, int threads,
                                       bool halfTurn = false);
 
+// The weight of each beginning of a split (in the order of the search) in the search's own
+// estimate of the work: at each position, the choices made there share their parent's weight
+// equally. The weights add up to 1.
+std::vector<double> PrefixWeights(const std::vector<RowState>& prefixes);
+
+// The number of "All" rows of a beginning, as a double: the share of a run of "All" is exact.
+double AllRowCountApprox(const RowState& row);
+
 struct CountRequest {
     RowType type = RowType::All;
     RowState row;          // the fixed beginning, checked

@@ -26,12 +26,18 @@ public:
     // grows; -1 until first published.
     void AskShare() noexcept { shareWanted_.store(true, std::memory_order_relaxed); }
     bool ShareWanted() const noexcept { return shareWanted_.load(std::memory_order_relaxed); }
-    void PublishShare(double share) noexcept {
+    // Called on the search's thread (a cold path); a worker of a run on threads adds it into
+    // the run's share.
+    virtual void PublishShare(double share) noexcept {
         shareWanted_.store(false, std::memory_order_relaxed);
         if (share > share_.load(std::memory_order_relaxed))
             share_.store(share, std::memory_order_relaxed);
     }
     double Share() const noexcept { return share_.load(std::memory_order_relaxed); }
+
+protected:
+    // For a context used by one search after another, on the thread of the searches.
+    void ResetShare() noexcept { share_.store(-1.0, std::memory_order_relaxed); }
 
 private:
     std::atomic<bool> stop_{false};

@@ -301,9 +301,9 @@ void TFrmMain::ShowShare() {
     progressBar_->setValue(static_cast<int>(share * 1000));
     progressBar_->show();
     const double seconds = static_cast<double>(runClock_.elapsed()) / 1000;
-    if (share > 0 && seconds >= 1) {
-        timeLeft_->setText(
-            tr("%1 left").arg(QString::fromStdString(TimeText(seconds * (1 - share) / share))));
+    const double left = timeLeftEstimate_.Update(seconds, share);
+    if (left >= 0) {
+        timeLeft_->setText(tr("%1 left").arg(QString::fromStdString(TimeText(left))));
         timeLeft_->show();
     }
 }
@@ -671,6 +671,7 @@ void TFrmMain::SetRunning(bool running) {
     if (running) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         runClock_.start();
+        timeLeftEstimate_ = TimeLeft();
         progressTimer_->start();
     } else {
         QApplication::restoreOverrideCursor();

@@ -194,6 +194,7 @@ private:
     QTimer* progressTimer_ = nullptr;
     QToolButton* ButShowRows = nullptr;
     QElapsedTimer runClock_;
+    TimeLeft timeLeftEstimate_;
     QFileDialog* saveDialog_ = nullptr;
     QFileDialog* openDialog_ = nullptr;
     std::unique_ptr<RowsBrowser> browser_;

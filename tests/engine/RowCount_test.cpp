@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "engine/ResultWriter.h"
+#include "engine/Workers.h"
 #include "tests/support/TestSupport.h"
 
 namespace dodeko {
@@ -76,6 +79,96 @@ TEST(RowCount, AStopEndsEveryWorker) {
     stopper.join();
     EXPECT_EQ(end.Result, SearchResult::Stopped);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// The share of a count on threads at each progress report, against the share of the rows that
+// report holds, known once the count has ended: exact for "All", and close for the others,
+// so that the time left settles early. The last report of a count by symmetry is near its
+// result: each row found stands for its whole orbit.
+TEST(RowCount, ProgressOnThreadsFollowsTheWorkDone) {
+    const struct {
+        RowType type;
+        int n;
+        bool symmetry;
+        double within;
+    } cases[] = {
+        {RowType::All, 11, false, 1e-12},
+        {RowType::AllInt, 14, false, 0.1},
+        {RowType::AllInt, 16, true, 0.1},
+        {RowType::AllInt1, 12, true, 0.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(RowTypeText(c.type)) + " " + std::to_string(c.n) +
+                     (c.symmetry ? " by symmetry" : ""));
+        test::RecordingRun run;
+        std::vector<double> shares;
+        run.onProgress = [&](RowCounter) { shares.push_back(run.Share()); };
+        const SearchOutcome end = CountRows({c.type, test::FixedRow(c.n, {0}), 2, c.symmetry}, run);
+        ASSERT_EQ(end.Result, SearchResult::Finished);
+        ASSERT_FALSE(run.reports.empty());
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            const double rows =
+                static_cast<double>(run.reports[i]) / static_cast<double>(end.RowCount);
+            EXPECT_NEAR(shares[i], rows, c.within) << "report " << i << " of " << shares.size();
+            if (i > 0) {
+                EXPECT_GE(shares[i], shares[i - 1]);
+            }
+        }
+        EXPECT_LE(run.reports.back(), end.RowCount);
+        EXPECT_GE(run.reports.back() * 2, end.RowCount);
+    }
+}
+
+// A worker's share: the weights of the items it finished and the part done of the one it
+// runs, each search of an item counting from its own start.
+TEST(RowCount, AWorkersShareAddsItsItemsAndParts) {
+    std::atomic<RowCounter> total{0};
+    WorkerRun worker(total, 0);
+    worker.BeginItem(0.2);
+    worker.Begin();
+    worker.PublishShare(0.5);
+    EXPECT_DOUBLE_EQ(worker.Done(), 0.1);
+    worker.EndItem();
+    EXPECT_DOUBLE_EQ(worker.Done(), 0.2);
+    worker.BeginItem(0.4);  // in two parts
+    worker.BeginPart(0.5);
+    worker.Begin();
+    worker.PublishShare(0.5);
+    EXPECT_DOUBLE_EQ(worker.Done(), 0.2 + 0.4 * 0.25);
+    worker.EndPart();
+    EXPECT_DOUBLE_EQ(worker.Done(), 0.2 + 0.4 * 0.5);
+    worker.BeginPart(0.5);
+    worker.Begin();
+    worker.PublishShare(0.2);  // the second part's own share, not the first's
+    EXPECT_DOUBLE_EQ(worker.Done(), 0.2 + 0.4 * 0.6);
+    // The share of a search only grows.
+    worker.PublishShare(0.1);
+    EXPECT_DOUBLE_EQ(worker.Share(), 0.2);
+}
+
+// The weights of a split: the choices at each position share their parent's weight, checked
+// against the split's own tree, counted position by position.
+TEST(RowCount, PrefixWeightsShareEachChoiceEqually) {
+    for (const RowType type : {RowType::AllInt, RowType::AllInt1}) {
+        const RowState row = test::FixedRow(10, {0});
+        const std::vector<RowState> prefixes = SplitPrefixes(row, type, 3);
+        const std::vector<double> weights = PrefixWeights(prefixes);
+        ASSERT_EQ(weights.size(), prefixes.size());
+        double sum = 0;
+        for (std::size_t i = 0; i < prefixes.size(); ++i) {
+            double expected = 1;
+            for (std::int32_t p = 2; p <= prefixes[i].NoteCount; ++p) {
+                std::set<std::int32_t> choices;  // the notes at p after the same notes before it
+                for (const RowState& other : prefixes)
+                    if (std::equal(&other.Notes[1], &other.Notes[p], &prefixes[i].Notes[1]))
+                        choices.insert(other.Notes[p]);
+                expected /= static_cast<double>(choices.size());
+            }
+            EXPECT_DOUBLE_EQ(weights[i], expected) << i;
+            sum += weights[i];
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-12);
+    }
 }
 
 TEST(RowCount, AllIsCountedExactlyAtAnySize) {

@@ -100,6 +100,21 @@ TEST(RowLine, LinesThatDoNotReadSayWhy) {
     EXPECT_EQ(why, "interval 4 is outside the scale");
 }
 
+// One ReadRow for line after line, as the list and the find use it: what a line with a
+// missing-interval field left behind does not reach the next line, which has none.
+TEST(RowLine, AReusedRowTakesNothingFromTheLineBefore) {
+    const LineLayout layout = LineLayout::From(Settings(true, true, true, 0, 0), 4);
+    ReadRow read;
+    std::string why;
+    ASSERT_TRUE(ReadRowLine("0,2,1,3,*,2,3,2,*,1", layout, read, &why)) << why;
+    EXPECT_EQ(read.Missing, 1);
+    ASSERT_TRUE(ReadRowLine("0,1,3,2,*,1,2,3", layout, read, &why)) << why;
+    EXPECT_EQ(read.Missing, -1);
+    EXPECT_EQ(read.Row.Notes[3], 3);
+    ASSERT_TRUE(ReadRowLine("0,2,3,1,*,2,1,2,*,3", layout, read, &why)) << why;
+    EXPECT_EQ(read.Missing, 3);
+}
+
 TEST(RowLine, GuessesTheScaleSize) {
     const LineLayout notes = LineLayout::From(Settings(true, false, false, 1, 0), 12);
     EXPECT_EQ(GuessRowSize("1,3,2,4,5", notes), 5);
@@ -204,6 +219,24 @@ TEST(RowFind, SegmentsReadInTheLayoutsBasesAndMatch) {
     EXPECT_TRUE(RowMatches(row, query(true, {2}, 3)));
     EXPECT_FALSE(RowMatches(row, query(true, {2}, 4)));  // past the last interval
     EXPECT_FALSE(RowMatches(row, query(false, {0, 2, 3, 1, 0}, 0)));
+
+    // Segments that end on the last note or interval fit, anywhere and at their place.
+    LineLayout plain;
+    plain.RowSize = 4;
+    const RowState last = test::FixedRow(4, {0, 1, 3, 2});  // intervals 1 2 3
+    const struct {
+        const char* text;
+        bool intervals;
+        int position;
+    } ending[] = {
+        {"0 1 3 2", false, 0}, {"0 1 3 2", false, 1}, {"3 2", false, 3}, {"1 2 3", true, 0},
+        {"1 2 3", true, 1},    {"2 3", true, 2},      {"3", true, 3},
+    };
+    for (const auto& e : ending) {
+        const auto segment = ReadSegment(e.text, e.intervals, e.position, plain, &why);
+        ASSERT_TRUE(segment) << e.text << " at " << e.position << ": " << why;
+        EXPECT_TRUE(RowMatches(last, *segment)) << e.text << " at " << e.position;
+    }
 }
 
 }  // namespace
