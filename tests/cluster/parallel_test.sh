@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # dodeko-parallel on this machine with two job slots, the script and its folders at paths with
-# a blank, a quote and '&': the joined file equals the single run's byte for byte; a part killed
-# part-way fails the run, and --resume runs that part alone; a repeated command keeps the
-# finished parts; a second run on a folder in use is refused; a join that has no room, or fails
-# part-way, or finds a part cut short, writes no rows.txt and keeps the parts.
-# Usage: parallel_test.sh DODEKO-CLI
+# a blank, a quote and '&'. Each section stands alone:
+#   identical  the joined file equals the single run's byte for byte (rows and counts)
+#   repeated   the same command again keeps the finished parts; --fresh starts over
+#   killed     a part killed part-way fails the run; --resume runs that part alone
+#   lock       a second run, resume or join on a folder in use is refused, naming the first
+#   short      a part cut short after it was described: the join refuses
+#   limit      a join that fails part-way (a file size limit) leaves no rows.tmp
+#   small      a disk too small for the join: refused before writing (a tmpfs, as root)
+# Usage: parallel_test.sh DODEKO-CLI [SECTION...]   (no section: all of them)
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
 real=$(readlink -f "$1")
+shift
 tmp=$(mktemp -d)
 small=
 cleanup() {
@@ -22,45 +27,33 @@ odd="$tmp/runs a b'q&x"  # every folder of the runs below is in here
 mkdir "$odd"
 export DODEKO_CLI=$real
 
-check() {  # name, then dodeko-cli run options
-  local name=$1
-  shift
-  "$script" --dir "$odd/$name" --jobs 2 -- "$@" 2> "$tmp/$name.err"
-  "$real" "$@" --threads 1 -o "$tmp/$name.single" 2> /dev/null
-  cmp "$odd/$name/rows.txt" "$tmp/$name.single"
-  [ "$(tail -n 1 "$tmp/$name.err")" = "$(wc -l < "$tmp/$name.single") rows generated." ]
-  [ "$(wc -l < "$odd/$name/manifest.tsv")" = "$(wc -l < "$odd/$name/jobs.tsv")" ]
-  echo "$name: identical, $(wc -l < "$odd/$name/jobs.tsv") parts"
+# A small run of All and its single-run file, made once.
+args=(--size 10 --notes 0 --save notes,intervals)
+single() {
+  [ -e "$tmp/all.single" ] || "$real" "${args[@]}" --threads 1 -o "$tmp/all.single" 2> /dev/null
+  echo "$tmp/all.single"
 }
-check allint14 --size 14 --type allint --notes 0 --save notes,intervals --separate-fields
-check allint1 --size 10 --type allint1 --notes 0 --dup 5 --save notes,intervals,missing
-"$script" --dir "$odd/count" --jobs 2 -- --size 12 --type allint1 --notes 0 --count 2> "$tmp/count.err"
-[ "$(tail -n 1 "$tmp/count.err")" = "219304 rows generated." ]
+# That run, whole, into $odd/NAME.
+whole_run() {
+  "$script" --dir "$odd/$1" --jobs 2 -- "${args[@]}" 2> /dev/null
+  cmp "$odd/$1/rows.txt" "$(single)"
+}
+# Runs a command that must fail with an exit status and a message: status, pattern, command...
+refused() {
+  local want=$1 pattern=$2 status=0
+  shift 2
+  "$@" 2> "$tmp/refused.err" || status=$?
+  [ "$status" = "$want" ] || { echo "exit $status, not $want: $*"; cat "$tmp/refused.err"; exit 1; }
+  grep -q -- "$pattern" "$tmp/refused.err" || { cat "$tmp/refused.err"; exit 1; }
+}
 
-# --- The same command again keeps the finished parts; --fresh starts over. -------------------
-parts=$(ls "$odd/allint14/parts"/*.meta | wc -l)
-before=$(stat -c %Y "$odd/allint14/parts/0.meta")
-status=0
-"$script" --dir "$odd/allint14" --jobs 2 -- --size 14 --type allint --notes 0 2> "$tmp/again.err" ||
-  status=$?
-[ "$status" = 2 ] || { echo "repeated run: exit $status"; exit 1; }
-grep -qF "holds $parts finished parts: --resume completes the run, --fresh starts it again" \
-  "$tmp/again.err" || { cat "$tmp/again.err"; exit 1; }
-[ "$(ls "$odd/allint14/parts"/*.meta | wc -l)" = "$parts" ]
-[ "$(stat -c %Y "$odd/allint14/parts/0.meta")" = "$before" ]
-cmp "$odd/allint14/rows.txt" "$tmp/allint14.single"
-"$script" --dir "$odd/allint14" --jobs 2 --fresh -- --size 14 --type allint --notes 0 \
-  --save notes,intervals --separate-fields 2> /dev/null
-cmp "$odd/allint14/rows.txt" "$tmp/allint14.single"
-echo "repeated: refused with the parts kept; --fresh runs it again"
-
-# --- A stand-in for dodeko-cli whose run of one prefix dies part-way, once, leaving half a
-#     file; and one that takes its time over one prefix, to hold a run open. ----------------
+# A stand-in for dodeko-cli whose run of 0,2,7 dies part-way, leaving half a file, once
+# $tmp/kill is made, and whose run of 0,1,2 takes its time while $tmp/slow exists.
 cat > "$tmp/cli" <<STUB
 #!/usr/bin/env bash
 echo "\$*" >> "$tmp/calls"
-if [[ " \$* " == *" --notes 0,2,7 "* && ! -e "$tmp/killed" ]]; then
-  touch "$tmp/killed"
+if [[ " \$* " == *" --notes 0,2,7 "* && -e "$tmp/kill" ]]; then
+  rm "$tmp/kill"
   out=\${@: -1}
   "$real" "\$@" 2> /dev/null
   head -c 1000 "\$out" > "\$out.cut" && mv "\$out.cut" "\$out"
@@ -70,79 +63,101 @@ fi
 exec "$real" "\$@"
 STUB
 chmod +x "$tmp/cli"
-args=(--size 10 --notes 0 --save notes,intervals)
-"$real" "${args[@]}" --threads 1 -o "$tmp/all.single" 2> /dev/null
-if DODEKO_CLI=$tmp/cli "$script" --dir "$odd/all" --jobs 2 -- "${args[@]}" 2> "$tmp/all.err"; then
-  echo "a killed part went unnoticed"; exit 1
-fi
-grep -q 'part .* (0,2,7) did not complete' "$tmp/all.err" || { cat "$tmp/all.err"; exit 1; }
-[ ! -e "$odd/all/rows.txt" ]
-rm "$tmp/calls"
-DODEKO_CLI=$tmp/cli "$script" --dir "$odd/all" --jobs 2 --resume 2> "$tmp/resume.err"
-[ "$(wc -l < "$tmp/calls")" = 1 ] || { echo "resumed: $(cat "$tmp/calls")"; exit 1; }
-grep -q -- '--notes 0,2,7 ' "$tmp/calls"
-cmp "$odd/all/rows.txt" "$tmp/all.single"
-echo "resume: only the killed part ran again; identical"
 
-# --- Two runs on one folder: the second is refused, naming the first. ------------------------
-touch "$tmp/slow"
-DODEKO_CLI=$tmp/cli "$script" --dir "$odd/busy" --jobs 2 -- "${args[@]}" 2> "$tmp/busy.err" &
-first=$!
-for _ in $(seq 100); do grep -q "process $first" "$odd/busy/lock" 2> /dev/null && break; sleep 0.05; done
-for second in "--jobs 2 --resume" "--jobs 2 --fresh -- ${args[*]}" "--finish"; do
-  status=0
-  # shellcheck disable=SC2086  # the options are words
-  if [ "$second" = --finish ]; then
-    "$script" --finish --dir "$odd/busy" 2> "$tmp/second.err" || status=$?
-  else
-    "$script" --dir "$odd/busy" $second 2> "$tmp/second.err" || status=$?
-  fi
-  [ "$status" = 2 ] || { echo "second run ($second): exit $status"; cat "$tmp/second.err"; exit 1; }
-  grep -qF "is in use by process $first on $(hostname)" "$tmp/second.err" ||
-    { cat "$tmp/second.err"; exit 1; }
-done
-wait "$first"
-rm "$tmp/slow"
-cmp "$odd/busy/rows.txt" "$tmp/all.single"
-echo "lock: a second run, resume or finish is refused while the first runs; the first completes"
+identical() {
+  check() {  # name, then dodeko-cli run options
+    local name=$1
+    shift
+    "$script" --dir "$odd/$name" --jobs 2 -- "$@" 2> "$tmp/$name.err"
+    "$real" "$@" --threads 1 -o "$tmp/$name.single" 2> /dev/null
+    cmp "$odd/$name/rows.txt" "$tmp/$name.single"
+    [ "$(tail -n 1 "$tmp/$name.err")" = "$(wc -l < "$tmp/$name.single") rows generated." ]
+    [ "$(wc -l < "$odd/$name/manifest.tsv")" = "$(wc -l < "$odd/$name/jobs.tsv")" ]
+    echo "$name: identical, $(wc -l < "$odd/$name/jobs.tsv") parts"
+  }
+  check allint14 --size 14 --type allint --notes 0 --save notes,intervals --separate-fields
+  check allint1 --size 10 --type allint1 --notes 0 --dup 5 --save notes,intervals,missing
+  "$script" --dir "$odd/count" --jobs 2 -- --size 12 --type allint1 --notes 0 --count \
+    2> "$tmp/count.err"
+  [ "$(tail -n 1 "$tmp/count.err")" = "219304 rows generated." ]
+}
 
-# --- A part cut short after it was described: the join refuses. -----------------------------
-cp -r "$odd/all" "$odd/short"
-rm "$odd/short/rows.txt" "$odd/short/lock"
-sed -i '$d' "$odd/short/parts/3.txt"
-status=0
-"$script" --finish --dir "$odd/short" 2> "$tmp/short.err" || status=$?
-[ "$status" = 1 ] || { echo "short part: exit $status"; exit 1; }
-grep -q "the parts hold .* lines, their counts add up to" "$tmp/short.err"
-[ ! -e "$odd/short/rows.txt" ] && [ ! -e "$odd/short/rows.tmp" ]
-echo "a part one line short: refused"
+repeated() {
+  whole_run again
+  local parts before
+  parts=$(ls "$odd/again/parts"/*.meta | wc -l)
+  before=$(stat -c %Y "$odd/again/parts/0.meta")
+  refused 2 "holds $parts finished parts: --resume completes the run, --fresh starts it again" \
+    "$script" --dir "$odd/again" --jobs 2 -- "${args[@]}"
+  [ "$(ls "$odd/again/parts"/*.meta | wc -l)" = "$parts" ]
+  [ "$(stat -c %Y "$odd/again/parts/0.meta")" = "$before" ]
+  cmp "$odd/again/rows.txt" "$(single)"
+  "$script" --dir "$odd/again" --jobs 2 --fresh -- "${args[@]}" 2> /dev/null
+  cmp "$odd/again/rows.txt" "$(single)"
+  echo "repeated: refused with the parts kept; --fresh runs it again"
+}
 
-# --- A join that fails part-way (here: a file size limit) leaves no rows.tmp. -----------------
-rm "$odd/all/rows.txt"
-status=0
-(trap '' XFSZ; ulimit -f 20; "$script" --finish --dir "$odd/all" 2> "$tmp/limit.err") || status=$?
-[ "$status" = 1 ] || { echo "join past the size limit: exit $status"; cat "$tmp/limit.err"; exit 1; }
-grep -q "the join failed (.*File too large.*); the parts are kept" "$tmp/limit.err" ||
-  { cat "$tmp/limit.err"; exit 1; }
-[ ! -e "$odd/all/rows.tmp" ] && [ ! -e "$odd/all/rows.txt" ]
-"$script" --finish --dir "$odd/all" 2> /dev/null
-cmp "$odd/all/rows.txt" "$tmp/all.single"
-echo "a join that fails part-way: no rows.tmp, the parts kept, joined again"
+killed() {
+  rm -f "$tmp/calls"
+  touch "$tmp/kill"
+  refused 1 'part .* (0,2,7) did not complete' \
+    env DODEKO_CLI="$tmp/cli" "$script" --dir "$odd/killed" --jobs 2 -- "${args[@]}"
+  [ ! -e "$odd/killed/rows.txt" ]
+  rm "$tmp/calls"
+  DODEKO_CLI=$tmp/cli "$script" --dir "$odd/killed" --jobs 2 --resume 2> /dev/null
+  [ "$(wc -l < "$tmp/calls")" = 1 ] || { echo "resumed: $(cat "$tmp/calls")"; exit 1; }
+  grep -q -- '--notes 0,2,7 ' "$tmp/calls"
+  cmp "$odd/killed/rows.txt" "$(single)"
+  echo "killed: the run fails naming the part; --resume runs it alone; identical"
+}
 
-# --- A disk too small for the join: refused before writing (a small tmpfs, as root). ---------
-if [ "$(id -u)" -eq 0 ]; then
+lock() {
+  touch "$tmp/slow"
+  DODEKO_CLI=$tmp/cli "$script" --dir "$odd/busy" --jobs 2 -- "${args[@]}" 2> /dev/null &
+  local first=$!
+  for _ in $(seq 100); do grep -q "process $first" "$odd/busy/lock" 2> /dev/null && break; sleep 0.05; done
+  local holder="is in use by process $first on $(hostname)"
+  refused 2 "$holder" "$script" --dir "$odd/busy" --jobs 2 --resume
+  refused 2 "$holder" "$script" --dir "$odd/busy" --jobs 2 --fresh -- "${args[@]}"
+  refused 2 "$holder" "$script" --finish --dir "$odd/busy"
+  wait "$first"
+  rm "$tmp/slow"
+  cmp "$odd/busy/rows.txt" "$(single)"
+  echo "lock: a second run, resume or join is refused while the first runs; the first completes"
+}
+
+short() {
+  whole_run short
+  rm "$odd/short/rows.txt"
+  sed -i '$d' "$odd/short/parts/3.txt"
+  refused 1 "the parts hold .* lines, their counts add up to" "$script" --finish --dir "$odd/short"
+  [ ! -e "$odd/short/rows.txt" ] && [ ! -e "$odd/short/rows.tmp" ]
+  echo "short: a part one line short is refused by the join"
+}
+
+limit() {
+  whole_run limit
+  rm "$odd/limit/rows.txt"
+  refused 1 "the join failed (.*File too large.*); the parts are kept" \
+    bash -c 'trap "" XFSZ; ulimit -f 20; exec "$0" --finish --dir "$1"' "$script" "$odd/limit"
+  [ ! -e "$odd/limit/rows.tmp" ] && [ ! -e "$odd/limit/rows.txt" ]
+  "$script" --finish --dir "$odd/limit" 2> /dev/null
+  cmp "$odd/limit/rows.txt" "$(single)"
+  echo "limit: a join that fails part-way leaves no rows.tmp and the parts; joined again"
+}
+
+small() {
+  [ "$(id -u)" -eq 0 ] || { echo "small: needs root to mount a small tmpfs"; exit 1; }
   small="$tmp/small disk"
   mkdir "$small"
-  bytes=$(stat -c %s "$tmp/all.single")
-  mount -t tmpfs -o size=$((bytes * 3 / 2)) tmpfs "$small"
-  status=0
-  "$script" --dir "$small/run" --jobs 2 -- "${args[@]}" 2> "$tmp/small.err" || status=$?
-  [ "$status" = 1 ] || { echo "no room: exit $status"; cat "$tmp/small.err"; exit 1; }
-  grep -q "the join needs [0-9,]* bytes and .* has [0-9,]* free; the parts are kept" \
-    "$tmp/small.err" || { cat "$tmp/small.err"; exit 1; }
+  mount -t tmpfs -o size=$(($(stat -c %s "$(single)") * 3 / 2)) tmpfs "$small"
+  refused 1 "the join needs [0-9,]* bytes and .* has [0-9,]* free; the parts are kept" \
+    "$script" --dir "$small/run" --jobs 2 -- "${args[@]}"
   [ ! -e "$small/run/rows.tmp" ] && [ ! -e "$small/run/rows.txt" ]
   [ "$(ls "$small/run/parts"/*.meta | wc -l)" = "$(wc -l < "$small/run/jobs.tsv")" ]
-  echo "a disk too small: refused with both figures, the parts kept"
-else
-  echo "a disk too small: not tried (needs root to mount a small tmpfs)"
-fi
+  echo "small: a disk too small is refused with both figures, the parts kept"
+}
+
+sections=("$@")
+[ ${#sections[@]} -gt 0 ] || sections=(identical repeated killed lock short limit small)
+for section in "${sections[@]}"; do "$section"; done

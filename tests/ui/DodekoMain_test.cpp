@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -493,6 +494,31 @@ private slots:
         QVERIFY(!dodeko::IsResultsFolder(QStringLiteral("/proc/")));
         QVERIFY(!dodeko::IsResultsFolder(QStringLiteral("/sys/")));
         QVERIFY(dodeko::IsResultsFolder(dir.path()));
+    }
+
+    // A disk that fills during the run: the rows are still counted, the failure is said.
+    void fullDiskIsReported() {
+        QStringList reported;
+        w->SetErrorReporter([&](const QString& text) { reported << text; });
+        Scale()->setValue(6);
+        // A name with the dialog's suffix, standing for the full disk.
+        const QString full = dir.filePath(QStringLiteral("full.txt"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), full));
+        AnswerSaveDialog(full);
+        // It exists: the dialog asks whether to replace it, and is told yes.
+        QTimer replace;
+        connect(&replace, &QTimer::timeout, [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                    box->button(QMessageBox::Yes)->click();
+        });
+        replace.start(10);
+        w->Run();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->IsRunning(), 10000);
+        QCOMPARE(w->StatusText(), QStringLiteral("120 rows generated. Writing the file failed."));
+        QCOMPARE(reported.size(), 1);
+        QVERIFY2(reported[0].contains(QStringLiteral("No space left on device")),
+                 qPrintable(reported[0]));
     }
 
     // Two fields that do not read: leaving one must not start a fight for the focus.

@@ -22,6 +22,7 @@
 #include "ui/StopSignals.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 
 using namespace dodeko;
 
@@ -255,6 +256,31 @@ private slots:
         // The settings once (the keys after the first are not tried), the window's placement once.
         QCOMPARE(seen, QStringList({QStringLiteral("Unable to write to ") + Ini(),
                                     QStringLiteral("Unable to write to ") + Ini()}));
+    }
+
+    // The disk fills before the settings are written (here: a file size limit): the failure
+    // is reported, the file as it was stays whole, and the program still ends.
+    void settingsOnAFullDisk() {
+        const QByteArray before = "[Data]\nRowSize=9\n";
+        Put(before);
+        auto p = std::make_unique<Program>(Ini());
+        QStringList seen;
+        p->main->SetErrorReporter([&seen](const QString& e) { seen << e; });
+        p->Main<QSpinBox>("SENum")->setValue(14);
+        struct rlimit saved {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit tiny = saved;
+        tiny.rlim_cur = 8;
+        const auto restore = qScopeGuard([&saved] {
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            ::signal(SIGXFSZ, SIG_DFL);
+        });
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the test
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        p.reset();
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.first(), QStringLiteral("Unable to write to ") + Ini());
+        QCOMPARE(Text(), before);
     }
 
     void dialogHandlers() {
