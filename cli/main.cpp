@@ -193,6 +193,9 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
                  "by the formula)");
     app.add_flag("--progress,!--no-progress", a.progress, "a live progress line on standard error");
     outputOpt->excludes(countOpt);
+    app.footer(
+        "Exit status: 0 done; 1 a file could not be written; 2 refused input; 130, 143 and 129 "
+        "stopped after a whole row by SIGINT (Ctrl-C), SIGTERM and SIGHUP.");
 
     try {
         app.parse(argc, argv);
