@@ -92,6 +92,9 @@ RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
 }
 
 RowsBrowser::~RowsBrowser() {
+    // The controls are deleted after this window has stopped being one: a focused field that
+    // reports the end of its editing then must reach nothing here.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
     // The finder and the list read the file: they go first.
     finder_.reset();
     model_->SetFile(nullptr, layout_);

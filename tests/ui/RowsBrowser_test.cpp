@@ -46,6 +46,7 @@ private:
         QVERIFY(b->OpenFile(path, layout));
         QTRY_VERIFY(b->File()->Indexed());
         QTRY_VERIFY(b->CurrentLine() >= 0);
+        QTRY_COMPARE(List()->Total(), b->File()->LineCount());  // the list has every line
     }
     QString LineText() { return Get<QLabel>("LblLine")->text(); }
     dodeko::RowListModel* List() {

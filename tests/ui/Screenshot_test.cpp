@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -136,6 +137,24 @@ private slots:
         QVERIFY(browser.CurrentLine() >= 0);
         CheckLayout(&browser);
         Save(&browser, "dodeko-rows.png");
+    }
+
+    // The file cut short by another program while it is shown: the bar that says so, and the
+    // lines it lost listed as missing.
+    void rowsBrowserFileChanged() {
+        const QString path = Folder() + QStringLiteral("/allint-12-cut.txt");
+        QVERIFY(dodeko::test::WriteRowsFile(path, dodeko::RowType::AllInt, 12, "0", {}));
+        dodeko::RowsBrowser browser;
+        QVERIFY(browser.OpenFile(path, dodeko::LineLayout::From({}, 12)));
+        browser.resize(1100, 740);
+        browser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&browser));
+        QTRY_VERIFY(browser.File()->Indexed());
+        QVERIFY(QFile::resize(path, QFileInfo(path).size() - 300));
+        QVERIFY(browser.GoToLine(3850));
+        QTRY_VERIFY(browser.ShowsChange());
+        CheckLayout(&browser);
+        Save(&browser, "dodeko-rows-changed.png");
     }
 };
 
