@@ -2,6 +2,8 @@
 # dodeko-parallel on this machine with two job slots, the script and its folders at paths with
 # a blank, a quote and '&'. Each section stands alone:
 #   identical  the joined file equals the single run's byte for byte (rows and counts)
+#   remote     the same over --sshlogin, through a stand-in for ssh that does what ssh does to
+#              a command: joins its words and hands them to the other end's shell
 #   repeated   the same command again keeps the finished parts; --fresh starts over
 #   killed     a part killed part-way fails the run; --resume runs that part alone
 #   lock       a second run, resume or join on a folder in use is refused, naming the first
@@ -82,6 +84,21 @@ identical() {
   [ "$(tail -n 1 "$tmp/count.err")" = "219304 rows generated." ]
 }
 
+remote() {
+  cat > "$tmp/ssh" <<'SSH'
+#!/usr/bin/env bash
+while [[ $# -gt 0 && $1 == -* ]]; do case $1 in -[oplSi]) shift 2 ;; *) shift ;; esac; done
+shift                       # the host
+[ "${1:-}" = -- ] && shift  # the end of ssh's options
+exec bash -c "$*"
+SSH
+  chmod +x "$tmp/ssh"
+  PARALLEL_SSH=$tmp/ssh "$script" --dir "$odd/remote" --sshlogin 2/otherhost -- "${args[@]}" \
+    2> /dev/null
+  cmp "$odd/remote/rows.txt" "$(single)"
+  echo "remote: over --sshlogin, identical"
+}
+
 repeated() {
   whole_run again
   local parts before
@@ -159,5 +176,5 @@ small() {
 }
 
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(identical repeated killed lock short limit small)
+[ ${#sections[@]} -gt 0 ] || sections=(identical remote repeated killed lock short limit small)
 for section in "${sections[@]}"; do "$section"; done
