@@ -250,14 +250,12 @@ FileLine RowFile::ReadLine(std::int64_t i) const {
     if (i < 0 || i >= LineCount()) return missing;
     std::uint64_t pos = starts_[i / kStride];
     // Calls `step` on the bytes from pos to the end of their block; false when the file no
-    // longer holds them.
+    // longer holds them. A block cut short by a change of the file ends there: the lines
+    // before the cut still read.
     auto read = [&](auto&& step) {
         const Block& block = CachedBlock(pos / kBlockSize);
-        const std::uint64_t blockStart = block.Index * kBlockSize;
-        const auto at = static_cast<std::size_t>(pos - blockStart);
-        const auto expected =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, size_ - blockStart));
-        if (block.Length < expected || at >= block.Length) return false;
+        const auto at = static_cast<std::size_t>(pos - block.Index * kBlockSize);
+        if (at >= block.Length) return false;
         step(block.Bytes.get() + at, block.Length - at);
         return true;
     };

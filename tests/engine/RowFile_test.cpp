@@ -122,15 +122,19 @@ TEST(RowFile, RefusesWhatItCannotRead) {
 TEST(RowFile, AnotherProgramChangesTheFile) {
     constexpr int kLines = 200'000;
     const std::string line = "0,11,10,9,8,7,6,5,4,3,2,1";
-    enum class Change { Truncated, Shorter, Appended, RenamedOver, Deleted };
+    enum class Change { Truncated, Shorter, CutAtTheEnd, Appended, RenamedOver, Deleted };
     const struct {
         Change change;
         const char* name;
-        bool lineStays;  // line 150,000 still reads as it was
+        bool middleStays;  // line 150,000 still reads as it was
+        bool endStays;     // and the last line
     } cases[] = {
-        {Change::Truncated, "truncated to 0", false}, {Change::Shorter, "rewritten shorter", false},
-        {Change::Appended, "appended to", true},      {Change::RenamedOver, "renamed over", true},
-        {Change::Deleted, "deleted", true},
+        {Change::Truncated, "truncated to 0", false, false},
+        {Change::Shorter, "rewritten shorter", false, false},
+        {Change::CutAtTheEnd, "its last lines cut off", true, false},
+        {Change::Appended, "appended to", true, true},
+        {Change::RenamedOver, "renamed over", true, true},
+        {Change::Deleted, "deleted", true, true},
     };
     test::TempDir dir;
     for (const auto& c : cases) {
@@ -148,6 +152,9 @@ TEST(RowFile, AnotherProgramChangesTheFile) {
             case Change::Shorter:
                 test::WriteFile(path, "0,1,2,3,4,5,6,7,8,9,10,11\r\n");
                 break;
+            case Change::CutAtTheEnd:  // ten lines, in the block the last lines are read from
+                ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(file->Size() - 10 * 27)), 0);
+                break;
             case Change::Appended:
                 test::WriteFile(path, test::ReadFile(path) + line + "\r\n");
                 break;
@@ -160,19 +167,24 @@ TEST(RowFile, AnotherProgramChangesTheFile) {
                 break;
         }
         EXPECT_TRUE(file->CheckChanged());
-        const FileLine read = file->Line(150'000);
-        if (c.lineStays) {
-            EXPECT_EQ(read.Text, line);
-        } else {
-            EXPECT_EQ(read.Kind, FileLine::State::Missing);
-            EXPECT_EQ(read.Text, "");
-        }
-        EXPECT_EQ(file->Line(kLines - 1).Kind == FileLine::State::Missing, !c.lineStays);
+        const auto expect = [&](std::int64_t i, bool stays) {
+            const FileLine read = file->Line(i);
+            if (stays) {
+                EXPECT_EQ(read.Text, line) << i;
+            } else {
+                EXPECT_EQ(read.Kind, FileLine::State::Missing) << i;
+                EXPECT_EQ(read.Text, "") << i;
+            }
+        };
+        expect(150'000, c.middleStays);
+        expect(kLines - 11, c.middleStays);
+        expect(kLines - 10, c.endStays);
+        expect(kLines - 1, c.endStays);
         LineLayout layout;
         RowFinder finder(*file, layout, SegmentQuery{false, {11, 10}, 0});
         while (!finder.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_EQ(finder.FileChanged(), !c.lineStays);
-        if (c.lineStays) {
+        EXPECT_EQ(finder.FileChanged(), !c.endStays);
+        if (c.endStays) {
             EXPECT_EQ(finder.MatchCount(), kLines);
         }
     }

@@ -146,12 +146,12 @@ private slots:
         QVERIFY(dodeko::test::WriteRowsFile(path, dodeko::RowType::AllInt, 12, "0", {}));
         dodeko::RowsBrowser browser;
         QVERIFY(browser.OpenFile(path, dodeko::LineLayout::From({}, 12)));
-        browser.resize(1100, 740);
+        browser.resize(1000, 700);
         browser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&browser));
         QTRY_VERIFY(browser.File()->Indexed());
         QVERIFY(QFile::resize(path, QFileInfo(path).size() - 300));
-        QVERIFY(browser.GoToLine(3850));
+        QTRY_VERIFY(browser.GoToLine(3850));  // once the list has taken in the index
         QTRY_VERIFY(browser.ShowsChange());
         CheckLayout(&browser);
         Save(&browser, "dodeko-rows-changed.png");
