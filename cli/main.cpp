@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/DodekoThread.h"
 #include "engine/ParallelRun.h"
 #include "engine/RowCount.h"
 #include "engine/RowInput.h"
 #include "engine/Search.h"
+#include "engine/StatusText.h"
 
 namespace {
 

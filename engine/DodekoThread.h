@@ -10,6 +10,7 @@
 #include "engine/ResultWriter.h"
 #include "engine/RowModel.h"
 #include "engine/RunContext.h"
+#include "engine/RunListener.h"
 
 namespace dodeko {
 
@@ -28,39 +29,6 @@ struct RunOutcome {
     std::optional<FileError> Error;
 };
 
-// "N rows generated.", or "Terminated. N rows generated." for a stopped run.
-std::string FinalStatusText(SearchResult result, RowCounter rowCount);
-// A span of time as a person reads it: "12 s", "3 min", "2 h 5 min".
-std::string TimeText(double seconds);
-
-// The time left of a run, from its share done at each refresh. The share is an estimate that
-// moves unevenly, so the whole run's time is smoothed over a few seconds: the time left
-// settles early and does not swing from one refresh to the next.
-class TimeLeft {
-public:
-    // Seconds since the start and the share done (0..1); the seconds left, or a negative
-    // value while nothing can be said yet.
-    double Update(double seconds, double share);
-
-private:
-    double total_ = -1;  // the whole run's seconds, smoothed
-    double seen_ = 0;    // seconds at the last update
-};
-
-// The same for a count given in full, beyond 64 bits.
-std::string FinalStatusText(SearchResult result, const std::string& rowCount);
-
-// The front end's side of a run. Both calls come on the worker thread and must only post
-// work to the front end's own thread, in the order they are made: the worker never waits.
-class RunListener {
-public:
-    virtual ~RunListener() = default;
-    // A progress report is due; at most one is pending at a time (see TakeProgress).
-    virtual void PostProgress() = 0;
-    // The run is over; posted after any pending progress report.
-    virtual void PostRunEnded() = 0;
-};
-
 // The worker of one run: a thread that runs the search of the row type and reports through
 // its listener. The owner joins it after the end has been handled (or on shutdown).
 class TDodekoThread : private RunContext {
@@ -75,7 +43,6 @@ public:
     // Asks the search to stop at its next complete row, or within a few thousand search steps
     // when no row comes; returns at once.
     void Stop() noexcept { RequestStop(); }
-    bool Terminated() const noexcept { return StopRequested(); }
     // The share of the search done, asked for from the front end's thread (see RunContext).
     using RunContext::AskShare;
     using RunContext::Share;

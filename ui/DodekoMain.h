@@ -12,6 +12,7 @@
 #include "engine/OutputOptions.h"
 #include "engine/RowInput.h"
 #include "engine/RowModel.h"
+#include "engine/StatusText.h"
 #include "settings/ProgramSettings.h"
 #include "ui/HelpWindow.h"
 
@@ -73,7 +74,6 @@ public:
     char ListSeparator() const { return output_.Get().ListSeparator; }
 
     // Program-wide values.
-    const QString& AppDir() const { return appDir_; }
     char WindowsListSeparator() const { return windowsListSeparator_; }
     const QString& ResultFileName() const { return resultFileName_; }
     const QString& ResultsPath() const { return resultsPath_; }
