@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -26,9 +25,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QStatusBar>
-#include <QStorageInfo>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,6 +35,7 @@
 #include "settings/ProfileFile.h"
 #include "ui/HelpWindow.h"
 #include "ui/Named.h"
+#include "ui/ProgramPaths.h"
 #include "ui/RowsBrowser.h"
 #include "ui/WindowPlacement.h"
 
@@ -50,32 +48,6 @@ std::string Bytes(const QString& s) {
 }
 
 }  // namespace
-
-QString SettingsFileFor(const QString& appDir) {
-    if (QFileInfo(appDir).isWritable()) return appDir + QStringLiteral("Dodeko.ini");
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/Dodeko.ini");
-}
-
-// A folder worth proposing for results: a real, writable folder. Pseudo file systems (/proc,
-// /sys) are left out: a file dialog that looks at their files can block on them.
-bool IsResultsFolder(const QString& folder) {
-    if (folder.isEmpty()) return false;
-    const QFileInfo info(folder);
-    if (!info.isDir() || !info.isWritable()) return false;
-    const QStorageInfo storage(folder);
-    static const QList<QByteArray> pseudo = {"proc",       "sysfs",    "devtmpfs", "devpts",
-                                             "cgroup",     "cgroup2",  "debugfs",  "tracefs",
-                                             "securityfs", "configfs", "pstore",   "bpf",
-                                             "efivarfs",   "fusectl",  "mqueue",   "hugetlbfs"};
-    return storage.isValid() && storage.bytesTotal() > 0 &&
-           !pseudo.contains(storage.fileSystemType());
-}
-
-char LocaleListSeparator() {
-    return QLocale().decimalPoint() == QStringLiteral(",") ? ';' : ',';
-}
 
 TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FrmMain"));

@@ -216,14 +216,4 @@ private:
     std::function<void()> onFirstShow_;
 };
 
-// Where the settings file lives: beside the program when that folder is writable, else in the
-// user's configuration folder.
-QString SettingsFileFor(const QString& appDir);
-
-// Whether a folder is a real, writable folder to propose for result files.
-bool IsResultsFolder(const QString& folder);
-
-// The list separator of the user's locale: ";" where decimals are written with a comma.
-char LocaleListSeparator();
-
 }  // namespace dodeko

@@ -20,6 +20,7 @@
 #include "ui/DodekoAbout.h"
 #include "ui/DodekoMain.h"
 #include "ui/HelpWindow.h"
+#include "ui/ProgramPaths.h"
 #include "ui/RowsBrowser.h"
 
 using dodeko::test::CountLines;

@@ -18,6 +18,7 @@
 #include "ui/DodekoMain.h"
 #include "ui/DodekoOptions.h"
 #include "ui/HelpWindow.h"
+#include "ui/ProgramPaths.h"
 #include "ui/RadioGroup.h"
 #include "ui/StopSignals.h"
 

@@ -1,0 +1,19 @@
+#pragma once
+// Where the program keeps its files: the settings file, the folders proposed for results, and
+// the list separator of the user's locale.
+
+#include <QString>
+
+namespace dodeko {
+
+// Where the settings file lives: beside the program when that folder is writable, else in the
+// user's configuration folder.
+QString SettingsFileFor(const QString& appDir);
+
+// Whether a folder is a real, writable folder to propose for result files.
+bool IsResultsFolder(const QString& folder);
+
+// The list separator of the user's locale: ";" where decimals are written with a comma.
+char LocaleListSeparator();
+
+}  // namespace dodeko
