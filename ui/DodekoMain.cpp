@@ -37,6 +37,7 @@
 #include "ui/Named.h"
 #include "ui/ProgramPaths.h"
 #include "ui/RowsBrowser.h"
+#include "ui/RunController.h"
 #include "ui/WindowPlacement.h"
 
 namespace dodeko {
@@ -64,6 +65,14 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
 
     BuildControls();
     BuildMenu();
+
+    // The run's reports come as signals, on this window's thread.
+    run_ = new RunController(this);
+    connect(run_, &RunController::Progress, this,
+            [this](RowCounter count) { SetStatusText(QString::number(count)); });
+    connect(run_, &RunController::ShareDone, this, &TFrmMain::ShowShare);
+    connect(run_, &RunController::Ended, this,
+            [this](const RunOutcome& end) { EndRun(end, true); });
 
     // 2. The row model's start values.
     row_ = RowState{};
@@ -257,25 +266,15 @@ void TFrmMain::BuildStatusBar() {
     bar->addPermanentWidget(ButShowRows);
     ButShowRows->hide();
     connect(ButShowRows, &QToolButton::clicked, this, &TFrmMain::ButShowRowsClick);
-    progressTimer_ = new QTimer(this);
-    progressTimer_->setInterval(250);
-    connect(progressTimer_, &QTimer::timeout, this, &TFrmMain::ShowShare);
     setStatusBar(bar);
 }
 
-// The share of the search done is asked for at every tick and shown at the next: the worker
-// works it out when it next reports or looks at the stop request.
-void TFrmMain::ShowShare() {
-    if (!ActiveWorker) return;
-    const double share = ActiveWorker->Share();
-    ActiveWorker->AskShare();
-    if (share < 0) return;
+void TFrmMain::ShowShare(double share, double secondsLeft) {
+    if (!IsRunning()) return;
     progressBar_->setValue(static_cast<int>(share * 1000));
     progressBar_->show();
-    const double seconds = static_cast<double>(runClock_.elapsed()) / 1000;
-    const double left = timeLeftEstimate_.Update(seconds, share);
-    if (left >= 0) {
-        timeLeft_->setText(tr("%1 left").arg(QString::fromStdString(TimeText(left))));
+    if (secondsLeft >= 0) {
+        timeLeft_->setText(tr("%1 left").arg(QString::fromStdString(TimeText(secondsLeft))));
         timeLeft_->show();
     }
 }
@@ -642,12 +641,8 @@ void TFrmMain::ButRunStopClick() {
 void TFrmMain::SetRunning(bool running) {
     if (running) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        runClock_.start();
-        timeLeftEstimate_ = TimeLeft();
-        progressTimer_->start();
     } else {
         QApplication::restoreOverrideCursor();
-        progressTimer_->stop();
         progressBar_->hide();
         progressBar_->reset();
         timeLeft_->hide();
@@ -659,8 +654,12 @@ void TFrmMain::SetRunning(bool running) {
     ItmRun->setEnabled(!running);
 }
 
+bool TFrmMain::IsRunning() const {
+    return run_->IsRunning();
+}
+
 void TFrmMain::Run() {
-    if (ActiveWorker) return;  // never a second worker
+    if (IsRunning()) return;  // never a second worker
     const std::optional<RowType> type = SelectedRowType();
     if (!type) {
         SetStatusText(tr("Choose a row type first."));
@@ -691,10 +690,7 @@ void TFrmMain::Run() {
     request.Type = *type;
     request.Row = row_;
     request.ResultFileName = QFile::encodeName(resultFileName_).toStdString();
-    RunListener& listener = *this;
-    ActiveWorker = std::make_unique<TDodekoThread>(std::move(request), output_, listener);
-    if (!ActiveWorker->Start()) {
-        ActiveWorker.reset();
+    if (!run_->Start(std::move(request), output_)) {
         SetRunning(false);
         SetStatusText(QString());
         QMessageBox::critical(this, windowTitle(),
@@ -703,33 +699,12 @@ void TFrmMain::Run() {
 }
 
 void TFrmMain::Stop() {
-    if (ActiveWorker) ActiveWorker->Stop();
-}
-
-void TFrmMain::PostProgress() {
-    // On the worker's thread: hand over to the window's thread and return at once.
-    QMetaObject::invokeMethod(this, &TFrmMain::ShowProgress, Qt::QueuedConnection);
-}
-
-void TFrmMain::PostRunEnded() {
-    QMetaObject::invokeMethod(this, &TFrmMain::EndOfRun, Qt::QueuedConnection);
-}
-
-void TFrmMain::ShowProgress() {
-    if (ActiveWorker) SetStatusText(QString::number(ActiveWorker->TakeProgress()));
-}
-
-void TFrmMain::EndOfRun() {
-    EndRun(true);
+    run_->Stop();
 }
 
 // The end-of-run actions. A file that failed is told in the status text, and its path and
 // reason in a message box, which is left out only while the window is being destroyed.
-void TFrmMain::EndRun(bool reportFileError) {
-    if (!ActiveWorker) return;  // already ended on shutdown
-    ActiveWorker->Join();
-    const RunOutcome end = ActiveWorker->Outcome();
-    ActiveWorker.reset();
+void TFrmMain::EndRun(const RunOutcome& end, bool reportFileError) {
     SetRunning(false);
     QString text = QString::fromStdString(FinalStatusText(end.Result, end.RowCount));
     if (end.Error) text += tr(" Writing the file failed.");
@@ -845,9 +820,7 @@ void TFrmMain::showEvent(QShowEvent* event) {
 
 // A run in progress is stopped as Stop does, and its file closed, before the program ends.
 void TFrmMain::EndRunForShutdown(bool reportFileError) {
-    if (!ActiveWorker) return;
-    ActiveWorker->Stop();
-    EndRun(reportFileError);
+    if (IsRunning()) EndRun(run_->StopAndWait(), reportFileError);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {

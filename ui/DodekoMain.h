@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -8,11 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "engine/DodekoThread.h"
 #include "engine/OutputOptions.h"
 #include "engine/RowInput.h"
 #include "engine/RowModel.h"
-#include "engine/StatusText.h"
 #include "settings/ProgramSettings.h"
 #include "ui/HelpWindow.h"
 
@@ -34,10 +31,12 @@ class QToolButton;
 namespace dodeko {
 
 class RowsBrowser;
+class RunController;
+struct RunOutcome;
 
 // The main window: the fixed beginning of the row, the row type, Run/Stop and the status text.
 // It owns the row state and the program-wide values; a run works on its own copy of the row.
-class TFrmMain : public QMainWindow, private RunListener {
+class TFrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -47,7 +46,7 @@ public:
     // Commands.
     void Run();
     void Stop();
-    bool IsRunning() const { return ActiveWorker != nullptr; }
+    bool IsRunning() const;
 
     // The entry fields and the input check.
     bool ParseNotes();
@@ -162,19 +161,15 @@ private:
     void SetFieldText(QLineEdit* field, const QString& text, bool detached);
     std::int32_t ScaleValue() const;
 
-    // The run's reports, posted from the worker and handled here.
-    void PostProgress() override;
-    void PostRunEnded() override;
-    void ShowProgress();
-    void ShowShare();
-    void EndOfRun();
-    void EndRun(bool reportFileError);
+    // The run's reports, from its controller.
+    void ShowShare(double share, double secondsLeft);
+    void EndRun(const RunOutcome& end, bool reportFileError);
     void EndRunForShutdown(bool reportFileError);
     void SaveMainPlacement(bool visible);
 
     RowState row_;
     OutputOptions output_;
-    std::unique_ptr<TDodekoThread> ActiveWorker;
+    RunController* run_ = nullptr;
     bool shown_ = false;
     bool placementSaved_ = false;
 
@@ -191,10 +186,7 @@ private:
     QLabel* statusLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QLabel* timeLeft_ = nullptr;
-    QTimer* progressTimer_ = nullptr;
     QToolButton* ButShowRows = nullptr;
-    QElapsedTimer runClock_;
-    TimeLeft timeLeftEstimate_;
     QFileDialog* saveDialog_ = nullptr;
     QFileDialog* openDialog_ = nullptr;
     std::unique_ptr<RowsBrowser> browser_;

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "engine/StatusText.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/DodekoAbout.h"
 #include "ui/DodekoMain.h"
