@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/OutputOptions.h"
@@ -33,6 +34,11 @@ namespace dodeko {
 class RowsBrowser;
 class RunController;
 struct RunOutcome;
+
+// Field texts are 8-bit: one character, one byte, so positions agree with the field's.
+inline std::string FieldBytes(const QString& s) {
+    return s.toLatin1().toStdString();
+}
 
 // The main window: the fixed beginning of the row, the row type, Run/Stop and the status text.
 // It owns the row state and the program-wide values; a run works on its own copy of the row.
