@@ -142,14 +142,6 @@ void TFrmOptions::BuildSave(QWidget* panel) {
     saveLayout->addWidget(ChBForceMissing, 1, 2, Qt::AlignTop);
 }
 
-TFrmOptions::~TFrmOptions() {
-    try {
-        SaveSettings();
-    } catch (const ProfileWriteError& e) {
-        main_.ReportError(QString::fromStdString(e.what()));
-    }
-}
-
 // --- Handlers ------------------------------------------------------------------------------
 
 // A separator field keeps exactly one character: its fallback when emptied, else its first.
@@ -235,10 +227,8 @@ void TFrmOptions::hideEvent(QHideEvent* event) {
 
 // --- Settings file -------------------------------------------------------------------------
 
-// The dialog's part of the settings is its own controls; the window adapts its own part.
-void TFrmOptions::LoadSettings() {
-    const ProgramSettings s = ReadProgramSettings(ProfileFile(main_.SettingsPath().toStdString()),
-                                                  main_.WindowsListSeparator());
+// The dialog's part of the settings is its own controls; the window maps its own part.
+void TFrmOptions::LoadSettings(const ProgramSettings& s) {
     // 1. The two separators, before the fields are read with them.
     OutputOptions& out = main_.Output();
     out.SetListSeparator(s.ListSeparator);
@@ -252,9 +242,6 @@ void TFrmOptions::LoadSettings() {
     RGIntervals->SetItemIndex(s.IntervalsBase);
     ChBMInterval->setChecked(s.SaveMissingInterval);
     ChBForceMissing->setChecked(s.SaveForceMissingInterval);
-
-    // 3. The last inputs.
-    main_.LoadInputs(s);
 }
 
 void TFrmOptions::ApplySettings() {
@@ -267,8 +254,7 @@ void TFrmOptions::ApplySettings() {
     ChBForceMissing->setEnabled(ChBMInterval->isChecked());
 }
 
-void TFrmOptions::SaveSettings() {
-    ProgramSettings s;
+void TFrmOptions::SaveSettings(ProgramSettings& s) {
     const char locale = main_.WindowsListSeparator();
     s.ListSeparator = RGListSep->ItemIndex() == 1 ? FirstOr(ESep->text(), locale) : locale;
     s.FieldSeparator = FirstOr(EFSep->text(), '*');
@@ -282,10 +268,6 @@ void TFrmOptions::SaveSettings() {
     s.IntervalsBase = RGIntervals->ItemIndex();
     s.SaveMissingInterval = ChBMInterval->isChecked();
     s.SaveForceMissingInterval = ChBForceMissing->isChecked();
-    main_.SaveInputs(s);
-
-    ProfileFile ini(main_.SettingsPath().toStdString());
-    WriteProgramSettings(ini, s);
 }
 
 }  // namespace dodeko

@@ -11,19 +11,23 @@ namespace dodeko {
 
 class RadioGroup;
 class TFrmMain;
+struct ProgramSettings;
 
 // The options dialog: the list separator and the layout of the result lines. Its switches
-// reach a running search at once through the main window's output options. It loads the
-// settings file at start and writes it when it is destroyed, at shutdown.
+// reach a running search at once through the main window's output options. Its part of the
+// settings is mapped to and from a ProgramSettings; the program reads and writes the file.
 class TFrmOptions : public QDialog {
     Q_OBJECT
 
 public:
     explicit TFrmOptions(TFrmMain& main);
-    ~TFrmOptions() override;  // writes the settings file
 
-    void LoadSettings();
-    void SaveSettings();
+    // The separators (into the output options) and the switches, from the settings; a change
+    // runs its handler as a click would.
+    void LoadSettings(const ProgramSettings& s);
+    // The settings from the controls; the separators also go into the output options.
+    void SaveSettings(ProgramSettings& s);
+    // Brings what was loaded into force, the main window's part too.
     void ApplySettings();
 
 protected:

@@ -18,6 +18,7 @@
 #include "ui/DodekoMain.h"
 #include "ui/DodekoOptions.h"
 #include "ui/HelpWindow.h"
+#include "ui/Program.h"
 #include "ui/ProgramPaths.h"
 #include "ui/RadioGroup.h"
 #include "ui/StopSignals.h"
@@ -28,37 +29,30 @@
 using namespace dodeko;
 
 // The program as main() puts it together, with its settings file in a folder of the test's.
-struct Program {
-    std::unique_ptr<TFrmMain> main;
-    std::unique_ptr<TFrmOptions> options;
+struct ProgramUnderTest {
+    std::unique_ptr<dodeko::Program> program;
+    TFrmMain* main = nullptr;
+    TFrmOptions* options = nullptr;
     QStringList errors;
 
-    explicit Program(const QString& settings) {
-        main = std::make_unique<TFrmMain>();
-        main->SetSettingsPath(settings);
+    explicit ProgramUnderTest(const QString& settings)
+        : program(std::make_unique<dodeko::Program>(settings)),
+          main(&program->Main()),
+          options(&program->Options()) {
         main->SetErrorReporter([this](const QString& e) { errors << e; });
-        options = std::make_unique<TFrmOptions>(*main);
-        main->SetOptionsDialog(options.get());
-        main->SetOnFirstShow([this] {
-            options->LoadSettings();
-            options->ApplySettings();
-        });
         main->show();
-        if (!QTest::qWaitForWindowExposed(main.get())) qFatal("window not shown");
+        if (!QTest::qWaitForWindowExposed(main)) qFatal("window not shown");
     }
-    // Shutdown: the dialog first (it writes the settings), then the window.
-    ~Program() {
-        options.reset();
-        main.reset();
-    }
+    // Shutdown, as after the event loop: the settings are written, then the windows go.
+    ~ProgramUnderTest() { program.reset(); }
 
     template <class T>
     T* Main(const char* name) {
-        return test::Child<T>(main.get(), name);
+        return test::Child<T>(main, name);
     }
     template <class T>
     T* Opt(const char* name) {
-        return test::Child<T>(options.get(), name);
+        return test::Child<T>(options, name);
     }
     void Paste(QLineEdit* field, const QString& text) { test::Paste(field, text); }
 };
@@ -87,11 +81,11 @@ private slots:
         struct Case {
             const char* name;
             QByteArray ini;
-            std::function<void(Program&)> check;
+            std::function<void(ProgramUnderTest&)> check;
         };
         const Case cases[] = {
             {"no file", "",
-             [&](Program& p) {
+             [&](ProgramUnderTest& p) {
                  const OutputSettings s = p.main->Output().Get();
                  QCOMPARE(p.main->ResultsPath(), QString());
                  QCOMPARE(s.ListSeparator, locale);
@@ -116,7 +110,7 @@ private slots:
             {"missing keys, hex and junk",
              "[Settings]\nSaveNotes=x\nSaveIntervals=5\n[data]\nROWSIZE=0x10\nNotes=3,5\nIntervals="
              "2\n",
-             [&](Program& p) {
+             [&](ProgramUnderTest& p) {
                  QVERIFY(p.Opt<QCheckBox>("ChBNotes")->isChecked());
                  QVERIFY(p.Opt<QCheckBox>("ChBIntervals")->isChecked());
                  QCOMPARE(p.Main<QSpinBox>("SENum")->value(), 16);
@@ -125,49 +119,49 @@ private slots:
                  QCOMPARE(p.main->Row().NoteCount, 2);
              }},
             {"size too large", "[Data]\nRowSize=500\n",
-             [](Program& p) { QCOMPARE(p.Main<QSpinBox>("SENum")->value(), 100); }},
+             [](ProgramUnderTest& p) { QCOMPARE(p.Main<QSpinBox>("SENum")->value(), 100); }},
             {"size too small, notes reduced into it", "[Data]\nRowSize=1\nNotes=0,3\nIntervals=3\n",
-             [](Program& p) {
+             [](ProgramUnderTest& p) {
                  QCOMPARE(p.Main<QSpinBox>("SENum")->value(), 2);
                  QCOMPARE(p.Main<QLineEdit>("EdtNotes")->text(), QStringLiteral("0,1"));
                  QCOMPARE(p.Main<QLineEdit>("EdtIntervals")->text(), QStringLiteral("1"));
              }},
             {"row type out of range", "[Data]\nRowType=7\n",
-             [](Program& p) {
+             [](ProgramUnderTest& p) {
                  QCOMPARE(p.Main<QComboBox>("CBRowType")->currentIndex(), -1);
                  p.main->Run();  // refused: no worker, no dialog
                  QVERIFY(!p.main->IsRunning());
                  QVERIFY(!p.main->StatusText().isEmpty());
              }},
             {"All Int - 1 with its field", "[Data]\nRowType=2\nRowSize=9\nDuplicateInterval=4\n",
-             [](Program& p) {
+             [](ProgramUnderTest& p) {
                  QVERIFY(p.Main<QLineEdit>("EdtDInt")->isVisible());
                  QCOMPARE(p.main->Row().DuplicateInterval, 4);
                  QCOMPARE(p.Main<QSpinBox>("SENum")->value(), 9);
              }},
             {"custom separator equal to the locale's",
              QByteArray("[Settings]\nListSeparator=") + locale + "\n",
-             [&](Program& p) {
+             [&](ProgramUnderTest& p) {
                  QCOMPARE(p.Opt<RadioGroup>("RGListSep")->ItemIndex(), 0);
                  QVERIFY(!p.Opt<QLineEdit>("ESep")->isEnabled());
              }},
             {"custom separator",
              QByteArray("[Settings]\nListSeparator=") + other + "x\n[Data]\nNotes=0" + other +
                  "4\nIntervals=4\n",
-             [&](Program& p) {
+             [&](ProgramUnderTest& p) {
                  QCOMPARE(p.Opt<RadioGroup>("RGListSep")->ItemIndex(), 1);
                  QCOMPARE(p.Opt<QLineEdit>("ESep")->text(), QString(QChar::fromLatin1(other)));
                  QCOMPARE(p.main->Row().NoteCount, 2);
                  QCOMPARE(p.Main<QLineEdit>("EdtIntervals")->text(), QStringLiteral("4"));
              }},
             {"bases", "[Settings]\nNotesBase=1\nIntervalsBase=0\n[Data]\nNotes=1,5\nIntervals=3\n",
-             [](Program& p) {
+             [](ProgramUnderTest& p) {
                  QCOMPARE(p.Main<QLineEdit>("EdtNotes")->text(), QStringLiteral("1,5"));
                  QCOMPARE(p.Main<QLineEdit>("EdtIntervals")->text(), QStringLiteral("3"));
                  QCOMPARE(p.main->Row().Notes[1], 0);
              }},
             {"bases that name no item", "[Settings]\nNotesBase=4\nIntervalsBase=-1\n",
-             [](Program& p) {
+             [](ProgramUnderTest& p) {
                  QCOMPARE(p.Opt<RadioGroup>("RGNotes")->ItemIndex(), 0);
                  QCOMPARE(p.Opt<RadioGroup>("RGIntervals")->ItemIndex(), 1);
              }},
@@ -175,7 +169,7 @@ private slots:
         for (const Case& c : cases) {
             Put(c.ini);
             if (c.ini.isEmpty()) QFile::remove(Ini());
-            Program p(Ini());
+            ProgramUnderTest p(Ini());
             qInfo("case: %s", c.name);
             c.check(p);
             if (QTest::currentTestFailed()) return;
@@ -184,7 +178,7 @@ private slots:
 
     void foreignLinesSurviveASave() {
         Put("; my notes\r\n[Tools]\r\nEditor=vi\r\n\r\n[Data]\r\n; keep me\r\nRowSize=10\r\n");
-        { Program p(Ini()); }
+        { ProgramUnderTest p(Ini()); }
         const QByteArray text = Text();
         QVERIFY(text.startsWith(
             "; my notes\r\n[Tools]\r\nEditor=vi\r\n\r\n[Data]\r\n; keep me\r\nRowSize=10\r\n"));
@@ -193,7 +187,7 @@ private slots:
 
     void everyKeySurvivesARestart() {
         {
-            Program p(Ini());
+            ProgramUnderTest p(Ini());
             p.main->SetResultsPath(dir.path() + QStringLiteral("/"));
             p.Opt<RadioGroup>("RGListSep")->SetItemIndex(1);
             p.Paste(p.Opt<QLineEdit>("ESep"), QStringLiteral(";"));
@@ -222,7 +216,7 @@ private slots:
               "RowSize=10", "RowType=2", "Notes=1,5", "Intervals=3", "DuplicateInterval=3"})
             QVERIFY2(text.contains(line), line);
 
-        Program p(Ini());
+        ProgramUnderTest p(Ini());
         const OutputSettings s = p.main->Output().Get();
         QCOMPARE(s.ListSeparator, ';');
         QCOMPARE(s.FieldSeparator, '|');
@@ -249,7 +243,7 @@ private slots:
     void refusedWriteIsReportedAndShutdownGoesOn() {
         QDir().mkpath(Ini());  // a folder where the file should be
         const auto removeFolder = qScopeGuard([this] { QDir(Ini()).removeRecursively(); });
-        auto p = std::make_unique<Program>(Ini());
+        auto p = std::make_unique<ProgramUnderTest>(Ini());
         QStringList seen;
         p->main->SetErrorReporter(
             [&seen](const QString& e) { seen << e; });  // outlives the program
@@ -264,7 +258,7 @@ private slots:
     void settingsOnAFullDisk() {
         const QByteArray before = "[Data]\nRowSize=9\n";
         Put(before);
-        auto p = std::make_unique<Program>(Ini());
+        auto p = std::make_unique<ProgramUnderTest>(Ini());
         QStringList seen;
         p->main->SetErrorReporter([&seen](const QString& e) { seen << e; });
         p->Main<QSpinBox>("SENum")->setValue(14);
@@ -285,7 +279,7 @@ private slots:
     }
 
     void dialogHandlers() {
-        Program p(Ini());
+        ProgramUnderTest p(Ini());
         auto* esep = p.Opt<QLineEdit>("ESep");
         p.Opt<RadioGroup>("RGListSep")->SetItemIndex(1);
         p.Paste(esep, QString());
@@ -369,9 +363,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("terminated.txt"));
         long long count = -1;
         {
-            Program p(Ini());
+            ProgramUnderTest p(Ini());
             StopSignals stopSignals;
-            connect(&stopSignals, &StopSignals::Received, p.main.get(), &TFrmMain::ExitProgram);
+            connect(&stopSignals, &StopSignals::Received, p.main, &TFrmMain::ExitProgram);
             p.Main<QSpinBox>("SENum")->setValue(13);
             p.Paste(p.Main<QLineEdit>("EdtNotes"), QStringLiteral("0"));
             test::AnswerSaveDialog(*p.main, path);
@@ -395,7 +389,7 @@ private slots:
     }
 
     void notesSwitchedOffDuringARun() {
-        Program p(Ini());
+        ProgramUnderTest p(Ini());
         p.Opt<QCheckBox>("ChBIntervals")->setChecked(true);
         p.Paste(p.Main<QLineEdit>("EdtNotes"), QStringLiteral("0"));
         const QString path = dir.filePath(QStringLiteral("mixed.txt"));
@@ -423,7 +417,7 @@ private slots:
     void placementSurvivesARestart() {
         QPoint where;
         {
-            Program p(Ini());
+            ProgramUnderTest p(Ini());
             p.main->move(10, 20);
             where = p.main->pos();
             p.main->close();  // the close box saves the placement
@@ -433,14 +427,14 @@ private slots:
         QVERIFY(text.contains("Visible=0"));
         QVERIFY(text.contains("NormPos("));
         {
-            Program p(Ini());
+            ProgramUnderTest p(Ini());
             QCOMPARE(p.main->pos(), where);
         }
         // Another pixel density: the stored position is ignored.
         QByteArray changed = Text();
         changed.replace("PixelsPerInch=", "PixelsPerInch=1");
         Put(changed);
-        Program p(Ini());
+        ProgramUnderTest p(Ini());
         QVERIFY(p.main->pos() != where);
     }
 
@@ -449,7 +443,7 @@ private slots:
     // application has been told to exit, no modal dialog opens any more in this process.
     void exitWritesTheSettingsThenThePlacement() {
         {
-            Program p(Ini());
+            ProgramUnderTest p(Ini());
             p.main->findChild<QAction*>(QStringLiteral("ItmExit"))->trigger();
             QTest::qWait(50);
         }
