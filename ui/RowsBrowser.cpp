@@ -1,7 +1,6 @@
 #include "ui/RowsBrowser.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -33,6 +32,7 @@
 #include <climits>
 
 #include "engine/RowMatrix.h"
+#include "ui/LayoutBar.h"
 #include "ui/Named.h"
 #include "ui/RowCircle.h"
 #include "ui/RowListModel.h"
@@ -58,8 +58,9 @@ RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
-    BuildLayoutBox();
-    column->addWidget(GrpLayout);
+    layoutBar_ = new LayoutBar(this);
+    connect(layoutBar_, &LayoutBar::Changed, this, &RowsBrowser::ApplyLayout);
+    column->addWidget(layoutBar_);
     column->addWidget(BuildChangeBar());
     auto* splitter = new QSplitter(Qt::Horizontal, central);
     splitter->setObjectName(QStringLiteral("Splitter"));
@@ -98,53 +99,6 @@ RowsBrowser::~RowsBrowser() {
     // The finder and the list read the file: they go first.
     finder_.reset();
     model_->SetFile(nullptr, layout_);
-}
-
-void RowsBrowser::BuildLayoutBox() {
-    GrpLayout = Named(new QGroupBox(tr("Line layout"), this), "GrpLayout", tr("Line layout"));
-    auto* row = new QHBoxLayout(GrpLayout);
-    SpinRowSize = new QSpinBox(GrpLayout);
-    SpinRowSize->setRange(kMinRowSize, kMaxRowSize);
-    Named(SpinRowSize, "SpinRowSize", tr("Notes in the scale"));
-    ChBNotes = Named(new QCheckBox(tr("Notes"), GrpLayout), "ChBNotes", tr("Notes"));
-    CBNotesBase = Named(new QComboBox(GrpLayout), "CBNotesBase", tr("Notes base"));
-    CBNotesBase->addItems({tr("base 0"), tr("base 1")});
-    ChBIntervals =
-        Named(new QCheckBox(tr("Intervals"), GrpLayout), "ChBIntervals", tr("Intervals"));
-    CBIntervalsBase = Named(new QComboBox(GrpLayout), "CBIntervalsBase", tr("Intervals base"));
-    CBIntervalsBase->addItems({tr("base 0"), tr("base 1"), tr("base 2")});
-    ChBSepFields = Named(new QCheckBox(tr("Separate fields"), GrpLayout), "ChBSepFields",
-                         tr("Separate fields"));
-    EdtListSep = Named(new QLineEdit(GrpLayout), "EdtListSep", tr("List separator"));
-    EdtFieldSep = Named(new QLineEdit(GrpLayout), "EdtFieldSep", tr("Field separator"));
-    for (QLineEdit* edit : {EdtListSep, EdtFieldSep}) {
-        edit->setMaxLength(1);
-        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 12);
-    }
-    row->addWidget(BuddyLabel(GrpLayout, "LblRowSize", tr("Notes in the scale:"), SpinRowSize));
-    row->addWidget(SpinRowSize);
-    row->addSpacing(8);
-    row->addWidget(ChBNotes);
-    row->addWidget(CBNotesBase);
-    row->addSpacing(8);
-    row->addWidget(ChBIntervals);
-    row->addWidget(CBIntervalsBase);
-    row->addSpacing(8);
-    row->addWidget(ChBSepFields);
-    row->addSpacing(8);
-    row->addWidget(BuddyLabel(GrpLayout, "LblListSep", tr("List separator:"), EdtListSep));
-    row->addWidget(EdtListSep);
-    row->addWidget(BuddyLabel(GrpLayout, "LblFieldSep", tr("Field separator:"), EdtFieldSep));
-    row->addWidget(EdtFieldSep);
-    row->addStretch(1);
-
-    connect(SpinRowSize, &QSpinBox::valueChanged, this, &RowsBrowser::LayoutChanged);
-    for (QCheckBox* box : {ChBNotes, ChBIntervals, ChBSepFields})
-        connect(box, &QCheckBox::toggled, this, &RowsBrowser::LayoutChanged);
-    for (QComboBox* box : {CBNotesBase, CBIntervalsBase})
-        connect(box, &QComboBox::currentIndexChanged, this, &RowsBrowser::LayoutChanged);
-    for (QLineEdit* edit : {EdtListSep, EdtFieldSep})
-        connect(edit, &QLineEdit::textChanged, this, &RowsBrowser::LayoutChanged);
 }
 
 QWidget* RowsBrowser::BuildChangeBar() {
@@ -383,17 +337,8 @@ void RowsBrowser::CloseFile(const QString& why) {
 }
 
 void RowsBrowser::SetLayout(const LineLayout& layout) {
-    updatingLayout_ = true;
-    SpinRowSize->setValue(layout.RowSize);
-    ChBNotes->setChecked(layout.SaveNotes);
-    CBNotesBase->setCurrentIndex(layout.NotesBase);
-    ChBIntervals->setChecked(layout.SaveIntervals);
-    CBIntervalsBase->setCurrentIndex(layout.IntervalsOffset + 1);
-    ChBSepFields->setChecked(layout.SeparateFields);
-    EdtListSep->setText(QString(QLatin1Char(layout.ListSeparator)));
-    EdtFieldSep->setText(QString(QLatin1Char(layout.FieldSeparator)));
-    updatingLayout_ = false;
-    LayoutChanged();
+    layoutBar_->SetLayout(layout);
+    ApplyLayout(layoutBar_->Layout());
 }
 
 void RowsBrowser::Reload() {
@@ -426,23 +371,8 @@ void RowsBrowser::ShowChange() {
     SelectCurrentInPage();
 }
 
-// Any change of a layout control: the list, the row shown and a find's results follow it.
-void RowsBrowser::LayoutChanged() {
-    if (updatingLayout_) return;
-    LineLayout layout;
-    layout.RowSize = SpinRowSize->value();
-    layout.SaveNotes = ChBNotes->isChecked();
-    layout.NotesBase = CBNotesBase->currentIndex();
-    layout.SaveIntervals = ChBIntervals->isChecked();
-    layout.IntervalsOffset = CBIntervalsBase->currentIndex() - 1;
-    layout.SeparateFields = ChBSepFields->isChecked();
-    // An empty separator field keeps the character it had.
-    layout.ListSeparator =
-        EdtListSep->text().isEmpty() ? layout_.ListSeparator : EdtListSep->text().at(0).toLatin1();
-    layout.FieldSeparator = EdtFieldSep->text().isEmpty() ? layout_.FieldSeparator
-                                                          : EdtFieldSep->text().at(0).toLatin1();
-    CBNotesBase->setEnabled(layout.SaveNotes);
-    CBIntervalsBase->setEnabled(layout.SaveIntervals);
+// Any change of the layout: the list, the row shown and a find's results follow it.
+void RowsBrowser::ApplyLayout(const LineLayout& layout) {
     if (layout == layout_) return;
     layout_ = layout;
     // Found rows were found with the old layout.
@@ -477,7 +407,7 @@ void RowsBrowser::ShowIndexState() {
         const FileLine first = file_->Line(0);
         if (!ReadRowLine(first, layout_, row)) {
             const std::int32_t size = GuessRowSize(first.Text, layout_);
-            if (size > 0) SpinRowSize->setValue(size);
+            if (size > 0) layoutBar_->SetRowSize(size);
         }
     }
     // 2. The first row shows at once; after a reload, the row that was shown once the file

@@ -10,11 +10,9 @@
 #include "engine/RowFind.h"
 #include "engine/RowLine.h"
 
-class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QFileSystemWatcher;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -27,6 +25,7 @@ class QTimer;
 
 namespace dodeko {
 
+class LayoutBar;
 class RowCircle;
 class RowListModel;
 
@@ -75,13 +74,12 @@ public:
 
 private:
     bool Open(const QString& path, const LineLayout& layout, std::int64_t line);
-    void BuildLayoutBox();
     QWidget* BuildChangeBar();
     void StopWatching();
     QWidget* BuildListPane();
     QWidget* BuildFindBox();
     QWidget* BuildRowPane();
-    void LayoutChanged();
+    void ApplyLayout(const LineLayout& layout);
     void Tick();
     void ShowIndexState();
     void LookForChange();
@@ -110,7 +108,6 @@ private:
     std::int64_t pendingLine_ = -1;  // to go to once the reloaded file has it
     QString path_;
     std::optional<ReadRow> currentRow_;
-    bool updatingLayout_ = false;
     bool selecting_ = false;
 
     RowListModel* model_ = nullptr;
@@ -120,15 +117,7 @@ private:
     QWidget* BarChanged = nullptr;
     QLabel* LblChanged = nullptr;
     QPushButton* ButReload = nullptr;
-    QGroupBox* GrpLayout = nullptr;
-    QSpinBox* SpinRowSize = nullptr;
-    QCheckBox* ChBNotes = nullptr;
-    QComboBox* CBNotesBase = nullptr;
-    QCheckBox* ChBIntervals = nullptr;
-    QComboBox* CBIntervalsBase = nullptr;
-    QCheckBox* ChBSepFields = nullptr;
-    QLineEdit* EdtListSep = nullptr;
-    QLineEdit* EdtFieldSep = nullptr;
+    LayoutBar* layoutBar_ = nullptr;
     QLabel* LblIndex = nullptr;
     QPushButton* ButStopIndex = nullptr;
     QSpinBox* SpinGotoLine = nullptr;
