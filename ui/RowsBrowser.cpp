@@ -36,6 +36,7 @@
 #include "ui/Named.h"
 #include "ui/RowCircle.h"
 #include "ui/RowListModel.h"
+#include "ui/RowPage.h"
 
 namespace dodeko {
 namespace {
@@ -156,36 +157,9 @@ QWidget* RowsBrowser::BuildListPane() {
     gotoRow->addStretch(1);
     column->addLayout(gotoRow);
 
-    RowTable = Named(new QTableView(pane), "RowTable", tr("Rows"));
-    RowTable->setModel(model_);
-    RowTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    RowTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    RowTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RowTable->setWordWrap(false);
-    RowTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    RowTable->verticalHeader()->hide();
-    RowTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    RowTable->verticalHeader()->setDefaultSectionSize(RowTable->fontMetrics().height() + 4);
-    RowTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
-    RowTable->horizontalHeader()->resizeSection(
-        0, RowTable->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 8);
-    RowTable->horizontalHeader()->setStretchLastSection(true);
-    // The table holds only the rows in view; this scroll bar moves them over the whole list.
-    RowTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    RowTable->installEventFilter(this);
-    RowTable->viewport()->installEventFilter(this);
-    RowScroll = Named(new QScrollBar(Qt::Vertical, pane), "RowScroll", tr("Place in the rows"));
-    RowScroll->setRange(0, 0);
-    connect(RowScroll, &QScrollBar::valueChanged, this, &RowsBrowser::PageMoved);
-    connect(RowTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (!selecting_ && current.isValid()) ShowRow(model_->LineAt(current.row()));
-            });
-    auto* listRow = new QHBoxLayout;
-    listRow->setSpacing(0);
-    listRow->addWidget(RowTable, 1);
-    listRow->addWidget(RowScroll);
-    column->addLayout(listRow, 1);
+    page_ = new RowPage(model_, pane);
+    connect(page_, &RowPage::CurrentChanged, this, &RowsBrowser::ShowRow);
+    column->addWidget(page_, 1);
     column->addWidget(BuildFindBox());
     return pane;
 }
@@ -311,8 +285,7 @@ bool RowsBrowser::Open(const QString& path, const LineLayout& layout, std::int64
     }
     sizeChecked_ = false;
     model_->SetFile(file_.get(), layout_);
-    RowScroll->setValue(0);
-    UpdatePage();
+    page_->Rewind();
     LblFind->clear();
     ButShowAll->setEnabled(false);
     watcher_->addPath(path);
@@ -328,7 +301,7 @@ void RowsBrowser::CloseFile(const QString& why) {
     model_->SetFile(nullptr, layout_);
     file_.reset();
     ShowRow(-1);
-    UpdatePage();
+    page_->Update();
     timer_->stop();
     ButStopIndex->setEnabled(false);
     ButShowAll->setEnabled(false);
@@ -368,7 +341,6 @@ void RowsBrowser::ShowChange() {
     // The lines in view and the row shown are read again: those the file lost show as missing.
     model_->Reread();
     ShowRow(currentLine_);
-    SelectCurrentInPage();
 }
 
 // Any change of the layout: the list, the row shown and a find's results follow it.
@@ -397,7 +369,7 @@ void RowsBrowser::Tick() {
 
 void RowsBrowser::ShowIndexState() {
     if (!file_) return;
-    if (model_->Refresh()) UpdatePage();
+    if (model_->Refresh()) page_->Update();
     const std::int64_t lines = file_->LineCount();
     // 1. Once the first line is in: a layout that does not read it may have the wrong scale
     //    size; one that reads it wins.
@@ -450,102 +422,14 @@ bool RowsBrowser::GoToLine(std::int64_t line) {
         LblLine->setAccessibleName(why);
         return false;
     }
-    // In the middle of the page, as a jump lands in a text editor.
-    const std::int64_t first = std::max<std::int64_t>(0, place - FullRows() / 2);
-    RowScroll->setValue(static_cast<int>(std::min<std::int64_t>(first, RowScroll->maximum())));
     ShowRow(line - 1);
-    SelectCurrentInPage();
+    page_->SetCurrent(line - 1, true);
     return true;
-}
-
-// --- The page in view ----------------------------------------------------------------------
-
-int RowsBrowser::FullRows() const {
-    const int height = RowTable->verticalHeader()->defaultSectionSize();
-    return std::max(1, RowTable->viewport()->height() / std::max(1, height));
-}
-
-void RowsBrowser::UpdatePage() {
-    const int rows = FullRows();
-    const std::int64_t last = std::max<std::int64_t>(0, model_->Total() - rows);
-    // A scroll bar counts in int: a list longer than that is reached by Go to line.
-    RowScroll->setRange(0, static_cast<int>(std::min<std::int64_t>(last, INT_MAX)));
-    RowScroll->setPageStep(rows);
-    RowScroll->setSingleStep(1);
-    model_->SetPage(RowScroll->value(), rows + 1);  // and the row cut by the bottom edge
-    SelectCurrentInPage();
-}
-
-void RowsBrowser::PageMoved(int first) {
-    model_->SetPage(first, FullRows() + 1);
-    SelectCurrentInPage();
-}
-
-// The current row, selected when the page shows it.
-void RowsBrowser::SelectCurrentInPage() {
-    const std::int64_t place = model_->PlaceOf(currentLine_);
-    const std::int64_t row = place - model_->First();
-    selecting_ = true;
-    if (place >= 0 && row < model_->rowCount())
-        RowTable->selectionModel()->setCurrentIndex(
-            model_->index(static_cast<int>(row), 1),
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    else
-        RowTable->selectionModel()->clear();
-    selecting_ = false;
-}
-
-// The keyboard moves the current row over the whole list, the page following it.
-void RowsBrowser::MoveTo(std::int64_t place) {
-    if (model_->Total() == 0) return;
-    place = std::clamp<std::int64_t>(place, 0, model_->Total() - 1);
-    const int rows = FullRows();
-    std::int64_t first = model_->First();
-    if (place < first) first = place;
-    if (place >= first + rows) first = place - rows + 1;
-    RowScroll->setValue(static_cast<int>(std::min<std::int64_t>(first, RowScroll->maximum())));
-    ShowRow(model_->LineAtPlace(place));
-    SelectCurrentInPage();
-}
-
-bool RowsBrowser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == RowTable->viewport() && event->type() == QEvent::Resize) {
-        UpdatePage();
-    } else if (watched == RowTable->viewport() && event->type() == QEvent::Wheel) {
-        const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
-        RowScroll->setValue(RowScroll->value() - notches * 3);
-        return true;
-    } else if (watched == RowTable && event->type() == QEvent::KeyPress) {
-        const std::int64_t place = model_->PlaceOf(currentLine_);
-        const int rows = FullRows();
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-            case Qt::Key_Up:
-                MoveTo(place - 1);
-                return true;
-            case Qt::Key_Down:
-                MoveTo(place + 1);
-                return true;
-            case Qt::Key_PageUp:
-                MoveTo(place - rows);
-                return true;
-            case Qt::Key_PageDown:
-                MoveTo(place + rows);
-                return true;
-            case Qt::Key_Home:
-                MoveTo(0);
-                return true;
-            case Qt::Key_End:
-                MoveTo(model_->Total() - 1);
-                return true;
-            default:
-                break;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void RowsBrowser::ShowRow(std::int64_t line) {
     currentLine_ = line;
+    page_->SetCurrent(line, false);
     currentRow_.reset();
     ReadRow row;
     std::string why;
@@ -715,8 +599,7 @@ void RowsBrowser::FindEnded() {
     const std::size_t kept = finder_->Matches().size();
     model_->SetFilter(finder_->TakeMatches());
     finder_.reset();
-    RowScroll->setValue(0);
-    UpdatePage();
+    page_->Rewind();
     QString text = count == 1 ? tr("1 row found") : tr("%1 rows found").arg(Count(count));
     if (stopped) text += tr(" before the find was stopped");
     if (changed) text += tr(" before the file changed on disk");
@@ -738,8 +621,7 @@ void RowsBrowser::FindEnded() {
 void RowsBrowser::ShowAllRows() {
     const std::int64_t line = currentLine_;
     model_->ClearFilter();
-    RowScroll->setValue(0);
-    UpdatePage();
+    page_->Rewind();
     ButShowAll->setEnabled(false);
     if (line >= 0 && !GoToLine(line + 1)) ShowRow(-1);
 }

@@ -28,6 +28,7 @@ namespace dodeko {
 class LayoutBar;
 class RowCircle;
 class RowListModel;
+class RowPage;
 
 // A window on a result file: its lines as a list that fills while the file is indexed, the
 // selected row on a circle, its intervals and its matrix, and a find of note or interval
@@ -88,13 +89,6 @@ private:
     void FindEnded();
     void CancelFind();
     void ShowRow(std::int64_t line);
-    // The page of the list in view, moved by its own scroll bar over the whole list.
-    int FullRows() const;
-    void UpdatePage();
-    void PageMoved(int first);
-    void MoveTo(std::int64_t place);
-    void SelectCurrentInPage();
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void ShowMatrix(const RowState& row);
     void CopyRow();
     void CopyMatrix();
@@ -108,7 +102,6 @@ private:
     std::int64_t pendingLine_ = -1;  // to go to once the reloaded file has it
     QString path_;
     std::optional<ReadRow> currentRow_;
-    bool selecting_ = false;
 
     RowListModel* model_ = nullptr;
     QTimer* timer_ = nullptr;
@@ -122,8 +115,7 @@ private:
     QPushButton* ButStopIndex = nullptr;
     QSpinBox* SpinGotoLine = nullptr;
     QPushButton* ButGoto = nullptr;
-    QTableView* RowTable = nullptr;
-    QScrollBar* RowScroll = nullptr;
+    RowPage* page_ = nullptr;
     QComboBox* CBFindKind = nullptr;
     QLineEdit* EdtFind = nullptr;
     QSpinBox* SpinFindPosition = nullptr;
