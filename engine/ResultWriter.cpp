@@ -34,7 +34,9 @@ ResultWriter::ResultWriter(ResultWriter&& other) noexcept
       error_(std::move(other.error_)),
       bytesWritten_(other.bytesWritten_),
       buffer_(std::move(other.buffer_)),
-      used_(std::exchange(other.used_, 0)) {}
+      used_(std::exchange(other.used_, 0)),
+      linesUsed_(std::exchange(other.linesUsed_, 0)),
+      line_(other.line_) {}
 
 ResultWriter::~ResultWriter() {
     if (isOpen_) CloseResultFile();

@@ -33,7 +33,7 @@ char FirstOr(const QString& text, char fallback) {
 TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
     setObjectName(QStringLiteral("FrmOptions"));
     setWindowTitle(tr("Options"));
-    setProperty(kHelpContext, 1);
+    setProperty(kHelpContext, kHelpListSeparator);
     // Modal to the main window only: the help window, a window of its own, stays usable.
     setWindowModality(Qt::WindowModal);
 
@@ -79,7 +79,7 @@ void TFrmOptions::BuildListSeparator(QWidget* panel) {
     RGListSep =
         Named(new RadioGroup(tr("List separator"), {tr("Windows default"), tr("Custom:")}, panel),
               "RGListSep", tr("List separator"));
-    RGListSep->setProperty(kHelpContext, 1);
+    RGListSep->setProperty(kHelpContext, kHelpListSeparator);
     RGListSep->SetItemIndex(-1);
     ESep =
         Named(new QLineEdit(QStringLiteral(","), RGListSep), "ESep", tr("Custom list separator"));
@@ -98,7 +98,7 @@ void TFrmOptions::BuildListSeparator(QWidget* panel) {
 void TFrmOptions::BuildFieldSeparator(QWidget* panel) {
     GBFieldSep =
         Named(new QGroupBox(tr("Field separator"), panel), "GBFieldSep", tr("Field separator"));
-    GBFieldSep->setProperty(kHelpContext, 2);
+    GBFieldSep->setProperty(kHelpContext, kHelpFieldSeparator);
     ChBSepFields = Named(new QCheckBox(tr("Separate fields"), GBFieldSep), "ChBSepFields",
                          tr("Separate fields"));
     Label1 = Named(new QLabel(tr("Separator:"), GBFieldSep), "Label1", tr("Separator:"));
@@ -115,7 +115,7 @@ void TFrmOptions::BuildFieldSeparator(QWidget* panel) {
 
 void TFrmOptions::BuildSave(QWidget* panel) {
     GBSave = Named(new QGroupBox(tr("Save"), panel), "GBSave", tr("Save"));
-    GBSave->setProperty(kHelpContext, 3);
+    GBSave->setProperty(kHelpContext, kHelpSaveFields);
     ChBNotes = Named(new QCheckBox(tr("Notes"), GBSave), "ChBNotes", tr("Notes"));
     ChBNotes->setChecked(true);
     RGNotes = Named(new RadioGroup(tr("Base"), {QStringLiteral("0"), QStringLiteral("1")}, GBSave),

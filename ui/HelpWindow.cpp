@@ -174,11 +174,11 @@ void HelpWindow::ShowIndex() {
 
 QString HelpWindow::PageOfContext(int context) {
     switch (context) {
-        case 1:
+        case kHelpListSeparator:
             return QStringLiteral("options.html#listsep");
-        case 2:
+        case kHelpFieldSeparator:
             return QStringLiteral("options.html#fieldsep");
-        case 3:
+        case kHelpSaveFields:
             return QStringLiteral("options.html#save");
         default:
             return QStringLiteral("index.html");

@@ -9,6 +9,9 @@ class QTextBrowser;
 
 namespace dodeko {
 
+// The help contexts of the options dialog's groups, numbered as the help file numbers them.
+enum HelpContext : int { kHelpListSeparator = 1, kHelpFieldSeparator = 2, kHelpSaveFields = 3 };
+
 // The program's help: pages bundled into the program, with contents and a searchable index.
 class HelpWindow : public QDialog {
     Q_OBJECT
@@ -18,7 +21,7 @@ public:
 
     void ShowContents();
     void ShowIndex();
-    // The page of a help context: 1-3 the options dialog's groups; any other, the index.
+    // The page of a help context: one of the options dialog's groups; any other, the index.
     void ShowContext(int context);
     static QString PageOfContext(int context);
 

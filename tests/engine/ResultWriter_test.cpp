@@ -137,3 +137,34 @@ TEST(ResultWriter, OptionChangesApplyFromTheNextRow) {
 
 }  // namespace
 }  // namespace dodeko
+
+namespace dodeko {
+namespace {
+
+// A writer moved in the middle of a run goes on as the one it was: its buffer, the count of
+// the lines in it and the line it reuses the beginning of move with it.
+TEST(ResultWriter, AMovedWriterGoesOnWhereItWas) {
+    struct Sink : ChunkSink {
+        std::string bytes;
+        std::uint64_t lines = 0;
+        std::unique_ptr<char[]> Swap(std::unique_ptr<char[]> full, std::size_t size,
+                                     std::uint64_t count) override {
+            bytes.append(full.get(), size);
+            lines += count;
+            return full;
+        }
+    } sink;
+    OutputOptions options{OutputSettings{}};
+    ResultWriter before = ResultWriter::ToSink(sink);
+    before.OpenResultFile();
+    before.WriteRow(test::FixedRow(4, {0, 1, 2, 3}), 4, false, options.Load());
+    ResultWriter after(std::move(before));
+    // Reuses "0,1," of the line before.
+    after.WriteRow(test::FixedRow(4, {0, 1, 3, 2}), 4, false, options.Load(), 3);
+    after.CloseResultFile();
+    EXPECT_EQ(sink.bytes, "0,1,2,3\r\n0,1,3,2\r\n");
+    EXPECT_EQ(sink.lines, 2u);
+}
+
+}  // namespace
+}  // namespace dodeko

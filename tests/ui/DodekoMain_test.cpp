@@ -651,7 +651,7 @@ private slots:
         int shown = 0;
         for (int i = 0; i < index->count(); ++i) shown += index->item(i)->isHidden() ? 0 : 1;
         QCOMPARE(shown, 2);  // "Force missing" and "Missing interval"
-        help->ShowContext(2);
+        help->ShowContext(dodeko::kHelpFieldSeparator);
         QCOMPARE(help->CurrentPage(), QStringLiteral("options.html#fieldsep"));
     }
 };

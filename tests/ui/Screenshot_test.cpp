@@ -109,7 +109,7 @@ private slots:
         CheckLayout(&about);
         Save(&about, "dodeko-about.png");
 
-        main.Help()->ShowContext(3);
+        main.Help()->ShowContext(dodeko::kHelpSaveFields);
         QVERIFY(QTest::qWaitForWindowExposed(main.Help()));
         Save(main.Help(), "dodeko-help.png");
     }
