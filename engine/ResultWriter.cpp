@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/PosixIo.h"
+
 namespace dodeko {
 
 ResultWriter::ResultWriter(std::string path) : path_(std::move(path)) {}
@@ -80,19 +82,11 @@ void ResultWriter::Flush(std::size_t count, std::uint64_t lines) {
 }
 
 void ResultWriter::WriteOut(const char* data, std::size_t count) {
-    const char* p = data;
-    std::size_t left = count;
-    while (left > 0 && fd_ >= 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno);
-            return;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-        bytesWritten_ += static_cast<std::uint64_t>(n);
-    }
+    if (fd_ < 0) return;
+    std::size_t done = 0;
+    const int failure = WriteAll(fd_, data, count, &done);
+    bytesWritten_ += done;
+    if (failure != 0) Fail(failure);
 }
 
 void ResultWriter::Append(const char* text, std::size_t length) {

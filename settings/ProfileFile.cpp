@@ -13,6 +13,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/PosixIo.h"
+
 namespace dodeko {
 namespace {
 
@@ -88,12 +90,7 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = !exists || ::fchmod(fd, old.st_mode & 07777) == 0;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
+    ok = ok && WriteAll(fd, text.data(), text.size()) == 0;
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
