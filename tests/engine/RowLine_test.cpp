@@ -12,28 +12,17 @@
 namespace dodeko {
 namespace {
 
-OutputSettings Settings(bool notes, bool intervals, bool separate, int notesBase,
-                        int intervalsOffset, char list = ',', char field = '*') {
-    OutputSettings s;
-    s.SaveNotes = notes;
-    s.SaveIntervals = intervals;
-    s.SeparateFields = separate;
-    s.NotesBase = notesBase;
-    s.IntervalsOffset = intervalsOffset;
-    s.ListSeparator = list;
-    s.FieldSeparator = field;
-    s.SaveMissingInterval = true;
-    s.SaveForceMissingInterval = true;
-    return s;
-}
-
 // Every line the writer can produce reads back as the row it was written from.
 TEST(RowLine, ReadsBackEveryLayoutTheWriterProduces) {
     const OutputSettings layouts[] = {
-        Settings(true, false, false, 0, 0),         Settings(true, true, true, 1, -1),
-        Settings(true, true, false, 0, 1),          Settings(false, true, true, 0, 0),
-        Settings(false, true, false, 1, -1),        Settings(true, true, true, 0, 0, ',', ','),
-        Settings(true, true, true, 1, 1, ' ', ' '), Settings(true, true, true, 0, 0, ';', '|'),
+        test::LineSettings(true, false, false, 0, 0),
+        test::LineSettings(true, true, true, 1, -1),
+        test::LineSettings(true, true, false, 0, 1),
+        test::LineSettings(false, true, true, 0, 0),
+        test::LineSettings(false, true, false, 1, -1),
+        test::LineSettings(true, true, true, 0, 0, ',', ','),
+        test::LineSettings(true, true, true, 1, 1, ' ', ' '),
+        test::LineSettings(true, true, true, 0, 0, ';', '|'),
     };
     for (const OutputSettings& s : layouts) {
         for (bool force : {false, true}) {
@@ -62,7 +51,7 @@ TEST(RowLine, ReadsBackEveryLayoutTheWriterProduces) {
 }
 
 TEST(RowLine, LinesThatDoNotReadSayWhy) {
-    LineLayout layout = LineLayout::From(Settings(true, true, true, 0, 0), 4);
+    LineLayout layout = LineLayout::From(test::LineSettings(true, true, true, 0, 0), 4);
     struct Case {
         const char* line;
         const char* why;
@@ -91,7 +80,7 @@ TEST(RowLine, LinesThatDoNotReadSayWhy) {
         EXPECT_FALSE(ReadRowLine(c.line, layout, read, &why)) << c.line;
         EXPECT_EQ(why, c.why) << c.line;
     }
-    LineLayout intervals = LineLayout::From(Settings(false, true, false, 0, 0), 4);
+    LineLayout intervals = LineLayout::From(test::LineSettings(false, true, false, 0, 0), 4);
     ReadRow read;
     std::string why;
     EXPECT_FALSE(ReadRowLine("1,2,1", intervals, read, &why));
@@ -103,7 +92,7 @@ TEST(RowLine, LinesThatDoNotReadSayWhy) {
 // One ReadRow for line after line, as the list and the find use it: what a line with a
 // missing-interval field left behind does not reach the next line, which has none.
 TEST(RowLine, AReusedRowTakesNothingFromTheLineBefore) {
-    const LineLayout layout = LineLayout::From(Settings(true, true, true, 0, 0), 4);
+    const LineLayout layout = LineLayout::From(test::LineSettings(true, true, true, 0, 0), 4);
     ReadRow read;
     std::string why;
     ASSERT_TRUE(ReadRowLine("0,2,1,3,*,2,3,2,*,1", layout, read, &why)) << why;
@@ -116,10 +105,10 @@ TEST(RowLine, AReusedRowTakesNothingFromTheLineBefore) {
 }
 
 TEST(RowLine, GuessesTheScaleSize) {
-    const LineLayout notes = LineLayout::From(Settings(true, false, false, 1, 0), 12);
+    const LineLayout notes = LineLayout::From(test::LineSettings(true, false, false, 1, 0), 12);
     EXPECT_EQ(GuessRowSize("1,3,2,4,5", notes), 5);
     EXPECT_EQ(GuessRowSize("1,3,2,4,4", notes), 0);
-    const LineLayout both = LineLayout::From(Settings(true, true, false, 0, 0), 12);
+    const LineLayout both = LineLayout::From(test::LineSettings(true, true, false, 0, 0), 12);
     EXPECT_EQ(GuessRowSize("0,2,1,3,2,3,2,1\r", both), 4);
 }
 

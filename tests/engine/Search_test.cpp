@@ -18,13 +18,7 @@ using test::TempDir;
 
 // Every field on, so a line shows the whole row: notes, intervals and the missing interval.
 OutputSettings WholeRow() {
-    OutputSettings s;
-    s.SaveNotes = true;
-    s.SaveIntervals = true;
-    s.SeparateFields = true;
-    s.SaveMissingInterval = true;
-    s.SaveForceMissingInterval = true;
-    return s;
+    return test::LineSettings(true, true, true, 0, 0);
 }
 
 struct Outcome {

@@ -114,6 +114,21 @@ std::vector<FoundRow> PlainRows(RowType type, int n, const std::vector<int>& fix
     return rows;
 }
 
+OutputSettings LineSettings(bool notes, bool intervals, bool separate, int notesBase,
+                            int intervalsOffset, char list, char field) {
+    OutputSettings s;
+    s.SaveNotes = notes;
+    s.SaveIntervals = intervals;
+    s.SeparateFields = separate;
+    s.NotesBase = notesBase;
+    s.IntervalsOffset = intervalsOffset;
+    s.ListSeparator = list;
+    s.FieldSeparator = field;
+    s.SaveMissingInterval = true;
+    s.SaveForceMissingInterval = true;
+    return s;
+}
+
 std::string PlainLine(const FoundRow& row, const OutputSettings& s, bool missingAllowed) {
     std::vector<std::string> fields;
     auto join = [&](const std::vector<int>& values, int add) {

@@ -60,6 +60,10 @@ struct FoundRow {
 std::vector<FoundRow> PlainRows(RowType type, int rowSize, const std::vector<int>& fixedNotes,
                                 int duplicateInterval = 0);
 
+// Output settings with the fields and bases given; the missing interval is saved, and forced.
+OutputSettings LineSettings(bool notes, bool intervals, bool separate, int notesBase,
+                            int intervalsOffset, char list = ',', char field = '*');
+
 // The line of a row, built from the layout rules without any of the writer's machinery.
 std::string PlainLine(const FoundRow& row, const OutputSettings& s, bool missingAllowed);
 
