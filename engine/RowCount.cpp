@@ -55,13 +55,6 @@ void VisitLeast(const RowState& prefix, RowType type, const std::vector<std::int
     }
 }
 
-// One item of a count by symmetry: the beginnings below it that are least of their images,
-// with the share of the item each holds.
-struct LeastParts {
-    std::vector<RowState> prefixes;
-    std::vector<double> parts;
-};
-
 // The rows of one beginning, counted through the worker's context.
 SearchOutcome CountOne(const RowState& prefix, RowType type, bool halfTurn, WorkerRun& context) {
     const OutputOptions options;
@@ -155,38 +148,33 @@ SearchOutcome CountRows(const CountRequest& request, RunContext& run) {
     const RowCounter factor = copies * static_cast<RowCounter>(units.size());
     const std::vector<RowState> prefixes = SplitForThreads(row, type, parts, halfTurn);
 
-    // 4. The work is in the beginnings that are least, known before any is counted: they
-    //    weigh each item, so that the share done does not race ahead through the items that
-    //    hold none.
+    // 4. The work is in the beginnings that are least, found before any is counted (they are
+    //    told from their first notes alone): they weigh each item, so that the share done
+    //    does not race ahead through the items that hold none.
     const std::vector<double> weights = PrefixWeights(prefixes);
-    std::vector<LeastParts> items(prefixes.size());
     ShareModel model;
+    model.weights.assign(prefixes.size(), 0.0);
     double all = 0;
     for (std::size_t i = 0; i < prefixes.size(); ++i) {
         VisitLeast(prefixes[i], type, units, halfTurn, weights[i],
-                   [&](const RowState& least, double weight) {
-                       items[i].prefixes.push_back(least);
-                       items[i].parts.push_back(weight);
-                   });
-        double item = 0;
-        for (const double w : items[i].parts) item += w;
-        for (double& w : items[i].parts) w /= item;
-        model.weights.push_back(item);
-        all += item;
+                   [&](const RowState&, double weight) { model.weights[i] += weight; });
+        all += model.weights[i];
     }
+    const std::vector<double> least = model.weights;  // each item's own, for the share of its parts
     for (double& w : model.weights) w = all > 0 ? w / all : 0;
 
     return CountPrefixes(
         prefixes, threads, factor, run, model, [&](std::size_t i, WorkerRun& context) {
             SearchOutcome sum;
-            for (std::size_t k = 0; k < items[i].prefixes.size(); ++k) {
-                context.BeginPart(items[i].parts[k]);
-                const SearchOutcome end = CountOne(items[i].prefixes[k], type, halfTurn, context);
-                context.EndPart();
-                sum.RowCount += end.RowCount;
-                sum.Result = end.Result;
-                if (end.Result == SearchResult::Stopped) break;
-            }
+            VisitLeast(prefixes[i], type, units, halfTurn, weights[i],
+                       [&](const RowState& prefix, double weight) {
+                           if (sum.Result == SearchResult::Stopped) return;
+                           context.BeginPart(weight / least[i]);
+                           const SearchOutcome end = CountOne(prefix, type, halfTurn, context);
+                           context.EndPart();
+                           sum.RowCount += end.RowCount;
+                           sum.Result = end.Result;
+                       });
             return sum;
         });
 }
