@@ -195,7 +195,7 @@ SearchOutcome WriteInParallel(RowType type, const RowState& row, int threads,
             return end.Result == SearchResult::Stopped;
         },
         [&] { return out->RowsWritten(); },
-        type == RowType::All ? ShareModel{{}, AllRowCountApprox(row)}
+        type == RowType::All ? ShareModel{{}, std::stod(AllRowCount(row))}
                              : ShareModel{PrefixWeights(prefixes), 0});
     out->Halt();
     const RowCounter rows = out->Rows();

@@ -119,7 +119,7 @@ SearchOutcome CountRows(const CountRequest& request, RunContext& run) {
         const std::vector<RowState> prefixes = SplitForThreads(row, type, threads);
         ShareModel model;
         if (type == RowType::All)
-            model.exactRows = AllRowCountApprox(row);
+            model.exactRows = std::stod(AllRowCount(row));
         else
             model.weights = PrefixWeights(prefixes);
         return CountPrefixes(prefixes, threads, 1, run, model,
@@ -203,12 +203,6 @@ std::vector<double> PrefixWeights(const std::vector<RowState>& prefixes) {
     };
     if (!prefixes.empty()) share(share, 0, prefixes.size(), 1, 1.0);
     return weights;
-}
-
-double AllRowCountApprox(const RowState& row) {
-    double count = 1;
-    for (std::int32_t k = 2; k <= row.RowSize - row.StartPosition + 1; ++k) count *= k;
-    return count;
 }
 
 std::string AllRowCount(const RowState& row) {

@@ -31,9 +31,6 @@ std::vector<RowState> SplitForThreads(const RowState& row, RowType type, int thr
 // equally. The weights add up to 1.
 std::vector<double> PrefixWeights(const std::vector<RowState>& prefixes);
 
-// The number of "All" rows of a beginning, as a double: the share of a run of "All" is exact.
-double AllRowCountApprox(const RowState& row);
-
 struct CountRequest {
     RowType type = RowType::All;
     RowState row;          // the fixed beginning, checked

@@ -80,7 +80,7 @@ private:
 // being run, as a single search works it out. Weights add up to 1; none: all the same.
 struct ShareModel {
     std::vector<double> weights;
-    double exactRows = 0;  // > 0: the share is the rows so far over this
+    double exactRows = 0;  // > 0: the share is the rows so far over this (AllRowCount)
 };
 
 // Runs items 0..count - 1 on `threads` workers, each taking the next item when it is done with
