@@ -90,11 +90,12 @@ remote() {
 while [[ $# -gt 0 && $1 == -* ]]; do case $1 in -[oplSi]) shift 2 ;; *) shift ;; esac; done
 shift                       # the host
 [ "${1:-}" = -- ] && shift  # the end of ssh's options
-exec bash -c "$*"
+# sshd gives the command the login shell in SHELL, which parallel's remote worker runs it with
+SHELL=$(getent passwd "$(id -u)" | cut -d: -f7) exec bash -c "$*"
 SSH
   chmod +x "$tmp/ssh"
   PARALLEL_SSH=$tmp/ssh "$script" --dir "$odd/remote" --sshlogin 2/otherhost -- "${args[@]}" \
-    2> /dev/null
+    2> "$tmp/remote.err" || { tail -n 5 "$tmp/remote.err"; exit 1; }
   cmp "$odd/remote/rows.txt" "$(single)"
   echo "remote: over --sshlogin, identical"
 }
