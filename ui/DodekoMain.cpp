@@ -292,8 +292,8 @@ void TFrmMain::OpenRows(const QString& path) {
 
 // The run is about to empty its file: the browser must not read it meanwhile.
 void TFrmMain::ReleaseBrowsedFile() {
-    if (!browser_ || !browser_->File()) return;
-    const QFileInfo browsed(QFile::decodeName(browser_->File()->Path().c_str()));
+    if (!browser_ || browser_->ShownPath().isEmpty()) return;
+    const QFileInfo browsed(browser_->ShownPath());
     if (browsed.canonicalFilePath() == QFileInfo(resultFileName_).canonicalFilePath())
         browser_->CloseFile(tr("The file is being written again; open it when the run has ended."));
 }

@@ -1,4 +1,5 @@
 #pragma once
+// How controls are named: for the tests and the settings, and for a screen reader.
 
 #include <QLabel>
 #include <QString>
@@ -14,6 +15,13 @@ W* Named(W* widget, const char* name, const QString& accessible) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setAccessibleName(accessible);
     return widget;
+}
+
+// A text that changes is announced as it reads: the text and the accessible name go together.
+template <class W>
+void SetShownText(W* widget, const QString& text) {
+    widget->setText(text);
+    widget->setAccessibleName(text);
 }
 
 // A label is its control's buddy, so that a screen reader announces the control by it.

@@ -1,42 +1,33 @@
 #include "ui/RowsBrowser.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QTableView>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <algorithm>
 #include <climits>
 
+#include "engine/RowFile.h"
+#include "engine/RowFind.h"
 #include "engine/RowMatrix.h"
 #include "ui/LayoutBar.h"
 #include "ui/Named.h"
-#include "ui/RowCircle.h"
 #include "ui/RowListModel.h"
 #include "ui/RowPage.h"
+#include "ui/RowPane.h"
 
 namespace dodeko {
 namespace {
@@ -67,17 +58,12 @@ RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
     splitter->setObjectName(QStringLiteral("Splitter"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(BuildListPane());
-    splitter->addWidget(BuildRowPane());
+    pane_ = new RowPane(splitter);
+    splitter->addWidget(pane_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     column->addWidget(splitter, 1);
     setCentralWidget(central);
-
-    saveDialog_ = Named(new QFileDialog(this), "SaveCircleDialog", tr("Save circle as"));
-    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
-    saveDialog_->setNameFilters({tr("PNG image (*.png)"), tr("SVG image (*.svg)")});
-    saveDialog_->setDefaultSuffix(QStringLiteral("png"));
-    saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
 
     // Index and find run on threads of their own; the window looks at them ten times a second.
     timer_ = new QTimer(this);
@@ -209,58 +195,6 @@ QWidget* RowsBrowser::BuildFindBox() {
     return box;
 }
 
-QWidget* RowsBrowser::BuildRowPane() {
-    auto* pane = new QWidget(this);
-    auto* column = new QVBoxLayout(pane);
-    column->setContentsMargins(0, 0, 0, 0);
-    LblLine = Named(new QLabel(pane), "LblLine", QString());
-    LblLine->setAccessibleDescription(tr("Selected row"));
-    LblLine->setWordWrap(true);
-    Circle = Named(new RowCircle(pane), "RowCircle", tr("Row on the circle"));
-    LblIntervals = Named(new QLabel(pane), "LblIntervals", QString());
-    LblIntervals->setAccessibleDescription(tr("Interval sequence"));
-    LblIntervals->setWordWrap(true);
-    LblIntervals->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    MatrixTable = Named(new QTableWidget(pane), "MatrixTable", tr("Matrix"));
-    MatrixTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MatrixTable->horizontalHeader()->hide();
-    MatrixTable->verticalHeader()->hide();
-    MatrixTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    MatrixTable->setShowGrid(false);
-
-    auto* buttons = new QHBoxLayout;
-    ButCopyRow = Named(new QPushButton(tr("Copy row"), pane), "ButCopyRow", tr("Copy row"));
-    ButCopyMatrix =
-        Named(new QPushButton(tr("Copy matrix"), pane), "ButCopyMatrix", tr("Copy matrix"));
-    ButSaveCircle =
-        Named(new QPushButton(tr("Save circle..."), pane), "ButSaveCircle", tr("Save circle..."));
-    connect(ButCopyRow, &QPushButton::clicked, this, &RowsBrowser::CopyRow);
-    connect(ButCopyMatrix, &QPushButton::clicked, this, &RowsBrowser::CopyMatrix);
-    connect(ButSaveCircle, &QPushButton::clicked, this, &RowsBrowser::SaveCircleClick);
-    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle}) {
-        b->setEnabled(false);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-
-    auto* split = new QSplitter(Qt::Vertical, pane);
-    split->setChildrenCollapsible(false);
-    auto* top = new QWidget(split);
-    auto* topColumn = new QVBoxLayout(top);
-    topColumn->setContentsMargins(0, 0, 0, 0);
-    topColumn->addWidget(Circle, 1);
-    topColumn->addWidget(LblIntervals);
-    split->addWidget(top);
-    split->addWidget(MatrixTable);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-
-    column->addWidget(LblLine);
-    column->addWidget(split, 1);
-    column->addLayout(buttons);
-    return pane;
-}
-
 bool RowsBrowser::OpenFile(const QString& path, const LineLayout& layout) {
     return Open(path, layout, -1);
 }
@@ -278,15 +212,15 @@ bool RowsBrowser::Open(const QString& path, const LineLayout& layout, std::int64
     std::string why;
     file_ = RowFile::Open(QFile::encodeName(path).toStdString(), &why);
     if (!file_) {
-        LblIndex->setText(tr("Cannot open %1: %2").arg(path, FromStd(why)));
-        LblIndex->setAccessibleName(LblIndex->text());
+        SetShownText(LblIndex, tr("Cannot open %1: %2").arg(path, FromStd(why)));
         ButStopIndex->setEnabled(false);
         return false;
     }
     sizeChecked_ = false;
     model_->SetFile(file_.get(), layout_);
     page_->Rewind();
-    LblFind->clear();
+    pane_->SetSaveFolder(QFileInfo(path).absolutePath());
+    SetShownText(LblFind, QString());
     ButShowAll->setEnabled(false);
     watcher_->addPath(path);
     changeTimer_->start();
@@ -305,8 +239,7 @@ void RowsBrowser::CloseFile(const QString& why) {
     timer_->stop();
     ButStopIndex->setEnabled(false);
     ButShowAll->setEnabled(false);
-    LblIndex->setText(why);
-    LblIndex->setAccessibleName(why);
+    SetShownText(LblIndex, why);
 }
 
 void RowsBrowser::SetLayout(const LineLayout& layout) {
@@ -402,8 +335,7 @@ void RowsBrowser::ShowIndexState() {
     else
         text = lines == 1 ? tr("1 line") : tr("%1 lines").arg(Count(lines));
     if (LblIndex->text() != text) {
-        LblIndex->setText(text);
-        LblIndex->setAccessibleName(text);
+        SetShownText(LblIndex, text);
     }
     ButStopIndex->setEnabled(!file_->Indexed());
 }
@@ -418,8 +350,7 @@ bool RowsBrowser::GoToLine(std::int64_t line) {
             why = tr("Line %1 is not indexed yet.").arg(Count(line));
         else
             why = tr("There is no line %1.").arg(Count(line));
-        LblLine->setText(why);
-        LblLine->setAccessibleName(why);
+        pane_->SetHeading(why);
         return false;
     }
     ShowRow(line - 1);
@@ -430,118 +361,19 @@ bool RowsBrowser::GoToLine(std::int64_t line) {
 void RowsBrowser::ShowRow(std::int64_t line) {
     currentLine_ = line;
     page_->SetCurrent(line, false);
-    currentRow_.reset();
+    if (!file_ || line < 0) return pane_->Clear();
+    const FileLine text = file_->Line(line);
+    if (text.Kind == FileLine::State::Missing)
+        return pane_->Clear(
+            tr("Line %1 is missing: the file changed on disk.").arg(Count(line + 1)));
     ReadRow row;
     std::string why;
-    QString head;
-    const FileLine text = file_ && line >= 0 ? file_->Line(line) : FileLine();
-    if (!file_ || line < 0) {
-        head.clear();
-    } else if (text.Kind == FileLine::State::Missing) {
-        head = tr("Line %1 is missing: the file changed on disk.").arg(Count(line + 1));
-    } else if (ReadRowLine(text, layout_, row, &why)) {
-        currentRow_ = row;
-        head = tr("Line %1: %2").arg(Count(line + 1)).arg(FromStd(RowNotesText(row.Row, layout_)));
-        if (row.NotesRebuilt) head += tr(" (notes from 0: the file holds only intervals)");
-    } else {
-        head = tr("Line %1 does not read: %2").arg(Count(line + 1)).arg(FromStd(why));
-    }
-    LblLine->setText(head);
-    LblLine->setAccessibleName(head);
-    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle})
-        b->setEnabled(currentRow_.has_value());
-    if (!currentRow_) {
-        Circle->Clear();
-        LblIntervals->clear();
-        LblIntervals->setAccessibleName(QString());
-        MatrixTable->clear();
-        MatrixTable->setRowCount(0);
-        MatrixTable->setColumnCount(0);
-        return;
-    }
-    Circle->SetRow(row, layout_);
-    QString intervals = tr("Intervals: %1").arg(FromStd(RowIntervalsText(row.Row, layout_)));
-    const IntervalProfile profile = ProfileIntervals(row.Row);
-    if (profile.Duplicated > 0)
-        intervals += tr(" (%1 twice, %2 missing)")
-                         .arg(ShownInterval(layout_, profile.Duplicated))
-                         .arg(ShownInterval(layout_, profile.Missing));
-    LblIntervals->setText(intervals);
-    LblIntervals->setAccessibleName(intervals);
-    ShowMatrix(row.Row);
-}
-
-// The textbook layout: I above and RI below the columns, P left and R right of the lines.
-void RowsBrowser::ShowMatrix(const RowState& row) {
-    const RowMatrix matrix(row);
-    const int n = matrix.Size();
-    MatrixTable->setUpdatesEnabled(false);
-    MatrixTable->clear();
-    MatrixTable->setRowCount(n + 2);
-    MatrixTable->setColumnCount(n + 2);
-    QFont bold = MatrixTable->font();
-    bold.setBold(true);
-    const QBrush labelBack = MatrixTable->palette().brush(QPalette::AlternateBase);
-    auto put = [&](int r, int c, const std::string& text, bool label) {
-        auto* item = new QTableWidgetItem(FromStd(text));
-        item->setTextAlignment(Qt::AlignCenter);
-        if (label) {
-            item->setFont(bold);
-            item->setBackground(labelBack);
-        }
-        MatrixTable->setItem(r, c, item);
-    };
-    for (int k = 0; k < n; ++k) {
-        put(0, k + 1, matrix.ColumnLabel(k, false, layout_), true);
-        put(n + 1, k + 1, matrix.ColumnLabel(k, true, layout_), true);
-        put(k + 1, 0, matrix.LineLabel(k, false, layout_), true);
-        put(k + 1, n + 1, matrix.LineLabel(k, true, layout_), true);
-        for (int j = 0; j < n; ++j)
-            put(k + 1, j + 1, std::to_string(ShownNote(layout_, matrix.At(k, j))), false);
-    }
-    const QString widest = QStringLiteral("RI") + QString::number(ShownNote(layout_, n - 1));
-    const int width = QFontMetrics(bold).horizontalAdvance(widest) + 10;
-    for (int c = 0; c < n + 2; ++c) MatrixTable->setColumnWidth(c, width);
-    for (int r = 0; r < n + 2; ++r)
-        MatrixTable->setRowHeight(r, MatrixTable->fontMetrics().height() + 4);
-    MatrixTable->setUpdatesEnabled(true);
-}
-
-QString RowsBrowser::RowText() const {
-    return currentRow_ ? FromStd(RowNotesText(currentRow_->Row, layout_)) : QString();
-}
-
-QString RowsBrowser::MatrixText() const {
-    return currentRow_ ? FromStd(RowMatrix(currentRow_->Row).Text(layout_)) : QString();
-}
-
-void RowsBrowser::CopyRow() {
-    QApplication::clipboard()->setText(RowText());
-}
-
-void RowsBrowser::CopyMatrix() {
-    QApplication::clipboard()->setText(MatrixText());
-}
-
-bool RowsBrowser::SaveCircle(const QString& path) const {
-    if (!Circle->HasRow()) return false;
-    return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) ? Circle->SaveSvg(path)
-                                                                      : Circle->SavePng(path);
-}
-
-void RowsBrowser::SaveCircleClick() {
-    if (file_)
-        saveDialog_->setDirectory(QFileInfo(QFile::decodeName(file_->Path().c_str())).path());
-    if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
-    QString path = saveDialog_->selectedFiles().first();
-    if (saveDialog_->selectedNameFilter().contains(QStringLiteral("svg")) &&
-        !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
-        !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        path += QStringLiteral(".svg");
-    const QString text =
-        SaveCircle(path) ? tr("Saved %1").arg(path) : tr("Could not save %1").arg(path);
-    LblLine->setText(text);
-    LblLine->setAccessibleName(text);
+    if (!ReadRowLine(text, layout_, row, &why))
+        return pane_->Clear(tr("Line %1 does not read: %2").arg(Count(line + 1)).arg(FromStd(why)));
+    QString head =
+        tr("Line %1: %2").arg(Count(line + 1)).arg(FromStd(RowNotesText(row.Row, layout_)));
+    if (row.NotesRebuilt) head += tr(" (notes from 0: the file holds only intervals)");
+    pane_->ShowRow(row, layout_, head);
 }
 
 bool RowsBrowser::Find() {
@@ -551,13 +383,11 @@ bool RowsBrowser::Find() {
     auto query = ReadSegment(EdtFind->text().toLatin1().toStdString(), intervals,
                              SpinFindPosition->value(), layout_, &why);
     if (!query) {
-        LblFind->setText(FromStd(why));
-        LblFind->setAccessibleName(LblFind->text());
+        SetShownText(LblFind, FromStd(why));
         return false;
     }
     finder_ = std::make_unique<RowFinder>(*file_, layout_, std::move(*query));
-    ButFind->setText(tr("Stop"));
-    ButFind->setAccessibleName(tr("Stop"));
+    SetShownText(ButFind, tr("Stop"));
     FindProgress->setValue(0);
     FindProgress->show();
     timer_->start();
@@ -574,10 +404,8 @@ void RowsBrowser::CancelFind() {
     if (!finder_) return;
     finder_.reset();
     FindProgress->hide();
-    ButFind->setText(tr("Find"));
-    ButFind->setAccessibleName(tr("Find"));
-    LblFind->clear();
-    LblFind->setAccessibleName(QString());
+    SetShownText(ButFind, tr("Find"));
+    SetShownText(LblFind, QString());
 }
 
 void RowsBrowser::ShowFindState() {
@@ -588,8 +416,7 @@ void RowsBrowser::ShowFindState() {
     }
     FindProgress->setValue(static_cast<int>(finder_->Share() * 1000));
     const QString text = tr("Finding: %1 rows so far").arg(Count(finder_->MatchCount()));
-    LblFind->setText(text);
-    LblFind->setAccessibleName(text);
+    SetShownText(LblFind, text);
 }
 
 void RowsBrowser::FindEnded() {
@@ -605,11 +432,9 @@ void RowsBrowser::FindEnded() {
     if (changed) text += tr(" before the file changed on disk");
     if (static_cast<std::int64_t>(kept) < count)
         text += tr("; the first %1 are listed").arg(Count(static_cast<std::int64_t>(kept)));
-    LblFind->setText(text);
-    LblFind->setAccessibleName(text);
+    SetShownText(LblFind, text);
     FindProgress->hide();
-    ButFind->setText(tr("Find"));
-    ButFind->setAccessibleName(tr("Find"));
+    SetShownText(ButFind, tr("Find"));
     ButShowAll->setEnabled(true);
     if (changed) ShowChange();
     if (model_->Total() > 0)

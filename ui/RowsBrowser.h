@@ -1,34 +1,31 @@
 #pragma once
+// The rows browser: a result file opened, indexed and watched, Go to line and the find, around
+// the list of its lines and the pane of the selected row.
 
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
-#include "engine/RowFile.h"
-#include "engine/RowFind.h"
 #include "engine/RowLine.h"
 
 class QComboBox;
-class QFileDialog;
 class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QScrollBar;
 class QPushButton;
 class QSpinBox;
-class QTableView;
-class QTableWidget;
 class QTimer;
 
 namespace dodeko {
 
 class LayoutBar;
-class RowCircle;
+class RowFile;
+class RowFinder;
 class RowListModel;
 class RowPage;
+class RowPane;
 
 // A window on a result file: its lines as a list that fills while the file is indexed, the
 // selected row on a circle, its intervals and its matrix, and a find of note or interval
@@ -44,6 +41,8 @@ public:
     // when it cannot be read.
     bool OpenFile(const QString& path, const LineLayout& layout);
     const RowFile* File() const { return file_.get(); }
+    // The path of the file open, empty when none is.
+    QString ShownPath() const { return file_ ? path_ : QString(); }
     // Lets the file go, saying why: a file about to be written again would only show as
     // changed, its lines missing, until the run has ended.
     void CloseFile(const QString& why);
@@ -66,12 +65,8 @@ public:
     bool Finding() const { return finder_ != nullptr; }
     void ShowAllRows();
 
-    QString RowText() const;
-    QString MatrixText() const;
-    bool SaveCircle(const QString& path) const;
-
-    // The chooser of the circle's image file; replaceable so that a script can answer it.
-    QFileDialog* SaveDialog() const { return saveDialog_; }
+    // The selected row, its views and its copies.
+    RowPane& Pane() const { return *pane_; }
 
 private:
     bool Open(const QString& path, const LineLayout& layout, std::int64_t line);
@@ -79,7 +74,6 @@ private:
     void StopWatching();
     QWidget* BuildListPane();
     QWidget* BuildFindBox();
-    QWidget* BuildRowPane();
     void ApplyLayout(const LineLayout& layout);
     void Tick();
     void ShowIndexState();
@@ -89,10 +83,6 @@ private:
     void FindEnded();
     void CancelFind();
     void ShowRow(std::int64_t line);
-    void ShowMatrix(const RowState& row);
-    void CopyRow();
-    void CopyMatrix();
-    void SaveCircleClick();
 
     std::unique_ptr<RowFile> file_;
     std::unique_ptr<RowFinder> finder_;
@@ -101,7 +91,6 @@ private:
     std::int64_t currentLine_ = -1;
     std::int64_t pendingLine_ = -1;  // to go to once the reloaded file has it
     QString path_;
-    std::optional<ReadRow> currentRow_;
 
     RowListModel* model_ = nullptr;
     QTimer* timer_ = nullptr;
@@ -123,14 +112,7 @@ private:
     QPushButton* ButShowAll = nullptr;
     QProgressBar* FindProgress = nullptr;
     QLabel* LblFind = nullptr;
-    QLabel* LblLine = nullptr;
-    RowCircle* Circle = nullptr;
-    QLabel* LblIntervals = nullptr;
-    QTableWidget* MatrixTable = nullptr;
-    QPushButton* ButCopyRow = nullptr;
-    QPushButton* ButCopyMatrix = nullptr;
-    QPushButton* ButSaveCircle = nullptr;
-    QFileDialog* saveDialog_ = nullptr;
+    RowPane* pane_ = nullptr;
 };
 
 }  // namespace dodeko

@@ -16,12 +16,14 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "engine/RowFile.h"
 #include "engine/StatusText.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/DodekoAbout.h"
 #include "ui/DodekoMain.h"
 #include "ui/HelpWindow.h"
 #include "ui/ProgramPaths.h"
+#include "ui/RowPane.h"
 #include "ui/RowsBrowser.h"
 
 using dodeko::test::CountLines;
@@ -353,7 +355,7 @@ private slots:
         QCOMPARE(browser->Layout().RowSize, 6);
         QTRY_COMPARE(browser->File()->LineCount(), 120);
         QTRY_COMPARE(browser->CurrentLine(), 0);
-        QCOMPARE(browser->RowText(), QStringLiteral("0 1 2 3 4 5"));
+        QCOMPARE(browser->Pane().RowText(), QStringLiteral("0 1 2 3 4 5"));
 
         // A new run hides the button until it ends.
         Paste(Notes(), QStringLiteral("0,1,2,3"));

@@ -16,8 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/RowFile.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/RowListModel.h"
+#include "ui/RowPane.h"
 #include "ui/RowsBrowser.h"
 
 using dodeko::LineLayout;
@@ -93,7 +95,7 @@ private slots:
                      qPrintable(model->index(row, 1).data().toString()));
         QVERIFY(b->GoToLine(3));
         QByteArray notes = lines[2].left(lines[2].indexOf('|') - 1);
-        QCOMPARE(b->RowText(), NotesOf(notes.replace(';', ',')));
+        QCOMPARE(b->Pane().RowText(), NotesOf(notes.replace(';', ',')));
 
         Get<QCheckBox>("ChBSepFields")->setChecked(false);
         QVERIFY(LineText().startsWith(QStringLiteral("Line 3 does not read: expected")));
@@ -117,12 +119,12 @@ private slots:
         Open(path, layout);
         QCOMPARE(Get<QSpinBox>("SpinRowSize")->value(), 4);
         QCOMPARE(b->Layout().RowSize, 4);
-        QCOMPARE(b->RowText(), QStringLiteral("0 1 3 2"));
+        QCOMPARE(b->Pane().RowText(), QStringLiteral("0 1 3 2"));
         QVERIFY(b->GoToLine(3));
         QCOMPARE(LineText(), QStringLiteral("Line 3 does not read: note 3 occurs twice"));
         QVERIFY(!Get<QTableWidget>("MatrixTable")->rowCount());
         QVERIFY(b->GoToLine(4));
-        QCOMPARE(b->RowText(), QStringLiteral("0 2 1 3"));
+        QCOMPARE(b->Pane().RowText(), QStringLiteral("0 2 1 3"));
         QVERIFY(!b->GoToLine(5));
         QCOMPARE(LineText(), QStringLiteral("There is no line 5."));
         QCOMPARE(b->CurrentLine(), 3);
@@ -150,12 +152,12 @@ private slots:
         QVERIFY(QApplication::clipboard()->text().contains(
             QStringLiteral("  P0   0   1   3   2  R0\n")));
 
-        QVERIFY(b->SaveCircle(File(QStringLiteral("circle.png"))));
+        QVERIFY(b->Pane().SaveCircle(File(QStringLiteral("circle.png"))));
         QImage png(File(QStringLiteral("circle.png")));
         QCOMPARE(png.size(), QSize(800, 800));
         QVERIFY(png.pixelColor(400, 400) != png.pixelColor(2, 2) ||
                 png.pixelColor(400, 60) != png.pixelColor(2, 2));  // something is drawn
-        QVERIFY(b->SaveCircle(File(QStringLiteral("circle.svg"))));
+        QVERIFY(b->Pane().SaveCircle(File(QStringLiteral("circle.svg"))));
         QSvgRenderer svg(File(QStringLiteral("circle.svg")));
         QVERIFY(svg.isValid());
         QCOMPARE(svg.viewBox(), QRect(0, 0, 800, 800));
@@ -288,7 +290,7 @@ private slots:
         QCOMPARE(table->currentIndex().siblingAtColumn(1).data().toString(),
                  QStringLiteral("(missing)"));
         QVERIFY(!Get<QPushButton>("ButCopyRow")->isEnabled());
-        QVERIFY(b->RowText().isEmpty());
+        QVERIFY(b->Pane().RowText().isEmpty());
 
         QVERIFY(!Write(QStringLiteral("big.txt"), "0,2,1,3\r\n0,1,3,2\r\n0,3,1,2\r\n").isEmpty());
         QTest::mouseClick(Get<QPushButton>("ButReload"), Qt::LeftButton);
@@ -296,7 +298,7 @@ private slots:
         QVERIFY(!b->ShowsChange());
         QTRY_COMPARE(b->CurrentLine(), 2);  // the line shown is gone: the last there is
         QCOMPARE(b->Layout().RowSize, 4);   // read from the first line, as at any opening
-        QCOMPARE(b->RowText(), QStringLiteral("0 3 1 2"));
+        QCOMPARE(b->Pane().RowText(), QStringLiteral("0 3 1 2"));
     }
 
     // A line of megabytes (a binary file, or rows written with an odd separator) is shown cut,
@@ -314,7 +316,7 @@ private slots:
         QCOMPARE(LineText(),
                  QStringLiteral("Line 1 does not read: the line is longer than 4096 characters"));
         QVERIFY(b->GoToLine(2));
-        QCOMPARE(b->RowText(), QStringLiteral("0 2 1 3"));
+        QCOMPARE(b->Pane().RowText(), QStringLiteral("0 2 1 3"));
     }
 };
 
