@@ -6,6 +6,9 @@
 #include <cassert>
 
 #include "engine/IntervalCheck.h"
+#include "engine/OutputOptions.h"
+#include "engine/ResultWriter.h"
+#include "engine/RunContext.h"
 
 namespace dodeko {
 namespace {

@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/OutputOptions.h"
-#include "engine/ResultWriter.h"
 #include "engine/RowModel.h"
-#include "engine/RunContext.h"
 
 namespace dodeko {
+
+class OutputOptions;
+class ResultWriter;
+class RunContext;
 
 // Everything a search works with: the row state of the run (its fixed part already set),
 // the result file, the shared output options and the run's stop flag and progress.

@@ -24,6 +24,7 @@
 #include "engine/FieldSyntax.h"
 #include "engine/RowInput.h"
 #include "settings/ProfileFile.h"
+#include "settings/ProgramSettings.h"
 #include "ui/HelpWindow.h"
 #include "ui/Named.h"
 #include "ui/ProgramPaths.h"

@@ -11,8 +11,6 @@
 #include "engine/OutputOptions.h"
 #include "engine/RowInput.h"
 #include "engine/RowModel.h"
-#include "settings/ProgramSettings.h"
-#include "ui/HelpWindow.h"
 
 class QAction;
 class QCheckBox;
@@ -31,7 +29,9 @@ class QToolButton;
 
 namespace dodeko {
 
+class HelpWindow;
 class RowsBrowser;
+struct ProgramSettings;
 class RunController;
 struct RunOutcome;
 

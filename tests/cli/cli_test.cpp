@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/ResultWriter.h"
 #include "engine/Search.h"
 #include "tests/support/TestSupport.h"
 

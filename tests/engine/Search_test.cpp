@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/IntervalCheck.h"
+#include "engine/ResultWriter.h"
 #include "engine/Search.h"
 #include "tests/support/TestSupport.h"
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/ResultWriter.h"
 #include "engine/Search.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "engine/ResultWriter.h"
 #include "engine/RowInput.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 
 #include "engine/ResultWriter.h"
 #include "engine/RowInput.h"
+#include "engine/RunContext.h"
 #include "engine/Search.h"
 #include "ui/DodekoMain.h"
 
