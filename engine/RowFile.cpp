@@ -16,10 +16,8 @@ namespace dodeko {
 
 namespace {
 
-// How often the indexer publishes its count and looks at the stop request, and how much it
-// reads at a time.
+// How often the indexer publishes its count within a chunk, so that the first lines show at once.
 constexpr std::int64_t kPublishLines = 4096;
-constexpr std::size_t kIndexChunk = std::size_t{1} << 20;
 
 // The number of line ends in 64 bytes: the count is most of the indexer's work, and on x86-64
 // sixteen bytes are compared at a time.
@@ -84,18 +82,8 @@ RowFile::~RowFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void RowFile::StopIndexing() {
-    stop_.store(true, std::memory_order_relaxed);
-}
-
 void RowFile::WaitIndexed() {
     if (indexer_.joinable()) indexer_.join();
-}
-
-double RowFile::IndexShare() const {
-    if (size_ == 0) return 1.0;
-    return static_cast<double>(scanned_.load(std::memory_order_relaxed)) /
-           static_cast<double>(size_);
 }
 
 std::size_t RowFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t length) const {
@@ -188,37 +176,24 @@ std::uint64_t RowFile::LongLineEnd(std::int64_t line) const {
 }
 
 void RowFile::BuildIndex() {
-    std::unique_ptr<char[]> chunk(new char[kIndexChunk]);
-    std::uint64_t pos = 0;
+    std::unique_ptr<char[]> chunk(new char[FileScan::kChunk]);
     std::int64_t lines = 0;
     char last = '\n';
-    bool cut = false;
-    while (pos < size_ && !cut) {
-        // 1. The next chunk; one that comes back short means the file was cut since it was
-        //    opened, and the lines counted so far are all there is.
-        const std::size_t got = ReadAt(pos, chunk.get(), kIndexChunk);
-        if (got == 0) break;
-        ReadAhead(pos + got, kIndexChunk);
-        cut = got < std::min<std::uint64_t>(kIndexChunk, size_ - pos);
+    // 1. The next chunk; one that comes back short means the file was cut since it was opened,
+    //    and the lines counted up to the cut are all there is.
+    while (const std::size_t got = index_.Next(chunk.get())) {
         // 2. Every line end counts a line; every 64th line start goes into the index before
         //    the count that covers it is published.
-        IndexChunk(chunk.get(), got, pos, lines);
-        const char* end = chunk.get() + got;
-        last = end[-1];
-        pos += got;
+        IndexChunk(chunk.get(), got, index_.Position() - got, lines);
+        last = chunk[got - 1];
         // 3. Publish, and look at the stop request, once a chunk.
         lines_.store(lines, std::memory_order_release);
-        scanned_.store(pos, std::memory_order_relaxed);
-        if (stop_.load(std::memory_order_relaxed) && pos < size_) {
-            stopped_.store(true, std::memory_order_release);
-            break;
-        }
+        if (!index_.Continue()) break;
     }
     // 4. A last line without its end.
-    if (pos == size_ && !cut && last != '\n') ++lines;
+    if (index_.AtEnd() && !index_.CutShort() && last != '\n') ++lines;
     lines_.store(lines, std::memory_order_release);
-    scanned_.store(pos, std::memory_order_relaxed);
-    done_.store(true, std::memory_order_release);
+    index_.End();
 }
 
 const RowFile::Block& RowFile::CachedBlock(std::uint64_t index) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/FileScan.h"
 #include "engine/RowLine.h"
 
 namespace dodeko {
@@ -40,12 +41,12 @@ public:
 
     // Lines indexed so far; they can be read from any thread.
     std::int64_t LineCount() const { return lines_.load(std::memory_order_acquire); }
-    bool Indexed() const { return done_.load(std::memory_order_acquire); }
-    bool IndexStopped() const { return stopped_.load(std::memory_order_acquire); }
+    bool Indexed() const { return index_.Done(); }
+    bool IndexStopped() const { return index_.Stopped(); }
     // The share of the file's bytes indexed, 0..1.
-    double IndexShare() const;
+    double IndexShare() const { return index_.Share(); }
     // Ends the indexing early; the lines indexed so far stay readable.
-    void StopIndexing();
+    void StopIndexing() { index_.Stop(); }
     // Waits for the indexing to end.
     void WaitIndexed();
 
@@ -107,10 +108,7 @@ private:
     std::atomic<std::int64_t> longCount_{0};
     std::uint64_t sinceEnd_ = 0;  // the indexer's bytes since the last line end
     std::atomic<std::int64_t> lines_{0};
-    std::atomic<std::uint64_t> scanned_{0};
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> stopped_{false};
-    std::atomic<bool> done_{false};
+    FileScan index_{*this};
     mutable std::atomic<bool> changed_{false};
     mutable std::mutex mutex_;
     mutable Block blocks_[kBlocks];

@@ -75,18 +75,11 @@ bool RowMatches(const RowState& row, const SegmentQuery& query) {
 }
 
 RowFinder::RowFinder(const RowFile& file, const LineLayout& layout, SegmentQuery query)
-    : file_(file), layout_(layout), query_(std::move(query)), thread_([this] { Run(); }) {}
+    : layout_(layout), query_(std::move(query)), scan_(file), thread_([this] { Run(); }) {}
 
 RowFinder::~RowFinder() {
     Stop();
     thread_.join();
-}
-
-double RowFinder::Share() const {
-    const std::uint64_t size = file_.Size();
-    return size == 0 ? 1.0
-                     : static_cast<double>(scanned_.load(std::memory_order_relaxed)) /
-                           static_cast<double>(size);
 }
 
 void RowFinder::Check(std::string_view line, std::int64_t number, ReadRow& row) {
@@ -99,27 +92,16 @@ void RowFinder::Check(std::string_view line, std::int64_t number, ReadRow& row) 
 void RowFinder::Run() {
     // The file is read in chunks; a line cut by a chunk's end is carried to the next one, and
     // a line longer than a row's line can be is passed over: it does not read.
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
     constexpr std::size_t kCarry = RowFile::kLineLimit + 1;
-    std::unique_ptr<char[]> buffer(new char[kCarry + kChunk]);
-    const std::uint64_t size = file_.Size();
-    std::uint64_t pos = 0;  // of the file, read up to here
+    std::unique_ptr<char[]> buffer(new char[kCarry + FileScan::kChunk]);
     std::size_t carried = 0;
     bool skipping = false;  // in a line too long to read
     std::int64_t line = 0;
     ReadRow row;
-    while (pos < size) {
+    while (const std::size_t got = scan_.Next(buffer.get() + carried)) {
         // 1. The next chunk after what was carried; short means the file was cut meanwhile,
         //    and what is left of it is no longer the file that was opened.
-        const std::size_t wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - pos));
-        const std::size_t got = file_.ReadAt(pos, buffer.get() + carried, wanted);
-        if (got < wanted) {
-            changed_.store(true, std::memory_order_release);
-            break;
-        }
-        pos += got;
-        file_.ReadAhead(pos, kChunk);
+        if (scan_.CutShort()) break;
         // 2. Each whole line; lines that do not read never match.
         const char* start = buffer.get();
         const char* end = start + carried + got;
@@ -141,18 +123,13 @@ void RowFinder::Run() {
         std::memmove(buffer.get(), start, carried);
         // 4. Once a chunk: report, look at the stop request.
         matchCount_.store(count_, std::memory_order_relaxed);
-        scanned_.store(pos, std::memory_order_relaxed);
-        if (stop_.load(std::memory_order_relaxed) && pos < size) {
-            stopped_.store(true, std::memory_order_release);
-            break;
-        }
+        if (!scan_.Continue()) break;
     }
     // 5. A last line without its end.
-    if (pos == size && carried > 0 && !skipping)
+    if (scan_.AtEnd() && carried > 0 && !skipping)
         Check(std::string_view(buffer.get(), carried), line, row);
     matchCount_.store(count_, std::memory_order_relaxed);
-    scanned_.store(pos, std::memory_order_relaxed);
-    done_.store(true, std::memory_order_release);
+    scan_.End();
 }
 
 }  // namespace dodeko

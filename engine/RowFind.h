@@ -42,12 +42,12 @@ public:
     RowFinder(const RowFinder&) = delete;
     RowFinder& operator=(const RowFinder&) = delete;
 
-    void Stop() { stop_.store(true, std::memory_order_relaxed); }
-    bool Done() const { return done_.load(std::memory_order_acquire); }
-    bool Stopped() const { return stopped_.load(std::memory_order_acquire); }
+    void Stop() { scan_.Stop(); }
+    bool Done() const { return scan_.Done(); }
+    bool Stopped() const { return scan_.Stopped(); }
     // Ended early because the file was cut short while it was searched.
-    bool FileChanged() const { return changed_.load(std::memory_order_acquire); }
-    double Share() const;
+    bool FileChanged() const { return scan_.CutShort(); }
+    double Share() const { return scan_.Share(); }
     std::int64_t MatchCount() const { return matchCount_.load(std::memory_order_relaxed); }
 
     // Once Done(): the 0-based line numbers of the matches kept, in file order.
@@ -58,18 +58,13 @@ private:
     void Run();
     void Check(std::string_view line, std::int64_t number, ReadRow& row);
 
-    const RowFile& file_;
     LineLayout layout_;
     SegmentQuery query_;
     std::vector<std::int64_t> matches_;
     std::int64_t count_ = 0;
     std::atomic<std::int64_t> matchCount_{0};
-    std::atomic<std::uint64_t> scanned_{0};
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> stopped_{false};
-    std::atomic<bool> changed_{false};
-    std::atomic<bool> done_{false};
-    std::thread thread_;
+    FileScan scan_;
+    std::thread thread_;  // last: it starts once the rest is built
 };
 
 }  // namespace dodeko
