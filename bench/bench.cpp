@@ -39,13 +39,13 @@ using Clock = std::chrono::steady_clock;
 enum class How { Search, ParallelFile, Count, FirstRows, WholeIndex, Find };
 
 struct Case {
-    const char* name;
-    RowType type;
-    int rowSize;
-    bool toFile;
-    How how = How::Search;
-    int threads = 1;
-    bool longCase = false;  // run only with --long
+    const char* Name;
+    RowType Type;
+    int RowSize;
+    bool ToFile;
+    How Method = How::Search;
+    int Threads = 1;
+    bool LongCase = false;  // run only with --long
 };
 
 const Case kCases[] = {
@@ -96,10 +96,10 @@ double PlainWrite(const std::string& path, std::uint64_t bytes) {
 }
 
 struct Measured {
-    RowCounter rows;
-    double seconds;
-    std::uint64_t bytes;
-    bool error;
+    RowCounter Rows;
+    double Seconds;
+    std::uint64_t Bytes;
+    bool Error;
 };
 
 // Every case starts from the first note fixed at 0.
@@ -122,11 +122,11 @@ bool IsReading(How how) {
 // The file of the case's search, with the default line, out of the page cache.
 bool PrepareRowsFile(const Case& c, const std::string& path) {
     if (gRowsFile != path) {
-        RowState row = FromNoteZero(c.rowSize);
+        RowState row = FromNoteZero(c.RowSize);
         OutputOptions options;
         ResultWriter file(path);
         RunContext run;
-        Generate({run, row, file, options}, c.type);
+        Generate({run, row, file, options}, c.Type);
         if (file.Error()) return false;
         gRowsFile = path;
     }
@@ -147,7 +147,7 @@ Measured ReadCase(const Case& c, const std::string& path) {
     if (!file) return {0, 0, 0, true};
     auto pause = [] { std::this_thread::sleep_for(std::chrono::microseconds(100)); };
     std::int64_t rows = 0;
-    switch (c.how) {
+    switch (c.Method) {
         case How::FirstRows:
             while (file->LineCount() < 100 && !file->Indexed()) pause();
             rows = file->LineCount();
@@ -158,7 +158,7 @@ Measured ReadCase(const Case& c, const std::string& path) {
             break;
         default: {
             LineLayout layout;
-            layout.RowSize = c.rowSize;
+            layout.RowSize = c.RowSize;
             RowFinder finder(*file, layout, SegmentQuery{false, {11, 10}, 0});
             while (!finder.Done()) pause();
             rows = finder.MatchCount();
@@ -185,32 +185,32 @@ double PlainRead(const std::string& path) {
 
 // One search of the case from the first note 0, with the default line when it writes a file.
 Measured RunCase(const Case& c, const std::string& path) {
-    if (IsReading(c.how)) return ReadCase(c, path);
-    RowState row = FromNoteZero(c.rowSize);
+    if (IsReading(c.Method)) return ReadCase(c, path);
+    RowState row = FromNoteZero(c.RowSize);
     OutputSettings settings;
-    if (!c.toFile) settings.SaveNotes = false;
+    if (!c.ToFile) settings.SaveNotes = false;
     OutputOptions options(settings);
-    ResultWriter file = c.toFile ? ResultWriter(path) : ResultWriter();
+    ResultWriter file = c.ToFile ? ResultWriter(path) : ResultWriter();
     RunContext run;
     const auto start = Clock::now();
     SearchOutcome end;
-    switch (c.how) {
+    switch (c.Method) {
         case How::Search:
-            end = Generate({run, row, file, options}, c.type);
+            end = Generate({run, row, file, options}, c.Type);
             break;
         case How::ParallelFile:
-            end = WriteInParallel(c.type, row, c.threads, options, file, run);
+            end = WriteInParallel(c.Type, row, c.Threads, options, file, run);
             break;
         case How::Count:
-            end = CountRows({c.type, row, c.threads, true}, run);
+            end = CountRows({c.Type, row, c.Threads, true}, run);
             break;
         default:
             break;  // read back in ReadCase
     }
     const double s = Seconds(start);
-    if (c.toFile) std::filesystem::remove(path);
+    if (c.ToFile) std::filesystem::remove(path);
     if (file.Error())
-        std::fprintf(stderr, "%s: %s\n", file.Error()->path.c_str(), file.Error()->reason.c_str());
+        std::fprintf(stderr, "%s: %s\n", file.Error()->Path.c_str(), file.Error()->Reason.c_str());
     return {end.RowCount, s, file.BytesWritten(), file.Error().has_value()};
 }
 
@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
             std::printf(
                 "usage: dodeko-bench [--dir FOLDER] [--runs N] [--no-baseline] [--long] "
                 "[CASE...]\ncases:");
-            for (const Case& c : kCases) std::printf(" %s", c.name);
+            for (const Case& c : kCases) std::printf(" %s", c.Name);
             std::printf("\n");
             return 0;
         } else {
@@ -254,36 +254,36 @@ int main(int argc, char** argv) {
     RowCounter totalRows = 0;
     double totalSeconds = 0;
     for (const Case& c : kCases) {
-        const bool named = std::find(only.begin(), only.end(), c.name) != only.end();
-        if (only.empty() ? c.longCase && !longCases : !named) continue;
+        const bool named = std::find(only.begin(), only.end(), c.Name) != only.end();
+        if (only.empty() ? c.LongCase && !longCases : !named) continue;
         const std::string path =
-            IsReading(c.how) ? dir + "/dodeko-bench-rows-" + std::to_string(c.rowSize) + ".txt"
-                             : dir + "/dodeko-bench-" + c.name + ".txt";
+            IsReading(c.Method) ? dir + "/dodeko-bench-rows-" + std::to_string(c.RowSize) + ".txt"
+                                : dir + "/dodeko-bench-" + c.Name + ".txt";
         // Search and plain write take turns, so that both see the same state of the machine.
         std::vector<double> seconds, plains, ratios;
         Measured m{};
         for (int r = 0; r < runs; ++r) {
             m = RunCase(c, path);
-            if (m.error) return 1;
-            seconds.push_back(m.seconds);
-            if (c.toFile && baseline) {
-                plains.push_back(PlainWrite(path + ".plain", m.bytes));
-                ratios.push_back(m.seconds / plains.back());
-            } else if (IsReading(c.how) && baseline) {
+            if (m.Error) return 1;
+            seconds.push_back(m.Seconds);
+            if (c.ToFile && baseline) {
+                plains.push_back(PlainWrite(path + ".plain", m.Bytes));
+                ratios.push_back(m.Seconds / plains.back());
+            } else if (IsReading(c.Method) && baseline) {
                 plains.push_back(PlainRead(path));
-                ratios.push_back(m.seconds / plains.back());
+                ratios.push_back(m.Seconds / plains.back());
             }
         }
         const double s = Median(seconds);
-        std::printf("%-20s %12lld %9.3f %14.0f %9.1f", c.name, static_cast<long long>(m.rows), s,
-                    static_cast<double>(m.rows) / s, static_cast<double>(m.bytes) / 1e6 / s);
+        std::printf("%-20s %12lld %9.3f %14.0f %9.1f", c.Name, static_cast<long long>(m.Rows), s,
+                    static_cast<double>(m.Rows) / s, static_cast<double>(m.Bytes) / 1e6 / s);
         if (!plains.empty())
             std::printf(" %10.3f %8.2f", Median(plains), Median(ratios));
         else
             std::printf(" %10s %8s", "-", "-");
         std::printf(" %10ld\n", PeakResidentKiB());
         std::fflush(stdout);
-        totalRows += m.rows;
+        totalRows += m.Rows;
         totalSeconds += s;
     }
     if (!gRowsFile.empty()) std::filesystem::remove(gRowsFile);

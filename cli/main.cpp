@@ -91,11 +91,11 @@ private:
 // A refused beginning in the terms of the command line: the option and the token.
 std::string RefusalText(const InputRefusal& r) {
     using Kind = InputRefusal::Kind;
-    const bool notes = r.field == FieldKind::Notes;
-    const std::string quoted = "\"" + r.text + "\"";
+    const bool notes = r.Field == FieldKind::Notes;
+    const std::string quoted = "\"" + r.Text + "\"";
     const std::string where =
-        " (token " + std::to_string(r.token) + " of " + (notes ? "--notes" : "--intervals") + ")";
-    switch (r.kind) {
+        " (token " + std::to_string(r.Token) + " of " + (notes ? "--notes" : "--intervals") + ")";
+    switch (r.Reason) {
         case Kind::Unreadable:
             return "unreadable token " + quoted + where;
         case Kind::NoInterval:
@@ -103,15 +103,15 @@ std::string RefusalText(const InputRefusal& r) {
         case Kind::TooMany:
             return std::string("too many ") +
                    (notes ? "notes in --notes (at most " : "intervals in --intervals (at most ") +
-                   std::to_string(MaxTokens(r.field)) + ")";
+                   std::to_string(MaxTokens(r.Field)) + ")";
         case Kind::NotesAndIntervals:
-            return "--intervals takes at most one note from --notes, not " + r.text;
+            return "--intervals takes at most one note from --notes, not " + r.Text;
         case Kind::DuplicatedNote:
         case Kind::DuplicatedInterval:
-            return r.message + " (" + (notes ? "note " : "interval ") + std::to_string(r.token) +
-                   " of the row, " + r.text + ")";
+            return r.Message + " (" + (notes ? "note " : "interval ") + std::to_string(r.Token) +
+                   " of the row, " + r.Text + ")";
     }
-    return r.message;
+    return r.Message;
 }
 
 bool OneCharacter(const std::string& s, char& c) {
@@ -122,29 +122,29 @@ bool OneCharacter(const std::string& s, char& c) {
 
 // The command line as given, before it is checked.
 struct Arguments {
-    RowText row;
-    std::string type = "all", notes, intervals, dup = "any", output, listSep = ",", fieldSep = "*";
-    bool hasIntervals = false;
-    std::vector<std::string> save{"notes"};
-    int notesBase = 0, intervalsBase = 1;
-    bool separateFields = false, countOnly = false;
-    bool progress = ::isatty(STDERR_FILENO) != 0;
-    int prefixes = 0;  // --prefixes D: list the split, run nothing
-    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    bool noSymmetry = false;
+    RowText Row;
+    std::string Type = "all", Notes, Intervals, Dup = "any", Output, ListSep = ",", FieldSep = "*";
+    bool HasIntervals = false;
+    std::vector<std::string> Save{"notes"};
+    int NotesBase = 0, IntervalsBase = 1;
+    bool SeparateFields = false, CountOnly = false;
+    bool Progress = ::isatty(STDERR_FILENO) != 0;
+    int Prefixes = 0;  // --prefixes D: list the split, run nothing
+    int Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    bool NoSymmetry = false;
 };
 
 // A checked run: its fixed beginning, the layout of its lines and where they go.
 struct Request {
-    RowType type = RowType::All;
-    RowState row;
-    OutputSettings output;
-    bool countOnly = false;
-    std::string resultFile;  // "-": standard output
-    bool progress = false;
-    int prefixes = 0;
-    int threads = 1;
-    bool symmetry = true;
+    RowType Type = RowType::All;
+    RowState Row;
+    OutputSettings Output;
+    bool CountOnly = false;
+    std::string ResultFile;  // "-": standard output
+    bool Progress = false;
+    int Prefixes = 0;
+    int Threads = 1;
+    bool Symmetry = true;
 };
 
 // Parses the command line; an exit code when the program ends here (help, version, a fault).
@@ -154,44 +154,44 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     app.set_version_flag("--version", "dodeko-cli 2.0.0");
     app.option_defaults()->always_capture_default();
 
-    app.add_option("--size", a.row.rowSize, "scale size")
+    app.add_option("--size", a.Row.RowSize, "scale size")
         ->check(CLI::Range(kMinRowSize, kMaxRowSize));
-    app.add_option("--type", a.type, "row type: all, allint (All Int), allint1 (All Int - 1)")
+    app.add_option("--type", a.Type, "row type: all, allint (All Int), allint1 (All Int - 1)")
         ->check(CLI::IsMember({"all", "allint", "allint1"}));
-    app.add_option("--notes", a.notes, "fixed notes, shown values in the notes base");
-    auto* intervalsOpt = app.add_option("--intervals", a.intervals,
+    app.add_option("--notes", a.Notes, "fixed notes, shown values in the notes base");
+    auto* intervalsOpt = app.add_option("--intervals", a.Intervals,
                                         "fixed intervals, shown values in the intervals base");
-    app.add_option("--dup", a.dup,
+    app.add_option("--dup", a.Dup,
                    "the interval an All Int - 1 row may repeat, in steps; any or 0: any");
-    app.add_flag("--transpose", a.row.transpose,
+    app.add_flag("--transpose", a.Row.Transpose,
                  "move the fixed notes down so that the first is 0");
-    app.add_option("--notes-base", a.notesBase, "number written for note 0")
+    app.add_option("--notes-base", a.NotesBase, "number written for note 0")
         ->check(CLI::IsMember({0, 1}));
-    app.add_option("--intervals-base", a.intervalsBase, "number written for the one-step interval")
+    app.add_option("--intervals-base", a.IntervalsBase, "number written for the one-step interval")
         ->check(CLI::IsMember({0, 1, 2}));
-    app.add_option("--save", a.save,
+    app.add_option("--save", a.Save,
                    "comma list of notes, intervals, missing, force-missing, or none")
         ->delimiter(',')
         ->check(CLI::IsMember({"notes", "intervals", "missing", "force-missing", "none"}));
-    app.add_flag("--separate-fields", a.separateFields, "write the field separator between fields");
-    app.add_option("--list-sep", a.listSep, "list separator, one character");
-    app.add_option("--field-sep", a.fieldSep, "field separator, one character");
+    app.add_flag("--separate-fields", a.SeparateFields, "write the field separator between fields");
+    app.add_option("--list-sep", a.ListSep, "list separator, one character");
+    app.add_option("--field-sep", a.FieldSep, "field separator, one character");
     auto* outputOpt =
-        app.add_option("-o,--output", a.output, "the result file; - for standard output");
-    auto* countOpt = app.add_flag("--count", a.countOnly, "count the rows only, write no file");
+        app.add_option("-o,--output", a.Output, "the result file; - for standard output");
+    auto* countOpt = app.add_flag("--count", a.CountOnly, "count the rows only, write no file");
     auto* prefixesOpt = app.add_option(
-        "--prefixes", a.prefixes,
+        "--prefixes", a.Prefixes,
         "list the beginnings D notes longer that split the run, one per line, each ready for "
         "--notes, and run nothing");
     prefixesOpt->check(CLI::Range(1, kMaxRowSize));
-    app.add_option("--threads", a.threads,
+    app.add_option("--threads", a.Threads,
                    "worker threads for a count or a file (default: the machine's cores); 1: one "
                    "search, as the desktop program runs it")
         ->check(CLI::Range(1, 1024));
-    app.add_flag("--no-symmetry", a.noSymmetry,
+    app.add_flag("--no-symmetry", a.NoSymmetry,
                  "count by visiting every row, not by the symmetries of the rows (nor, for All, "
                  "by the formula)");
-    app.add_flag("--progress,!--no-progress", a.progress, "a live progress line on standard error");
+    app.add_flag("--progress,!--no-progress", a.Progress, "a live progress line on standard error");
     outputOpt->excludes(countOpt);
     app.footer(
         "Exit status: 0 done; 1 a file could not be written; 2 refused input; 130, 143 and 129 "
@@ -199,7 +199,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
 
     try {
         app.parse(argc, argv);
-        if (!a.countOnly && outputOpt->count() == 0 && prefixesOpt->count() == 0)
+        if (!a.CountOnly && outputOpt->count() == 0 && prefixesOpt->count() == 0)
             throw CLI::RequiredError("-o,--output (or --count, or --prefixes)");
     } catch (const CLI::Success& e) {
         return app.exit(e);
@@ -207,70 +207,70 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
         app.exit(e);
         return kExitRefused;
     }
-    a.hasIntervals = intervalsOpt->count() > 0;
+    a.HasIntervals = intervalsOpt->count() > 0;
     return std::nullopt;
 }
 
 // Checks everything before any file is touched: the request, or why it is refused.
 std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) {
     Request r;
-    OutputSettings& s = r.output;
-    if (!OneCharacter(a.listSep, s.ListSeparator)) {
+    OutputSettings& s = r.Output;
+    if (!OneCharacter(a.ListSep, s.ListSeparator)) {
         refusal = "--list-sep takes one character";
         return std::nullopt;
     }
-    if (!OneCharacter(a.fieldSep, s.FieldSeparator)) {
+    if (!OneCharacter(a.FieldSep, s.FieldSeparator)) {
         refusal = "--field-sep takes one character";
         return std::nullopt;
     }
-    RowText in = a.row;
-    in.type = a.type == "allint"    ? RowType::AllInt
-              : a.type == "allint1" ? RowType::AllInt1
+    RowText in = a.Row;
+    in.Type = a.Type == "allint"    ? RowType::AllInt
+              : a.Type == "allint1" ? RowType::AllInt1
                                     : RowType::All;
-    in.notes = a.notes;
-    if (a.hasIntervals) in.intervals = a.intervals;
-    in.notesBase = a.notesBase;
-    in.intervalsOffset = a.intervalsBase - 1;
-    in.listSeparator = s.ListSeparator;
-    if (a.dup != "any") {
-        const auto value = ReadDuplicateInterval(a.dup);
+    in.Notes = a.Notes;
+    if (a.HasIntervals) in.Intervals = a.Intervals;
+    in.NotesBase = a.NotesBase;
+    in.IntervalsOffset = a.IntervalsBase - 1;
+    in.ListSeparator = s.ListSeparator;
+    if (a.Dup != "any") {
+        const auto value = ReadDuplicateInterval(a.Dup);
         if (!value) {
-            refusal = "unreadable token \"" + a.dup + "\" (--dup)";
+            refusal = "unreadable token \"" + a.Dup + "\" (--dup)";
             return std::nullopt;
         }
-        in.duplicateInterval = *value;
+        in.DuplicateInterval = *value;
     }
     const RowBuild build = BuildRow(in);
-    if (build.refusal) {
-        refusal = RefusalText(*build.refusal);
+    if (build.Refusal) {
+        refusal = RefusalText(*build.Refusal);
         return std::nullopt;
     }
-    r.type = in.type;
-    r.row = build.row;
+    r.Type = in.Type;
+    r.Row = build.Row;
 
     auto saved = [&a](const char* what) {
-        return std::find(a.save.begin(), a.save.end(), what) != a.save.end();
+        return std::find(a.Save.begin(), a.Save.end(), what) != a.Save.end();
     };
-    s.SaveNotes = !a.countOnly && saved("notes");
-    s.SaveIntervals = !a.countOnly && saved("intervals");
+    s.SaveNotes = !a.CountOnly && saved("notes");
+    s.SaveIntervals = !a.CountOnly && saved("intervals");
     s.SaveMissingInterval = saved("missing");
     s.SaveForceMissingInterval = saved("force-missing");
-    s.SeparateFields = a.separateFields;
-    s.NotesBase = a.notesBase;
-    s.IntervalsOffset = a.intervalsBase - 1;
-    r.countOnly = a.countOnly;
-    r.resultFile = a.output;
-    r.progress = a.progress;
-    r.prefixes = a.prefixes;
-    r.threads = a.threads;
-    r.symmetry = !a.noSymmetry;
+    s.SeparateFields = a.SeparateFields;
+    s.NotesBase = a.NotesBase;
+    s.IntervalsOffset = a.IntervalsBase - 1;
+    r.CountOnly = a.CountOnly;
+    r.ResultFile = a.Output;
+    r.Progress = a.Progress;
+    r.Prefixes = a.Prefixes;
+    r.Threads = a.Threads;
+    r.Symmetry = !a.NoSymmetry;
     return r;
 }
 
 // The beginnings of the split, one per line in the notes field's syntax.
 int ListPrefixes(const Request& request) {
-    const OutputSettings& s = request.output;
-    for (const RowState& prefix : SplitPrefixes(request.row, request.type, request.prefixes)) {
+    const OutputSettings& s = request.Output;
+    for (const RowState& prefix : SplitPrefixes(request.Row, request.Type, request.Prefixes)) {
         const std::string text =
             FieldText(prefix, FieldKind::Notes, prefix.NoteCount, s.NotesBase, s.ListSeparator);
         std::printf("%s\n", text.c_str());
@@ -291,9 +291,9 @@ void StopOnInterrupt(CliRun& run) {
 
 // A count: "All" by its formula, the others on the threads, by symmetry where it is exact.
 int Count(const Request& request) {
-    if (request.type == RowType::All && request.symmetry) {
+    if (request.Type == RowType::All && request.Symmetry) {
         std::fprintf(stderr, "%s\n",
-                     FinalStatusText(SearchResult::Finished, AllRowCount(request.row)).c_str());
+                     FinalStatusText(SearchResult::Finished, AllRowCount(request.Row)).c_str());
         return 0;
     }
     CliRun run;
@@ -301,8 +301,8 @@ int Count(const Request& request) {
     SearchOutcome end;
     {
         std::optional<ProgressLine> line;
-        if (request.progress) line.emplace(run);
-        end = CountRows({request.type, request.row, request.threads, request.symmetry}, run);
+        if (request.Progress) line.emplace(run);
+        end = CountRows({request.Type, request.Row, request.Threads, request.Symmetry}, run);
     }
     g_activeRun.store(nullptr);
     std::fprintf(stderr, "%s\n", FinalStatusText(end.Result, end.RowCount).c_str());
@@ -311,32 +311,32 @@ int Count(const Request& request) {
 
 // Runs the search, stoppable by Ctrl-C after any complete row; the exit code.
 int Execute(const Request& request) {
-    if (request.prefixes > 0) return ListPrefixes(request);
-    if (request.countOnly && (request.threads > 1 || request.symmetry)) return Count(request);
-    OutputOptions options(request.output);
-    ResultWriter file = request.countOnly ? ResultWriter()
-                        : request.resultFile == "-"
+    if (request.Prefixes > 0) return ListPrefixes(request);
+    if (request.CountOnly && (request.Threads > 1 || request.Symmetry)) return Count(request);
+    OutputOptions options(request.Output);
+    ResultWriter file = request.CountOnly ? ResultWriter()
+                        : request.ResultFile == "-"
                             ? ResultWriter::ToDescriptor(STDOUT_FILENO, "standard output")
-                            : ResultWriter(request.resultFile);
-    RowState row = request.row;
+                            : ResultWriter(request.ResultFile);
+    RowState row = request.Row;
     CliRun run;
     StopOnInterrupt(run);
 
     SearchOutcome end;
     {
         std::optional<ProgressLine> line;
-        if (request.progress) line.emplace(run);
-        end = request.threads > 1
-                  ? WriteInParallel(request.type, row, request.threads, options, file, run)
-                  : Generate({run, row, file, options}, request.type);
+        if (request.Progress) line.emplace(run);
+        end = request.Threads > 1
+                  ? WriteInParallel(request.Type, row, request.Threads, options, file, run)
+                  : Generate({run, row, file, options}, request.Type);
     }
     g_activeRun.store(nullptr);
 
     // The file's failure, then the final status as the last line.
     int code = end.Result == SearchResult::Stopped ? StoppedExitCode() : 0;
     if (file.Error()) {
-        std::fprintf(stderr, "dodeko-cli: cannot write %s: %s\n", file.Error()->path.c_str(),
-                     file.Error()->reason.c_str());
+        std::fprintf(stderr, "dodeko-cli: cannot write %s: %s\n", file.Error()->Path.c_str(),
+                     file.Error()->Reason.c_str());
         code = kExitFileError;
     }
     std::fprintf(stderr, "%s\n", FinalStatusText(end.Result, end.RowCount).c_str());

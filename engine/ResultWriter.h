@@ -24,8 +24,8 @@ public:
 
 // The first failure of a result file: which file, and the system's reason.
 struct FileError {
-    std::string path;
-    std::string reason;
+    std::string Path;
+    std::string Reason;
 };
 
 // Writes the rows of one run as lines of text through one output buffer that

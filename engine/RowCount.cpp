@@ -110,18 +110,18 @@ std::vector<RowState> SplitForThreads(const RowState& row, RowType type, int thr
 }
 
 SearchOutcome CountRows(const CountRequest& request, RunContext& run) {
-    const RowType type = request.type;
-    const int threads = std::max(request.threads, 1);
-    RowState row = request.row;
+    const RowType type = request.Type;
+    const int threads = std::max(request.Threads, 1);
+    RowState row = request.Row;
     const std::int32_t n = row.RowSize;
-    const bool symmetric = request.symmetry && type != RowType::All && row.NoteCount <= 1;
+    const bool symmetric = request.Symmetry && type != RowType::All && row.NoteCount <= 1;
     if (!symmetric) {
         const std::vector<RowState> prefixes = SplitForThreads(row, type, threads);
         ShareModel model;
         if (type == RowType::All)
-            model.exactRows = std::stod(AllRowCount(row));
+            model.ExactRows = std::stod(AllRowCount(row));
         else
-            model.weights = PrefixWeights(prefixes);
+            model.Weights = PrefixWeights(prefixes);
         return CountPrefixes(prefixes, threads, 1, run, model,
                              [&](std::size_t i, WorkerRun& context) {
                                  return CountOne(prefixes[i], type, false, context);
@@ -142,7 +142,7 @@ SearchOutcome CountRows(const CountRequest& request, RunContext& run) {
     // 3. One row of each orbit of the units, and for "All Int" only the rows of each half turn
     //    whose middle interval comes by the middle position. The split is made as many times
     //    finer as there are units, since most of its beginnings are not least.
-    const bool halfTurn = type == RowType::AllInt && request.halfTurn;
+    const bool halfTurn = type == RowType::AllInt && request.HalfTurn;
     const std::vector<std::int32_t> units = RowUnits(type, n, row.DuplicateInterval);
     const int parts = threads * static_cast<int>(units.size());
     const RowCounter factor = copies * static_cast<RowCounter>(units.size());
@@ -153,15 +153,15 @@ SearchOutcome CountRows(const CountRequest& request, RunContext& run) {
     //    does not race ahead through the items that hold none.
     const std::vector<double> weights = PrefixWeights(prefixes);
     ShareModel model;
-    model.weights.assign(prefixes.size(), 0.0);
+    model.Weights.assign(prefixes.size(), 0.0);
     double all = 0;
     for (std::size_t i = 0; i < prefixes.size(); ++i) {
         VisitLeast(prefixes[i], type, units, halfTurn, weights[i],
-                   [&](const RowState&, double weight) { model.weights[i] += weight; });
-        all += model.weights[i];
+                   [&](const RowState&, double weight) { model.Weights[i] += weight; });
+        all += model.Weights[i];
     }
-    const std::vector<double> least = model.weights;  // each item's own, for the share of its parts
-    for (double& w : model.weights) w = all > 0 ? w / all : 0;
+    const std::vector<double> least = model.Weights;  // each item's own, for the share of its parts
+    for (double& w : model.Weights) w = all > 0 ? w / all : 0;
 
     return CountPrefixes(
         prefixes, threads, factor, run, model, [&](std::size_t i, WorkerRun& context) {

@@ -32,11 +32,11 @@ std::vector<RowState> SplitForThreads(const RowState& row, RowType type, int thr
 std::vector<double> PrefixWeights(const std::vector<RowState>& prefixes);
 
 struct CountRequest {
-    RowType type = RowType::All;
-    RowState row;          // the fixed beginning, checked
-    int threads = 1;       // workers for the runs of the split
-    bool symmetry = true;  // may count by the symmetries of the rows
-    bool halfTurn = true;  // with symmetry, "All Int" also by the half turn
+    RowType Type = RowType::All;
+    RowState Row;          // the fixed beginning, checked
+    int Threads = 1;       // workers for the runs of the split
+    bool Symmetry = true;  // may count by the symmetries of the rows
+    bool HalfTurn = true;  // with symmetry, "All Int" also by the half turn
 };
 
 // Counts the rows of a run on the request's threads. The run's stop request stops every

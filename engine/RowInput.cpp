@@ -12,7 +12,7 @@ TokenReading ReadFieldToken(std::string_view token, std::int32_t index, FieldKin
     using Status = TokenReading::Status;
     TokenReading r;
     if (index > MaxTokens(kind)) {
-        r.status = Status::TooMany;
+        r.Result = Status::TooMany;
         return r;
     }
     const auto value = ReadToken(token);
@@ -20,13 +20,13 @@ TokenReading ReadFieldToken(std::string_view token, std::int32_t index, FieldKin
     // 64 bits: the shown value minus its base may leave the 32-bit range.
     const std::int64_t internal = std::int64_t{*value} - shownOffset;
     if (kind == FieldKind::Intervals && internal == 0) {
-        r.status = Status::NoInterval;
+        r.Result = Status::NoInterval;
         return r;
     }
-    r.status = Status::Read;
-    r.value = WrapToRow(internal, rowSize);
-    r.rewrite = r.value != internal;
-    r.shown = std::to_string(r.value + shownOffset);
+    r.Result = Status::Read;
+    r.Value = WrapToRow(internal, rowSize);
+    r.Rewrite = r.Value != internal;
+    r.Shown = std::to_string(r.Value + shownOffset);
     return r;
 }
 
@@ -107,9 +107,9 @@ std::optional<InputRefusal> ReadField(const std::string& text, FieldKind kind,
     for (std::int32_t i = 1; i <= count; ++i) {
         const tSubStr t = GetSubString(text, separators, i);
         const TokenReading r = ReadFieldToken(t.Str, i, kind, shownOffset, row.RowSize);
-        switch (r.status) {
+        switch (r.Result) {
             case TokenReading::Status::Read:
-                values[i] = r.value;
+                values[i] = r.Value;
                 break;
             case TokenReading::Status::Unreadable:
                 return Refusal(Kind::Unreadable, kind, i, t.Str, "unreadable token");
@@ -126,45 +126,45 @@ std::optional<InputRefusal> ReadField(const std::string& text, FieldKind kind,
 
 RowBuild BuildRow(const RowText& in) {
     RowBuild out;
-    RowState& row = out.row;
-    row.RowSize = in.rowSize;
-    row.DuplicateInterval = in.duplicateInterval;
+    RowState& row = out.Row;
+    row.RowSize = in.RowSize;
+    row.DuplicateInterval = in.DuplicateInterval;
 
     // 1. The notes, reduced into the scale.
     std::int32_t notes = 0;
-    if ((out.refusal =
-             ReadField(in.notes, FieldKind::Notes, in.notesBase, in.listSeparator, row, notes)))
+    if ((out.Refusal =
+             ReadField(in.Notes, FieldKind::Notes, in.NotesBase, in.ListSeparator, row, notes)))
         return out;
     row.NoteCount = notes;
 
     // 2. Intervals, when given, rebuild the notes from the first one (note 0 by default).
-    if (in.intervals) {
+    if (in.Intervals) {
         if (notes > 1) {
-            out.refusal = Refusal(Kind::NotesAndIntervals, FieldKind::Notes, 2,
+            out.Refusal = Refusal(Kind::NotesAndIntervals, FieldKind::Notes, 2,
                                   std::to_string(notes), "intervals take at most one note");
             return out;
         }
         if (notes == 0) row.Notes[1] = 0;
         std::int32_t intervals = 0;
-        if ((out.refusal = ReadField(*in.intervals, FieldKind::Intervals, in.intervalsOffset,
-                                     in.listSeparator, row, intervals)))
+        if ((out.Refusal = ReadField(*in.Intervals, FieldKind::Intervals, in.IntervalsOffset,
+                                     in.ListSeparator, row, intervals)))
             return out;
         row.NoteCount = intervals + 1;
         NotesFromIntervals(row, row.NoteCount);
     }
 
     // 3. The checks before a run.
-    if (const auto fault = CheckFixedBeginning(row, in.type)) {
-        const bool note = fault->field == FieldKind::Notes;
-        const std::int32_t shown = note ? row.Notes[fault->token] + in.notesBase
-                                        : row.Intervals[fault->token] + in.intervalsOffset;
-        out.refusal = Refusal(note ? Kind::DuplicatedNote : Kind::DuplicatedInterval, fault->field,
-                              fault->token, std::to_string(shown), fault->message);
+    if (const auto fault = CheckFixedBeginning(row, in.Type)) {
+        const bool note = fault->Field == FieldKind::Notes;
+        const std::int32_t shown = note ? row.Notes[fault->Token] + in.NotesBase
+                                        : row.Intervals[fault->Token] + in.IntervalsOffset;
+        out.Refusal = Refusal(note ? Kind::DuplicatedNote : Kind::DuplicatedInterval, fault->Field,
+                              fault->Token, std::to_string(shown), fault->Message);
         return out;
     }
 
     // 4. Transposition moves the first note to 0; the intervals stay.
-    if (in.transpose && row.NoteCount > 0) Transpose(row, -row.Notes[1]);
+    if (in.Transpose && row.NoteCount > 0) Transpose(row, -row.Notes[1]);
     return out;
 }
 

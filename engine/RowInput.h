@@ -25,10 +25,10 @@ inline constexpr std::int32_t MaxTokens(FieldKind kind) {
 // One token of a field, read into internal units and reduced into the scale.
 struct TokenReading {
     enum class Status { Read, Unreadable, NoInterval, TooMany };
-    Status status = Status::Unreadable;
-    std::int32_t value = 0;  // the reduced value when read
-    bool rewrite = false;    // the reduction changed it: the field shows another number
-    std::string shown;       // the number the field shows for value
+    Status Result = Status::Unreadable;
+    std::int32_t Value = 0;  // the reduced value when read
+    bool Rewrite = false;    // the reduction changed it: the field shows another number
+    std::string Shown;       // the number the field shows for value
 };
 
 // Reads token `index` (1-based) of a field whose shown values are internal + shownOffset.
@@ -59,9 +59,9 @@ std::string FieldText(const RowState& row, FieldKind kind, std::int32_t count,
 
 // A fault of the fixed beginning: its message, the field and the token (1-based) to select.
 struct InputFault {
-    const char* message = "";
-    FieldKind field = FieldKind::Notes;
-    std::int32_t token = 0;
+    const char* Message = "";
+    FieldKind Field = FieldKind::Notes;
+    std::int32_t Token = 0;
 };
 
 // The checks before a run, once the notes are read: sets StartPosition, refuses a repeated
@@ -71,15 +71,15 @@ std::optional<InputFault> CheckFixedBeginning(RowState& row, RowType type);
 
 // A whole fixed beginning as text, as the command line gives it.
 struct RowText {
-    std::int32_t rowSize = 12;
-    RowType type = RowType::All;
-    std::string notes;
-    std::optional<std::string> intervals;  // rebuilds the notes from the first one
-    std::int32_t duplicateInterval = 0;    // internal units, 0 = any
-    bool transpose = false;                // move the first note to 0
-    std::int32_t notesBase = 0;
-    std::int32_t intervalsOffset = 0;
-    char listSeparator = ',';
+    std::int32_t RowSize = 12;
+    RowType Type = RowType::All;
+    std::string Notes;
+    std::optional<std::string> Intervals;  // rebuilds the notes from the first one
+    std::int32_t DuplicateInterval = 0;    // internal units, 0 = any
+    bool Transpose = false;                // move the first note to 0
+    std::int32_t NotesBase = 0;
+    std::int32_t IntervalsOffset = 0;
+    char ListSeparator = ',';
 };
 
 // Why a fixed beginning was refused: the fault, where it is, and the token as it stands.
@@ -92,16 +92,16 @@ struct InputRefusal {
         DuplicatedNote,
         DuplicatedInterval
     };
-    Kind kind = Kind::Unreadable;
-    FieldKind field = FieldKind::Notes;
-    std::int32_t token = 0;  // 1-based; for a duplicate, its position in the row
-    std::string text;        // the token, or the shown value of the duplicate
-    std::string message;
+    Kind Reason = Kind::Unreadable;
+    FieldKind Field = FieldKind::Notes;
+    std::int32_t Token = 0;  // 1-based; for a duplicate, its position in the row
+    std::string Text;        // the token, or the shown value of the duplicate
+    std::string Message;
 };
 
 struct RowBuild {
-    RowState row;
-    std::optional<InputRefusal> refusal;
+    RowState Row;
+    std::optional<InputRefusal> Refusal;
 };
 
 // Reads a whole fixed beginning and checks it as before a run.

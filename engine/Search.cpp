@@ -82,10 +82,10 @@ template <class Mask, RowType Type, Walk Mode = Walk::Rows, bool HalfTurn = fals
 class Search {
 public:
     Search(const SearchJob& job, int n, int start, int dup)
-        : run_(job.run),
-          file_(job.file),
-          options_(job.options),
-          row_(job.row),
+        : run_(job.Run),
+          file_(job.File),
+          options_(job.Options),
+          row_(job.Row),
           n_(n),
           start_(start),
           dup_(dup),
@@ -427,7 +427,7 @@ SearchOutcome GenerateAllInt1(SearchJob job, std::int32_t rowSize, std::int32_t 
 }
 
 SearchOutcome Generate(SearchJob job, RowType type) {
-    const RowState& r = job.row;
+    const RowState& r = job.Row;
     switch (type) {
         case RowType::All:
             return GenerateAll(job, r.RowSize, r.StartPosition);
@@ -470,7 +470,7 @@ std::vector<RowState> SplitPrefixes(const RowState& row, RowType type, std::int3
 }
 
 SearchOutcome CountHalfTurn(SearchJob job) {
-    const RowState& r = job.row;
+    const RowState& r = job.Row;
     return Dispatch<RowType::AllInt, Walk::Rows, true>(job, r.RowSize, r.StartPosition, 0);
 }
 

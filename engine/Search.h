@@ -14,10 +14,10 @@ class RunContext;
 // Everything a search works with: the row state of the run (its fixed part already set),
 // the result file, the shared output options and the run's stop flag and progress.
 struct SearchJob {
-    RunContext& run;
-    RowState& row;
-    ResultWriter& file;
-    const OutputOptions& options;
+    RunContext& Run;
+    RowState& Row;
+    ResultWriter& File;
+    const OutputOptions& Options;
 };
 
 // How a search ended, and the rows it found.

@@ -79,8 +79,8 @@ private:
 // rows are (free notes)!), or from the items' weights and the share done inside the items
 // being run, as a single search works it out. Weights add up to 1; none: all the same.
 struct ShareModel {
-    std::vector<double> weights;
-    double exactRows = 0;  // > 0: the share is the rows so far over this (AllRowCount)
+    std::vector<double> Weights;
+    double ExactRows = 0;  // > 0: the share is the rows so far over this (AllRowCount)
 };
 
 // Runs items 0..count - 1 on `threads` workers, each taking the next item when it is done with
@@ -100,8 +100,8 @@ bool RunOnWorkers(std::size_t count, int threads, RunContext& run, std::atomic<R
 
     auto work = [&](WorkerRun& context) {
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-            context.BeginItem(model.weights.empty() ? 1.0 / static_cast<double>(count)
-                                                    : model.weights[i]);
+            context.BeginItem(model.Weights.empty() ? 1.0 / static_cast<double>(count)
+                                                    : model.Weights[i]);
             if (runOne(i, context)) {
                 stopped = true;
                 break;
@@ -121,8 +121,8 @@ bool RunOnWorkers(std::size_t count, int threads, RunContext& run, std::atomic<R
             // The share done, and the searches asked for theirs at their next look.
             const RowCounter rows = progress();
             double share = 0;
-            if (model.exactRows > 0) {
-                share = static_cast<double>(rows) / model.exactRows;
+            if (model.ExactRows > 0) {
+                share = static_cast<double>(rows) / model.ExactRows;
             } else {
                 for (auto& c : contexts) share += c->Done();
             }

@@ -99,11 +99,11 @@ bool TFrmMain::CheckInput() {
     if (!ParseNotes()) return false;
     const std::optional<InputFault> fault =
         CheckFixedBeginning(row_, SelectedRowType().value_or(RowType::All));
-    if (!fault || fault->field == FieldKind::Intervals) ShowIntervals(row_.NoteCount - 1);
+    if (!fault || fault->Field == FieldKind::Intervals) ShowIntervals(row_.NoteCount - 1);
     if (!fault) return true;
-    SetStatusText(QString::fromLatin1(fault->message));
-    QLineEdit* field = fault->field == FieldKind::Notes ? EdtNotes : EdtIntervals;
-    FocusAndSelect(field, field->text(), fault->token);
+    SetStatusText(QString::fromLatin1(fault->Message));
+    QLineEdit* field = fault->Field == FieldKind::Notes ? EdtNotes : EdtIntervals;
+    FocusAndSelect(field, field->text(), fault->Token);
     return false;
 }
 
@@ -274,8 +274,8 @@ void TFrmMain::EndRun(const RunOutcome& end, bool reportFileError) {
     ButShowRows->setVisible(!end.Error && QFileInfo(resultFileName_).isFile());
     if (end.Error && reportFileError)
         ReportError(tr("The file %1 could not be written: %2.")
-                        .arg(QString::fromStdString(end.Error->path),
-                             QString::fromStdString(end.Error->reason)));
+                        .arg(QString::fromStdString(end.Error->Path),
+                             QString::fromStdString(end.Error->Reason)));
 }
 
 // --- Rows browser --------------------------------------------------------------------------

@@ -35,20 +35,20 @@ bool TFrmMain::ParseField(QLineEdit* field, FieldKind kind, bool typing) {
         // 1. The text is fetched anew for every token: a nested change may have rewritten it.
         const tSubStr t = GetSubString(FieldBytes(field->text()), sep, i);
         const TokenReading r = ReadFieldToken(t.Str, i, kind, shownOffset, row_.RowSize);
-        if (r.status == Status::NoInterval) values[i] = 0;
-        if (r.status != Status::Read) {
+        if (r.Result == Status::NoInterval) values[i] = 0;
+        if (r.Result != Status::Read) {
             // 2. A "-" or "$" being typed is left alone until the user has finished the number.
             const int caret = field->cursorPosition();
-            const bool beingTyped = typing && r.status == Status::Unreadable &&
+            const bool beingTyped = typing && r.Result == Status::Unreadable &&
                                     IsTokenBeginning(t.Str) && caret >= t.Start - 1 &&
                                     caret <= t.Start - 1 + t.Len;
             if (!beingTyped) field->setSelection(t.Start - 1, t.Len);
             return false;
         }
         // 3. A number the reduction changed is rewritten where it stands.
-        values[i] = r.value;
-        if (r.rewrite) {
-            const QString number = QString::fromStdString(r.shown);
+        values[i] = r.Value;
+        if (r.Rewrite) {
+            const QString number = QString::fromStdString(r.Shown);
             QString text = field->text();
             text.replace(t.Start - 1, t.Len, number);
             field->setText(text);

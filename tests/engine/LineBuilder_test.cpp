@@ -12,12 +12,12 @@ namespace {
 
 RowState StateOf(const test::FoundRow& found) {
     RowState row;
-    row.RowSize = static_cast<std::int32_t>(found.notes.size());
+    row.RowSize = static_cast<std::int32_t>(found.Notes.size());
     row.NoteCount = row.RowSize;
-    for (std::size_t k = 0; k < found.notes.size(); ++k) row.Notes[k + 1] = found.notes[k];
-    for (std::size_t k = 0; k < found.intervals.size(); ++k)
-        row.Intervals[k + 1] = found.intervals[k];
-    row.Intervals[row.RowSize] = found.missing;
+    for (std::size_t k = 0; k < found.Notes.size(); ++k) row.Notes[k + 1] = found.Notes[k];
+    for (std::size_t k = 0; k < found.Intervals.size(); ++k)
+        row.Intervals[k + 1] = found.Intervals[k];
+    row.Intervals[row.RowSize] = found.Missing;
     return row;
 }
 
@@ -123,7 +123,7 @@ TEST(LineBuilder, ALineRebuiltFromItsChangedPositionEqualsOneBuiltWhole) {
         int changedFrom = 1;
         if (i > 0)
             while (changedFrom <= 7 &&
-                   rows[i].notes[changedFrom - 1] == rows[i - 1].notes[changedFrom - 1])
+                   rows[i].Notes[changedFrom - 1] == rows[i - 1].Notes[changedFrom - 1])
                 ++changedFrom;
         const RowState row = StateOf(rows[i]);
         const std::string expected(whole.Build(row, 7, s.SaveMissingInterval, options));

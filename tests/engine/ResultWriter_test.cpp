@@ -66,8 +66,8 @@ TEST(ResultWriter, FailuresAreKeptAndTheRunGoesOn) {
         EXPECT_EQ(r.count, 5040) << c.path;
         EXPECT_EQ(run.reports.size(), 50u) << c.path;
         ASSERT_TRUE(r.error) << c.path;
-        EXPECT_EQ(r.error->path, c.path);
-        EXPECT_EQ(r.error->reason, c.reason);
+        EXPECT_EQ(r.error->Path, c.path);
+        EXPECT_EQ(r.error->Reason, c.reason);
     }
     // A counting run without a file has no failure.
     ResultWriter none;

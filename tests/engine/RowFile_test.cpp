@@ -290,7 +290,7 @@ struct FindFixture {
     std::vector<std::int64_t> Expected(const std::vector<int>& intervals, int position) const {
         std::vector<std::int64_t> lines;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto& v = rows[i].intervals;
+            const auto& v = rows[i].Intervals;
             for (std::size_t start = 0; start + intervals.size() <= v.size(); ++start) {
                 if (position > 0 && start + 1 != static_cast<std::size_t>(position)) continue;
                 if (std::equal(intervals.begin(), intervals.end(), v.begin() + start)) {

@@ -45,11 +45,11 @@ TEST(RowInput, ReadFieldTokenReducesIntoTheScaleInTheFieldsBase) {
     for (const Case& c : cases) {
         const TokenReading r = ReadFieldToken(c.token, c.index, c.kind, c.offset, 12);
         const std::string what = std::string(c.token) + " offset " + std::to_string(c.offset);
-        EXPECT_EQ(r.status, c.status) << what;
-        if (r.status != Status::Read) continue;
-        EXPECT_EQ(r.value, c.value) << what;
-        EXPECT_EQ(r.rewrite, c.rewrite) << what;
-        EXPECT_EQ(r.shown, c.shown) << what;
+        EXPECT_EQ(r.Result, c.status) << what;
+        if (r.Result != Status::Read) continue;
+        EXPECT_EQ(r.Value, c.value) << what;
+        EXPECT_EQ(r.Rewrite, c.rewrite) << what;
+        EXPECT_EQ(r.Shown, c.shown) << what;
     }
 }
 
@@ -133,10 +133,10 @@ TEST(RowInput, CheckFixedBeginningRefusesRepeatsByTheRuleOfTheRowType) {
         EXPECT_EQ(row.StartPosition, static_cast<int>(c.notes.size()) + 1);
         ASSERT_EQ(fault.has_value(), c.message != nullptr) << c.notes.size() << " notes";
         if (!fault) continue;
-        EXPECT_STREQ(fault->message, c.message);
-        EXPECT_EQ(fault->field, c.field);
-        EXPECT_EQ(fault->token, c.token);
-        if (fault->field == FieldKind::Intervals) {
+        EXPECT_STREQ(fault->Message, c.message);
+        EXPECT_EQ(fault->Field, c.field);
+        EXPECT_EQ(fault->Token, c.token);
+        if (fault->Field == FieldKind::Intervals) {
             EXPECT_EQ(row.Intervals[1], 4);
         }
     }
@@ -144,20 +144,20 @@ TEST(RowInput, CheckFixedBeginningRefusesRepeatsByTheRuleOfTheRowType) {
 
 TEST(RowInput, BuildRowReadsChecksAndTransposesAWholeBeginning) {
     RowText in;
-    in.notes = "3";
-    in.intervals = "4,3";
-    in.transpose = true;
+    in.Notes = "3";
+    in.Intervals = "4,3";
+    in.Transpose = true;
     RowBuild b = BuildRow(in);
-    ASSERT_FALSE(b.refusal);
-    EXPECT_EQ(FieldText(b.row, FieldKind::Notes, b.row.NoteCount, 0, ','), "0,4,7");
-    EXPECT_EQ(b.row.StartPosition, 4);
+    ASSERT_FALSE(b.Refusal);
+    EXPECT_EQ(FieldText(b.Row, FieldKind::Notes, b.Row.NoteCount, 0, ','), "0,4,7");
+    EXPECT_EQ(b.Row.StartPosition, 4);
 
     in = RowText{};
-    in.notes = "13";
-    in.notesBase = 1;
+    in.Notes = "13";
+    in.NotesBase = 1;
     b = BuildRow(in);
-    ASSERT_FALSE(b.refusal);
-    EXPECT_EQ(b.row.Notes[1], 0);
+    ASSERT_FALSE(b.Refusal);
+    EXPECT_EQ(b.Row.Notes[1], 0);
 }
 
 TEST(RowInput, BuildRowNamesTheRefusedToken) {
@@ -181,15 +181,15 @@ TEST(RowInput, BuildRowNamesTheRefusedToken) {
     };
     for (const Case& c : cases) {
         RowText in;
-        in.rowSize = 100;
-        in.notes = c.notes;
-        in.intervals = c.intervals;
+        in.RowSize = 100;
+        in.Notes = c.notes;
+        in.Intervals = c.intervals;
         const RowBuild b = BuildRow(in);
-        ASSERT_TRUE(b.refusal) << c.notes;
-        EXPECT_EQ(b.refusal->kind, c.kind) << c.notes;
-        EXPECT_EQ(b.refusal->field, c.field) << c.notes;
-        EXPECT_EQ(b.refusal->token, c.token) << c.notes;
-        EXPECT_EQ(b.refusal->text, c.text) << c.notes;
+        ASSERT_TRUE(b.Refusal) << c.notes;
+        EXPECT_EQ(b.Refusal->Reason, c.kind) << c.notes;
+        EXPECT_EQ(b.Refusal->Field, c.field) << c.notes;
+        EXPECT_EQ(b.Refusal->Token, c.token) << c.notes;
+        EXPECT_EQ(b.Refusal->Text, c.text) << c.notes;
     }
 }
 

@@ -35,11 +35,11 @@ TEST(RowLine, ReadsBackEveryLayoutTheWriterProduces) {
                 std::string why;
                 ASSERT_TRUE(ReadRowLine(line, layout, read, &why)) << line << ": " << why;
                 for (int k = 0; k < 7; ++k)
-                    ASSERT_EQ(read.Row.Notes[k + 1], found.notes[k]) << line;
+                    ASSERT_EQ(read.Row.Notes[k + 1], found.Notes[k]) << line;
                 for (int k = 0; k < 6; ++k)
-                    ASSERT_EQ(read.Row.Intervals[k + 1], found.intervals[k]) << line;
-                const bool missingWritten = s.SaveIntervals && (force || found.missing > 0);
-                EXPECT_EQ(read.Missing, missingWritten ? found.missing : -1) << line;
+                    ASSERT_EQ(read.Row.Intervals[k + 1], found.Intervals[k]) << line;
+                const bool missingWritten = s.SaveIntervals && (force || found.Missing > 0);
+                EXPECT_EQ(read.Missing, missingWritten ? found.Missing : -1) << line;
                 EXPECT_EQ(read.NotesRebuilt, !s.SaveNotes);
                 // Only a line of bare intervals can read at another size as well.
                 if (s.SaveNotes || s.SeparateFields) {

@@ -38,7 +38,7 @@ Outcome RunSearch(RowType type, RowState row, const OutputSettings& settings = W
     RecordingRun own;
     RecordingRun& r = run ? *run : own;
     const SearchOutcome end = Generate({r, row, file, options}, type);
-    EXPECT_FALSE(file.Error()) << file.Error()->reason;
+    EXPECT_FALSE(file.Error()) << file.Error()->Reason;
     return {end.Result, end.RowCount, test::SplitCrLf(test::ReadFile(path)), row};
 }
 
@@ -267,8 +267,8 @@ TEST(Search, StopEndsAfterTheNextCompleteRowWhichIsWritten) {
         const auto rows = PlainRows(c.type, c.rowSize, {0});
         const FoundRow& last = rows[static_cast<std::size_t>(c.expectedCount - 1)];
         EXPECT_EQ(o.lines.back(), PlainLine(last, WholeRow(), c.type == RowType::AllInt1));
-        for (int k = 1; k <= c.rowSize; ++k) EXPECT_EQ(o.row.Notes[k], last.notes[k - 1]);
-        for (int k = 1; k < c.rowSize; ++k) EXPECT_EQ(o.row.Intervals[k], last.intervals[k - 1]);
+        for (int k = 1; k <= c.rowSize; ++k) EXPECT_EQ(o.row.Notes[k], last.Notes[k - 1]);
+        for (int k = 1; k < c.rowSize; ++k) EXPECT_EQ(o.row.Intervals[k], last.Intervals[k - 1]);
     }
 }
 

@@ -52,10 +52,10 @@ TEST(ThreadedSearch, StopAndOptionChangesFromAnotherThread) {
     std::size_t notesOnlyLines = 0;
     for (const std::string& line : lines) {
         test::FoundRow r;
-        r.notes = {0};
-        r.notes.insert(r.notes.end(), free.begin(), free.end());
+        r.Notes = {0};
+        r.Notes.insert(r.Notes.end(), free.begin(), free.end());
         for (int k = 0; k + 1 < 11; ++k)
-            r.intervals.push_back((r.notes[k + 1] - r.notes[k] + 11) % 11);
+            r.Intervals.push_back((r.Notes[k + 1] - r.Notes[k] + 11) % 11);
         const bool plain = line == test::PlainLine(r, notesOnly, false);
         ASSERT_TRUE(plain || line == test::PlainLine(r, both, false)) << line;
         notesOnlyLines += plain ? 1 : 0;

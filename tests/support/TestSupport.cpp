@@ -86,12 +86,12 @@ std::vector<FoundRow> PlainRows(RowType type, int n, const std::vector<int>& fix
     if (static_cast<int>(fixedNotes.size()) >= n) return rows;  // nothing varies: no row
     do {
         FoundRow r;
-        r.notes = fixedNotes;
-        r.notes.insert(r.notes.end(), free.begin(), free.end());
+        r.Notes = fixedNotes;
+        r.Notes.insert(r.Notes.end(), free.begin(), free.end());
         std::map<int, int> seen;
         for (int k = 0; k + 1 < n; ++k) {
-            r.intervals.push_back(((r.notes[k + 1] - r.notes[k]) % n + n) % n);
-            ++seen[r.intervals.back()];
+            r.Intervals.push_back(((r.Notes[k + 1] - r.Notes[k]) % n + n) % n);
+            ++seen[r.Intervals.back()];
         }
         int twice = 0, repeated = 0;
         bool thrice = false;
@@ -107,7 +107,7 @@ std::vector<FoundRow> PlainRows(RowType type, int n, const std::vector<int>& fix
         if (type == RowType::AllInt1)
             for (int v = 1; v < n; ++v)
                 if (!seen.count(v)) {
-                    r.missing = v;
+                    r.Missing = v;
                     break;
                 }
         rows.push_back(r);
@@ -138,11 +138,11 @@ std::string PlainLine(const FoundRow& row, const OutputSettings& s, bool missing
             text += (i ? std::string(1, s.ListSeparator) : "") + std::to_string(values[i] + add);
         return text;
     };
-    if (s.SaveNotes) fields.push_back(join(row.notes, s.NotesBase));
+    if (s.SaveNotes) fields.push_back(join(row.Notes, s.NotesBase));
     if (s.SaveIntervals) {
-        fields.push_back(join(row.intervals, s.IntervalsOffset));
-        if (missingAllowed && (row.missing > 0 || s.SaveForceMissingInterval))
-            fields.push_back(std::to_string(row.missing + s.IntervalsOffset));
+        fields.push_back(join(row.Intervals, s.IntervalsOffset));
+        if (missingAllowed && (row.Missing > 0 || s.SaveForceMissingInterval))
+            fields.push_back(std::to_string(row.Missing + s.IntervalsOffset));
     }
     std::string between(1, s.ListSeparator);
     if (s.SeparateFields) between += std::string(1, s.FieldSeparator) + s.ListSeparator;

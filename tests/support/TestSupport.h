@@ -49,9 +49,9 @@ public:
 
 // One complete row as a search leaves it in the row model.
 struct FoundRow {
-    std::vector<int> notes;
-    std::vector<int> intervals;
-    int missing = 0;
+    std::vector<int> Notes;
+    std::vector<int> Intervals;
+    int Missing = 0;
     friend bool operator==(const FoundRow&, const FoundRow&) = default;
 };
 

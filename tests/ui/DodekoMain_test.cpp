@@ -310,7 +310,7 @@ private slots:
         const QString path = File(QStringLiteral("six.txt"));
         AnswerSaveDialog(path);
         QTest::mouseClick(RunStop(), Qt::LeftButton);
-        QCOMPARE(QFileInfo(seen.proposedFile).fileName(), QStringLiteral("6.txt"));
+        QCOMPARE(QFileInfo(seen.ProposedFile).fileName(), QStringLiteral("6.txt"));
         QCOMPARE(Notes()->text(), QStringLiteral("0"));  // transposed before the dialog
         QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("120 rows generated."), 10000);
         QCOMPARE(RunStop()->text(), QStringLiteral("Run"));
@@ -323,7 +323,7 @@ private slots:
         Paste(Notes(), QStringLiteral("3,5"));
         AnswerSaveDialog(QString());
         w->Run();
-        QCOMPARE(QDir(seen.folder), QDir(dir.path()));
+        QCOMPARE(QDir(seen.Folder), QDir(dir.path()));
         QCOMPARE(Notes()->text(), QStringLiteral("0,2"));
         QCOMPARE(w->StatusText(), QString());
         QVERIFY(!w->IsRunning());
@@ -395,7 +395,7 @@ private slots:
         AnswerSaveDialog(QString());
         Notes()->setFocus();
         QTest::keyClick(Notes(), Qt::Key_Return);
-        QVERIFY(!seen.proposedFile.isEmpty());
+        QVERIFY(!seen.ProposedFile.isEmpty());
     }
 
     void stopDuringARun() {
@@ -494,7 +494,7 @@ private slots:
         w->SetResultsPath(QStringLiteral("/proc/self/"));
         AnswerSaveDialog(QString());
         w->Run();
-        QCOMPARE(QDir(seen.folder), QDir::home());
+        QCOMPARE(QDir(seen.Folder), QDir::home());
         QVERIFY(!dodeko::IsResultsFolder(QStringLiteral("/proc/")));
         QVERIFY(!dodeko::IsResultsFolder(QStringLiteral("/sys/")));
         QVERIFY(dodeko::IsResultsFolder(dir.path()));
@@ -552,7 +552,7 @@ private slots:
         QTest::mousePress(RunStop(), Qt::LeftButton);
         QTest::qWait(100);  // the field would take the focus back here
         QTest::mouseRelease(RunStop(), Qt::LeftButton);
-        QTRY_VERIFY(!seen.proposedFile.isEmpty());           // Run was pressed: the notes read
+        QTRY_VERIFY(!seen.ProposedFile.isEmpty());           // Run was pressed: the notes read
         QCOMPARE(Intervals()->text(), QStringLiteral("4"));  // the check rebuilt it from the notes
     }
 

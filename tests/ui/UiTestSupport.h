@@ -50,8 +50,8 @@ private:
 
 // What the save dialog showed when it was answered.
 struct SaveDialogSeen {
-    QString proposedFile;
-    QString folder;
+    QString ProposedFile;
+    QString Folder;
 };
 
 // Answers the window's next save dialog as a user does: the path typed into its file name
@@ -94,15 +94,15 @@ inline long long StopAndTakeCount(TFrmMain& window) {
 inline bool WriteRowsFile(const QString& path, RowType type, int rowSize, const char* notes,
                           const OutputSettings& settings = {}) {
     RowText text;
-    text.rowSize = rowSize;
-    text.type = type;
-    text.notes = notes;
+    text.RowSize = rowSize;
+    text.Type = type;
+    text.Notes = notes;
     RowBuild build = BuildRow(text);
-    if (build.refusal) return false;
+    if (build.Refusal) return false;
     RunContext run;
     ResultWriter file(path.toStdString());
     OutputOptions options(settings);
-    return Generate(SearchJob{run, build.row, file, options}, type).Result ==
+    return Generate(SearchJob{run, build.Row, file, options}, type).Result ==
                SearchResult::Finished &&
            QFileInfo(path).isFile();
 }
