@@ -35,17 +35,10 @@ using dodeko::TimeText;
 
 namespace {}  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private dodeko::test::WindowFixture<TFrmMain> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TFrmMain> w;
-    QTemporaryDir dir;
-
-    template <class T>
-    T* Get(const char* name) {
-        return dodeko::test::Child<T>(w.get(), name);
-    }
     QLineEdit* Notes() { return Get<QLineEdit>("EdtNotes"); }
     QLineEdit* Intervals() { return Get<QLineEdit>("EdtIntervals"); }
     QLineEdit* DInt() { return Get<QLineEdit>("EdtDInt"); }
@@ -61,8 +54,6 @@ private:
     }
     void AnswerSaveDialog(const QString& path) { dodeko::test::AnswerSaveDialog(*w, path, &seen); }
     dodeko::test::SaveDialogSeen seen;
-
-    QString File(const QString& name) { return dir.filePath(name); }
 
 private slots:
     void init() {

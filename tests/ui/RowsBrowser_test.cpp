@@ -27,28 +27,20 @@ using dodeko::OutputSettings;
 using dodeko::RowsBrowser;
 using dodeko::RowType;
 
-class RowsBrowserTest : public QObject {
+class RowsBrowserTest : public QObject, private dodeko::test::WindowFixture<RowsBrowser> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<RowsBrowser> b;
-    QTemporaryDir dir;
-
-    template <class T>
-    T* Get(const char* name) {
-        return dodeko::test::Child<T>(b.get(), name);
-    }
-    QString File(const QString& name) { return dir.filePath(name); }
     QString Write(const QString& name, const QByteArray& text) {
         QFile f(File(name));
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) return {};
         return f.fileName();
     }
     void Open(const QString& path, const LineLayout& layout) {
-        QVERIFY(b->OpenFile(path, layout));
-        QTRY_VERIFY(b->File()->Indexed());
-        QTRY_VERIFY(b->CurrentLine() >= 0);
-        QTRY_COMPARE(List()->Total(), b->File()->LineCount());  // the list has every line
+        QVERIFY(w->OpenFile(path, layout));
+        QTRY_VERIFY(w->File()->Indexed());
+        QTRY_VERIFY(w->CurrentLine() >= 0);
+        QTRY_COMPARE(List()->Total(), w->File()->LineCount());  // the list has every line
     }
     QString LineText() { return Get<QLabel>("LblLine")->text(); }
     dodeko::RowListModel* List() {
@@ -61,10 +53,10 @@ private:
 
 private slots:
     void init() {
-        b = std::make_unique<RowsBrowser>();
-        b->show();
+        w = std::make_unique<RowsBrowser>();
+        w->show();
     }
-    void cleanup() { b.reset(); }
+    void cleanup() { w.reset(); }
 
     // The layout controls follow the layout handed in; a layout that does not fit makes every
     // line unreadable, and the right one makes them read again.
@@ -86,16 +78,16 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = f.readAll().split('\n');
-        QCOMPARE(b->File()->LineCount(), lines.size() - 1);
+        QCOMPARE(w->File()->LineCount(), lines.size() - 1);
         auto* model = List();
         QCOMPARE(model->Total(), lines.size() - 1);
         QVERIFY(model->rowCount() > 3);  // the page in view
         for (int row = 0; row < model->rowCount(); ++row)
             QVERIFY2(!model->index(row, 1).data(Qt::ToolTipRole).isValid(),
                      qPrintable(model->index(row, 1).data().toString()));
-        QVERIFY(b->GoToLine(3));
+        QVERIFY(w->GoToLine(3));
         QByteArray notes = lines[2].left(lines[2].indexOf('|') - 1);
-        QCOMPARE(b->Pane().RowText(), NotesOf(notes.replace(';', ',')));
+        QCOMPARE(w->Pane().RowText(), NotesOf(notes.replace(';', ',')));
 
         Get<QCheckBox>("ChBSepFields")->setChecked(false);
         QVERIFY(LineText().startsWith(QStringLiteral("Line 3 does not read: expected")));
@@ -118,16 +110,16 @@ private slots:
         layout.RowSize = 12;
         Open(path, layout);
         QCOMPARE(Get<QSpinBox>("SpinRowSize")->value(), 4);
-        QCOMPARE(b->Layout().RowSize, 4);
-        QCOMPARE(b->Pane().RowText(), QStringLiteral("0 1 3 2"));
-        QVERIFY(b->GoToLine(3));
+        QCOMPARE(w->Layout().RowSize, 4);
+        QCOMPARE(w->Pane().RowText(), QStringLiteral("0 1 3 2"));
+        QVERIFY(w->GoToLine(3));
         QCOMPARE(LineText(), QStringLiteral("Line 3 does not read: note 3 occurs twice"));
         QVERIFY(!Get<QTableWidget>("MatrixTable")->rowCount());
-        QVERIFY(b->GoToLine(4));
-        QCOMPARE(b->Pane().RowText(), QStringLiteral("0 2 1 3"));
-        QVERIFY(!b->GoToLine(5));
+        QVERIFY(w->GoToLine(4));
+        QCOMPARE(w->Pane().RowText(), QStringLiteral("0 2 1 3"));
+        QVERIFY(!w->GoToLine(5));
         QCOMPARE(LineText(), QStringLiteral("There is no line 5."));
-        QCOMPARE(b->CurrentLine(), 3);
+        QCOMPARE(w->CurrentLine(), 3);
     }
 
     // The textbook layout of the matrix, the copies, and the circle saved in both formats.
@@ -152,12 +144,12 @@ private slots:
         QVERIFY(QApplication::clipboard()->text().contains(
             QStringLiteral("  P0   0   1   3   2  R0\n")));
 
-        QVERIFY(b->Pane().SaveCircle(File(QStringLiteral("circle.png"))));
+        QVERIFY(w->Pane().SaveCircle(File(QStringLiteral("circle.png"))));
         QImage png(File(QStringLiteral("circle.png")));
         QCOMPARE(png.size(), QSize(800, 800));
         QVERIFY(png.pixelColor(400, 400) != png.pixelColor(2, 2) ||
                 png.pixelColor(400, 60) != png.pixelColor(2, 2));  // something is drawn
-        QVERIFY(b->Pane().SaveCircle(File(QStringLiteral("circle.svg"))));
+        QVERIFY(w->Pane().SaveCircle(File(QStringLiteral("circle.svg"))));
         QSvgRenderer svg(File(QStringLiteral("circle.svg")));
         QVERIFY(svg.isValid());
         QCOMPARE(svg.viewBox(), QRect(0, 0, 800, 800));
@@ -169,7 +161,7 @@ private slots:
         const QString path = File(QStringLiteral("allint.txt"));
         QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0"));
         Open(path, LineLayout{});
-        QCOMPARE(b->File()->LineCount(), 3856);
+        QCOMPARE(w->File()->LineCount(), 3856);
 
         // The rows whose notes begin 0, 1, 3 (intervals 1, 2), counted from the text.
         QFile f(path);
@@ -183,7 +175,7 @@ private slots:
         Get<QLineEdit>("EdtFind")->setText(QStringLiteral("1, 2"));
         Get<QSpinBox>("SpinFindPosition")->setValue(1);
         QTest::mouseClick(Get<QPushButton>("ButFind"), Qt::LeftButton);
-        QTRY_VERIFY(!b->Finding());
+        QTRY_VERIFY(!w->Finding());
         QCOMPARE(Get<QLabel>("LblFind")->text(),
                  QStringLiteral("%1 rows found").arg(expected.size()));
         auto* model = List();
@@ -191,17 +183,17 @@ private slots:
         for (int place = 0; place < expected.size(); ++place)
             QCOMPARE(model->LineAtPlace(place) + 1, expected[place]);
         QCOMPARE(model->index(0, 0).data().toInt(), expected[0]);
-        QCOMPARE(b->CurrentLine(), expected[0] - 1);
-        QVERIFY(!b->GoToLine(expected.last() + 1));
+        QCOMPARE(w->CurrentLine(), expected[0] - 1);
+        QVERIFY(!w->GoToLine(expected.last() + 1));
         QVERIFY(LineText().contains(QStringLiteral("not among the rows found")));
 
         // Anywhere: more rows than at the start.
         Get<QSpinBox>("SpinFindPosition")->setValue(0);
-        QVERIFY(b->Find());
+        QVERIFY(w->Find());
         // The button stops the find while it runs (a small file may be searched at once).
         QCOMPARE(Get<QPushButton>("ButFind")->text(),
-                 b->Finding() ? QStringLiteral("Stop") : QStringLiteral("Find"));
-        QTRY_VERIFY(!b->Finding());
+                 w->Finding() ? QStringLiteral("Stop") : QStringLiteral("Find"));
+        QTRY_VERIFY(!w->Finding());
         QVERIFY(model->Total() > expected.size());
 
         QTest::mouseClick(Get<QPushButton>("ButShowAll"), Qt::LeftButton);
@@ -211,21 +203,21 @@ private slots:
         auto* table = Get<QTableView>("RowTable");
         table->setFocus();
         QTest::keyClick(table, Qt::Key_End);
-        QCOMPARE(b->CurrentLine(), 3855);
+        QCOMPARE(w->CurrentLine(), 3855);
         QCOMPARE(table->currentIndex().row(), 3855 - model->First());
         QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toInt(), 3856);
         QTest::keyClick(table, Qt::Key_Home);
         QTest::keyClick(table, Qt::Key_Down);
-        QCOMPARE(b->CurrentLine(), 1);
+        QCOMPARE(w->CurrentLine(), 1);
         QTest::keyClick(table, Qt::Key_PageDown);
         QTest::keyClick(table, Qt::Key_PageDown);
-        QVERIFY(b->CurrentLine() > model->PageRows());
-        QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toInt(), b->CurrentLine() + 1);
-        QVERIFY(b->GoToLine(2000));
+        QVERIFY(w->CurrentLine() > model->PageRows());
+        QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toInt(), w->CurrentLine() + 1);
+        QVERIFY(w->GoToLine(2000));
         QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toInt(), 2000);
 
         Get<QLineEdit>("EdtFind")->setText(QStringLiteral("1 11"));
-        QVERIFY(!b->Find());
+        QVERIFY(!w->Find());
         QCOMPARE(Get<QLabel>("LblFind")->text(),
                  QStringLiteral("no row holds these intervals: they come back to a note"));
     }
@@ -233,34 +225,34 @@ private slots:
     // A screen reader announces every control by its label, and buttons by their caption.
     void everyControlIsNamed() {
         int checked = 0;
-        for (QWidget* w : b->findChildren<QWidget*>()) {
-            if (w->objectName().startsWith(QLatin1String("qt_")) || !w->isVisibleTo(b.get()))
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (c->objectName().startsWith(QLatin1String("qt_")) || !c->isVisibleTo(w.get()))
                 continue;
-            if (!(w->inherits("QAbstractButton") || w->inherits("QLineEdit") ||
-                  w->inherits("QComboBox") || w->inherits("QAbstractSpinBox") ||
-                  w->inherits("QAbstractItemView") || w->inherits("QScrollBar") ||
-                  w->inherits("dodeko::RowCircle")))
+            if (!(c->inherits("QAbstractButton") || c->inherits("QLineEdit") ||
+                  c->inherits("QComboBox") || c->inherits("QAbstractSpinBox") ||
+                  c->inherits("QAbstractItemView") || c->inherits("QScrollBar") ||
+                  c->inherits("dodeko::RowCircle")))
                 continue;
-            if (w->parentWidget() && (w->parentWidget()->inherits("QAbstractSpinBox") ||
-                                      w->parentWidget()->inherits("QComboBox") ||
-                                      w->parentWidget()->inherits("QAbstractScrollArea")))
+            if (c->parentWidget() && (c->parentWidget()->inherits("QAbstractSpinBox") ||
+                                      c->parentWidget()->inherits("QComboBox") ||
+                                      c->parentWidget()->inherits("QAbstractScrollArea")))
                 continue;  // parts of a control
-            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+            QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
             ++checked;
-            if (auto* button = qobject_cast<QAbstractButton*>(w))
-                QCOMPARE(w->accessibleName(), button->text().remove(QLatin1Char('&')));
+            if (auto* button = qobject_cast<QAbstractButton*>(c))
+                QCOMPARE(c->accessibleName(), button->text().remove(QLatin1Char('&')));
         }
         QVERIFY(checked >= 20);
     }
 
     void refusesAFileItCannotRead() {
-        QVERIFY(!b->OpenFile(File(QStringLiteral("none.txt")), LineLayout{}));
+        QVERIFY(!w->OpenFile(File(QStringLiteral("none.txt")), LineLayout{}));
         QVERIFY(Get<QLabel>("LblIndex")->text().startsWith(QStringLiteral("Cannot open")));
-        QVERIFY(!b->File());
+        QVERIFY(!w->File());
         // A FIFO would keep the window waiting for a writer.
         const QString fifo = File(QStringLiteral("fifo"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QVERIFY(!b->OpenFile(fifo, LineLayout{}));
+        QVERIFY(!w->OpenFile(fifo, LineLayout{}));
         QVERIFY(Get<QLabel>("LblIndex")->text().endsWith(QStringLiteral(": not a regular file")));
     }
 
@@ -270,35 +262,35 @@ private slots:
         const QByteArray line = "0,11,10,9,8,7,6,5,4,3,2,1\r\n";
         const QString path = Write(QStringLiteral("big.txt"), line.repeated(200'000));
         Open(path, LineLayout{});
-        QVERIFY(b->GoToLine(150'000));
-        QVERIFY(!b->ShowsChange());
+        QVERIFY(w->GoToLine(150'000));
+        QVERIFY(!w->ShowsChange());
         // A find running when the file is cut ends, early or not.
         Get<QLineEdit>("EdtFind")->setText(QStringLiteral("11 10"));
-        QVERIFY(b->Find());
+        QVERIFY(w->Find());
         QCOMPARE(::truncate(QFile::encodeName(path).constData(), 0), 0);
-        QTRY_VERIFY(!b->Finding());
+        QTRY_VERIFY(!w->Finding());
 
         auto* table = Get<QTableView>("RowTable");
         QTest::mouseClick(Get<QPushButton>("ButShowAll"), Qt::LeftButton);
         table->setFocus();
         QTest::keyClick(table, Qt::Key_End);
-        QCOMPARE(b->CurrentLine(), 199'999);
-        QTRY_VERIFY(b->ShowsChange());
+        QCOMPARE(w->CurrentLine(), 199'999);
+        QTRY_VERIFY(w->ShowsChange());
         QCOMPARE(Get<QLabel>("LblChanged")->text(), QStringLiteral("The file changed on disk."));
         QVERIFY2(LineText().endsWith(QStringLiteral(" is missing: the file changed on disk.")),
                  qPrintable(LineText()));
         QCOMPARE(table->currentIndex().siblingAtColumn(1).data().toString(),
                  QStringLiteral("(missing)"));
         QVERIFY(!Get<QPushButton>("ButCopyRow")->isEnabled());
-        QVERIFY(b->Pane().RowText().isEmpty());
+        QVERIFY(w->Pane().RowText().isEmpty());
 
         QVERIFY(!Write(QStringLiteral("big.txt"), "0,2,1,3\r\n0,1,3,2\r\n0,3,1,2\r\n").isEmpty());
         QTest::mouseClick(Get<QPushButton>("ButReload"), Qt::LeftButton);
         QTRY_COMPARE(List()->Total(), 3);
-        QVERIFY(!b->ShowsChange());
-        QTRY_COMPARE(b->CurrentLine(), 2);  // the line shown is gone: the last there is
-        QCOMPARE(b->Layout().RowSize, 4);   // read from the first line, as at any opening
-        QCOMPARE(b->Pane().RowText(), QStringLiteral("0 3 1 2"));
+        QVERIFY(!w->ShowsChange());
+        QTRY_COMPARE(w->CurrentLine(), 2);  // the line shown is gone: the last there is
+        QCOMPARE(w->Layout().RowSize, 4);   // read from the first line, as at any opening
+        QCOMPARE(w->Pane().RowText(), QStringLiteral("0 3 1 2"));
     }
 
     // A line of megabytes (a binary file, or rows written with an odd separator) is shown cut,
@@ -315,8 +307,8 @@ private slots:
         QVERIFY(shown.endsWith(QChar(0x2026)));
         QCOMPARE(LineText(),
                  QStringLiteral("Line 1 does not read: the line is longer than 4096 characters"));
-        QVERIFY(b->GoToLine(2));
-        QCOMPARE(b->Pane().RowText(), QStringLiteral("0 2 1 3"));
+        QVERIFY(w->GoToLine(2));
+        QCOMPARE(w->Pane().RowText(), QStringLiteral("0 2 1 3"));
     }
 };
 

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "engine/ResultWriter.h"
 #include "engine/RowInput.h"
@@ -23,6 +25,21 @@ T* Child(QObject* window, const char* name) {
     if (!c) qFatal("no control %s", name);
     return c;
 }
+
+// What a window test holds: the window, made afresh by each test's init(), a folder for its
+// files, and its controls by name.
+template <class W>
+class WindowFixture {
+protected:
+    std::unique_ptr<W> w;
+    QTemporaryDir dir;
+
+    template <class T>
+    T* Get(const char* name) {
+        return Child<T>(w.get(), name);
+    }
+    QString File(const QString& name) const { return dir.filePath(name); }
+};
 
 // One edit that replaces the whole text of a field, as a paste over a selection does.
 inline void Paste(QLineEdit* field, const QString& text) {
