@@ -41,23 +41,6 @@ RowPane::RowPane(QWidget* parent) : QWidget(parent) {
     MatrixTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     MatrixTable->setShowGrid(false);
 
-    auto* buttons = new QHBoxLayout;
-    ButCopyRow = Named(new QPushButton(tr("Copy row"), this), "ButCopyRow", tr("Copy row"));
-    ButCopyMatrix =
-        Named(new QPushButton(tr("Copy matrix"), this), "ButCopyMatrix", tr("Copy matrix"));
-    ButSaveCircle =
-        Named(new QPushButton(tr("Save circle..."), this), "ButSaveCircle", tr("Save circle..."));
-    connect(ButCopyRow, &QPushButton::clicked, this,
-            [this] { QApplication::clipboard()->setText(RowText()); });
-    connect(ButCopyMatrix, &QPushButton::clicked, this,
-            [this] { QApplication::clipboard()->setText(MatrixText()); });
-    connect(ButSaveCircle, &QPushButton::clicked, this, &RowPane::SaveCircleClick);
-    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle}) {
-        b->setEnabled(false);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setChildrenCollapsible(false);
     auto* top = new QWidget(split);
@@ -74,8 +57,32 @@ RowPane::RowPane(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(LblLine);
     column->addWidget(split, 1);
-    column->addLayout(buttons);
+    column->addLayout(BuildCopyButtons());
 
+    BuildSaveDialog();
+}
+
+QLayout* RowPane::BuildCopyButtons() {
+    auto* buttons = new QHBoxLayout;
+    ButCopyRow = Named(new QPushButton(tr("Copy row"), this), "ButCopyRow", tr("Copy row"));
+    ButCopyMatrix =
+        Named(new QPushButton(tr("Copy matrix"), this), "ButCopyMatrix", tr("Copy matrix"));
+    ButSaveCircle =
+        Named(new QPushButton(tr("Save circle..."), this), "ButSaveCircle", tr("Save circle..."));
+    connect(ButCopyRow, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(RowText()); });
+    connect(ButCopyMatrix, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(MatrixText()); });
+    connect(ButSaveCircle, &QPushButton::clicked, this, &RowPane::SaveCircleClick);
+    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle}) {
+        b->setEnabled(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    return buttons;
+}
+
+void RowPane::BuildSaveDialog() {
     saveDialog_ = Named(new QFileDialog(this), "SaveCircleDialog", tr("Save circle as"));
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setNameFilters({tr("PNG image (*.png)"), tr("SVG image (*.svg)")});

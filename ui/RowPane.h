@@ -9,6 +9,7 @@
 
 class QFileDialog;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTableWidget;
 
@@ -40,6 +41,8 @@ public:
     QFileDialog* SaveDialog() const { return saveDialog_; }
 
 private:
+    QLayout* BuildCopyButtons();
+    void BuildSaveDialog();
     void ShowIntervals(const ReadRow& row);
     void ShowMatrix(const RowState& row);
     void SaveCircleClick();
