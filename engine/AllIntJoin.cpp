@@ -1,0 +1,314 @@
+#include "engine/AllIntJoin.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <climits>
+#include <memory>
+#include <numeric>
+
+#include "engine/RunContext.h"
+#include "engine/Workers.h"
+
+namespace dodeko {
+namespace {
+
+using Mask = std::uint32_t;
+
+// Binomials C(m, k) for the ranks of interval sets: m < 32, k <= 16.
+struct Binomials {
+    std::uint64_t Of[33][33] = {};
+    Binomials() {
+        for (int m = 0; m < 33; ++m) {
+            Of[m][0] = 1;
+            for (int k = 1; k <= m; ++k) Of[m][k] = Of[m - 1][k - 1] + (k < m ? Of[m - 1][k] : 0);
+        }
+    }
+};
+const Binomials kBinomials;
+
+// The tallies of one size, kept by one worker: the half-paths of a set counted by their
+// interval sets, in two tables indexed by the colex rank of the set (an h-subset of 1..n-1).
+class HalfJoin {
+public:
+    explicit HalfJoin(std::int32_t n)
+        : n_(n),
+          h_(n / 2 - 1),
+          full_(static_cast<Mask>((std::uint64_t{1} << n) - 1)),
+          intervals_(full_ & ~Mask{1}),
+          left_(kBinomials.Of[n - 1][h_], 0),
+          right_(kBinomials.Of[n - 1][h_], 0) {
+        BuildRankTable();
+    }
+
+    // F(A): the rows whose first half is `set`; false when the run asked to stop meanwhile.
+    bool Count(Mask set, const RunContext& run, JoinCount& rows) {
+        const std::int32_t half = n_ / 2;
+        Mask second = 0;  // n/2 - (Z_n \ A): the second half turned back, inverted, from 0
+        for (std::int32_t note = 0; note < n_; ++note)
+            if (!(set >> note & 1)) second |= Mask{1} << ((half - note + n_) % n_);
+        const bool done =
+            Tally(set, left_, leftKept_, run) && Tally(second, right_, rightKept_, run);
+        rows = done ? Join() : 0;
+        Clear(left_, leftKept_);
+        Clear(right_, rightKept_);
+        return done;
+    }
+
+private:
+    // 1. Every path from 0 through the notes of `set`, with different intervals, counted by the
+    //    set of its intervals; the first time a set is met it is kept, so that only the counts
+    //    met are read and cleared.
+    bool Tally(Mask set, std::vector<std::uint32_t>& table, std::vector<Mask>& kept,
+               const RunContext& run) {
+        auto leaf = [&](Mask used) {
+            if (table[Rank(used)]++ == 0) kept.push_back(used);
+        };
+        // The stop request is looked at before each branch from the first note: a branch is
+        // at most a few million steps.
+        Mask first = set & intervals_ & ~Mask{1};
+        while (first) {
+            const int next = std::countr_zero(first);
+            first &= first - 1;
+            if (run.StopRequested()) return false;
+            Walk(set & ~Mask{1} & ~(Mask{1} << next), next, intervals_ & ~(Mask{1} << next), h_ - 1,
+                 leaf);
+        }
+        return true;
+    }
+
+    // The notes left to visit, the note reached, the intervals still free, the steps left.
+    template <class Leaf>
+    void Walk(Mask left, std::int32_t note, Mask free, std::int32_t steps, Leaf& leaf) const {
+        if (steps == 0) {
+            leaf(intervals_ & ~free);
+            return;
+        }
+        // The notes a free interval reaches from here: the free intervals turned by the note.
+        Mask reach = left & Turn(free, note);
+        while (reach) {
+            const std::int32_t next = std::countr_zero(reach);
+            reach &= reach - 1;
+            const std::int32_t step = next >= note ? next - note : next - note + n_;
+            Walk(left & ~(Mask{1} << next), next, free & ~(Mask{1} << step), steps - 1, leaf);
+        }
+    }
+
+    Mask Turn(Mask m, std::int32_t by) const {
+        return by == 0 ? m : ((m << by) | (m >> (n_ - by))) & full_;
+    }
+
+    // 2. F(A) = sum over the first halves' interval sets L of left[L] times the second halves
+    //    whose set lies in the n/2 intervals L leaves: each leaves one interval, the junction.
+    JoinCount Join() const {
+        JoinCount rows = 0;
+        for (const Mask used : leftKept_) {
+            const std::uint64_t paths = left_[Rank(used)];
+            rows += static_cast<JoinCount>(paths) * RightWithin(intervals_ & ~used);
+        }
+        return rows;
+    }
+
+    // The second halves whose interval set is `rest` less one of its intervals. The colex rank
+    // of rest \ {c_j} takes binomial(c_i, i + 1) for the i before j and binomial(c_i, i) for
+    // those after it.
+    std::uint64_t RightWithin(Mask rest) const {
+        std::int32_t place[32];
+        std::int32_t count = 0;
+        for (Mask r = rest; r; r &= r - 1) place[count++] = std::countr_zero(r) - 1;
+        std::uint64_t after = 0;
+        for (std::int32_t i = 1; i < count; ++i) after += kBinomials.Of[place[i]][i];
+        std::uint64_t before = 0, sum = 0;
+        for (std::int32_t j = 0; j < count; ++j) {
+            sum += right_[before + after];
+            before += kBinomials.Of[place[j]][j + 1];
+            if (j + 1 < count) after -= kBinomials.Of[place[j + 1]][j + 1];
+        }
+        return sum;
+    }
+
+    // Colex rank of an h-subset of 1..n-1, a byte of it at a time: rankTable_[b][byte][k] is
+    // what the byte's members add when k members lie below the byte.
+    void BuildRankTable() {
+        for (int b = 0; b < 4; ++b)
+            for (int byte = 0; byte < 256; ++byte)
+                for (int k = 0; k <= 16; ++k) {
+                    std::uint64_t sum = 0;
+                    int index = k;
+                    for (int bit = 0; bit < 8; ++bit) {
+                        if (!(byte >> bit & 1)) continue;
+                        const int place = 8 * b + bit;
+                        if (place < 32 && index < 32) sum += kBinomials.Of[place][index + 1];
+                        ++index;
+                    }
+                    rankTable_[b][byte][k] = static_cast<std::uint32_t>(sum);
+                }
+    }
+    std::uint32_t Rank(Mask used) const {
+        const Mask places = used >> 1;
+        std::uint32_t rank = 0;
+        int below = 0;
+        for (int b = 0; b < 4; ++b) {
+            const Mask byte = places >> (8 * b) & 0xFF;
+            rank += rankTable_[b][byte][below];
+            below += std::popcount(byte);
+            if (below > 16) break;
+        }
+        return rank;
+    }
+
+    void Clear(std::vector<std::uint32_t>& table, std::vector<Mask>& kept) const {
+        for (const Mask used : kept) table[Rank(used)] = 0;
+        kept.clear();
+    }
+
+    std::int32_t n_, h_;
+    Mask full_, intervals_;
+    std::vector<std::uint32_t> left_, right_;
+    std::vector<Mask> leftKept_, rightKept_;
+    std::uint32_t rankTable_[4][256][17] = {};
+};
+
+// The images of a set under the units and the retrograde, a byte of the set at a time.
+class SetImages {
+public:
+    SetImages(std::int32_t n, bool retrograde) : n_(n), retrograde_(retrograde) {
+        full_ = static_cast<Mask>((std::uint64_t{1} << n) - 1);
+        for (std::int32_t k = 1; k < n; ++k)
+            if (std::gcd(k, n) == 1) units_.push_back(k);
+        times_.resize(units_.size());
+        for (std::size_t u = 0; u < units_.size(); ++u)
+            for (int b = 0; b < 4; ++b)
+                for (int byte = 0; byte < 256; ++byte) {
+                    Mask image = 0;
+                    for (int bit = 0; bit < 8; ++bit) {
+                        const int note = 8 * b + bit;
+                        if (byte >> bit & 1 && note < n)
+                            image |= Mask{1} << (static_cast<std::int64_t>(note) * units_[u] % n);
+                    }
+                    times_[u][b][byte] = image;
+                }
+    }
+    std::uint32_t GroupSize() const {
+        return static_cast<std::uint32_t>(units_.size() * (retrograde_ ? 2 : 1));
+    }
+    // Calls see(image) for each element of the group, the identity among them.
+    template <class See>
+    void ForEach(Mask set, See&& see) const {
+        for (const auto& table : times_) {
+            const Mask image = table[0][set & 0xFF] | table[1][set >> 8 & 0xFF] |
+                               table[2][set >> 16 & 0xFF] | table[3][set >> 24 & 0xFF];
+            see(image);
+            if (retrograde_) see(Retrograde(image));
+        }
+    }
+
+private:
+    // The row read backwards, turned to start on 0: its first half is the old second half,
+    // moved by n/2.
+    Mask Retrograde(Mask set) const {
+        const Mask rest = full_ & ~set;
+        const std::int32_t half = n_ / 2;
+        return ((rest << half) | (rest >> (n_ - half))) & full_;
+    }
+
+    std::int32_t n_;
+    bool retrograde_;
+    Mask full_ = 0;
+    std::vector<std::int32_t> units_;
+    std::vector<std::array<std::array<Mask, 256>, 4>> times_;
+};
+
+bool JoinSize(std::int32_t n) {
+    return n % 2 == 0 && n >= kJoinMinSize && n <= kJoinMaxSize;
+}
+
+}  // namespace
+
+std::vector<HalfSetOrbit> HalfSetOrbits(std::int32_t n, bool retrograde) {
+    std::vector<HalfSetOrbit> orbits;
+    if (!JoinSize(n)) return orbits;
+    const SetImages images(n, retrograde);
+    const std::int32_t half = n / 2;
+    const std::int32_t others = n - 2;  // the notes but 0 and n/2
+    const Mask low = (Mask{1} << (half - 1)) - 1;
+    // Every choice of n/2 - 1 of the other notes, in the order of their masks (Gosper's hack).
+    const std::uint64_t end = std::uint64_t{1} << others;
+    for (std::uint64_t c = (std::uint64_t{1} << (half - 1)) - 1; c < end;) {
+        const Mask pick = static_cast<Mask>(c);
+        const Mask set = 1 | (pick & low) << 1 | (pick >> (half - 1)) << (half + 1);
+        bool least = true;
+        std::uint32_t same = 0;
+        images.ForEach(set, [&](Mask image) {
+            if (image < set) least = false;
+            if (image == set) ++same;
+        });
+        if (least) orbits.push_back({set, images.GroupSize() / same});
+        const std::uint64_t lowest = c & (~c + 1), ripple = c + lowest;
+        c = (((ripple ^ c) >> 2) / lowest) | ripple;
+    }
+    return orbits;
+}
+
+JoinCount RowsWithFirstHalf(std::int32_t n, std::uint32_t set) {
+    if (!JoinSize(n) || !(set & 1) || set >> (n / 2) & 1 || std::popcount(set) != n / 2 ||
+        set >> n != 0)
+        return 0;
+    HalfJoin join(n);
+    RunContext run;
+    JoinCount rows = 0;
+    join.Count(set, run, rows);
+    return rows;
+}
+
+JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& run) {
+    JoinCountOutcome outcome;
+    const std::int32_t n = request.RowSize;
+    if (!JoinSize(n)) return outcome;
+    // 1. The units of work: the orbits of this part.
+    const std::vector<HalfSetOrbit> all = HalfSetOrbits(n, request.Retrograde);
+    const int parts = std::max(request.Parts, 1);
+    std::vector<HalfSetOrbit> mine;
+    for (std::size_t i = static_cast<std::size_t>(request.Part); i < all.size();
+         i += static_cast<std::size_t>(parts))
+        mine.push_back(all[i]);
+    outcome.Orbits = static_cast<std::int64_t>(mine.size());
+    // 2. Each worker with tables of its own, taking the next orbit; nothing is shared but the
+    //    sums, one per worker, added at the end.
+    const int threads = std::max(request.Threads, 1);
+    std::vector<std::unique_ptr<HalfJoin>> joins;
+    for (int t = 0; t < threads; ++t) joins.push_back(std::make_unique<HalfJoin>(n));
+    std::vector<JoinCount> sums(static_cast<std::size_t>(threads), 0);
+    std::atomic<RowCounter> total{0};
+    const bool stopped = RunOnWorkers(
+        mine.size(), threads, run, total,
+        [&](std::size_t i, WorkerRun& context) {
+            JoinCount rows = 0;
+            if (!joins[static_cast<std::size_t>(context.Index())]->Count(mine[i].Set, context,
+                                                                         rows))
+                return true;
+            rows *= mine[i].Size;
+            sums[static_cast<std::size_t>(context.Index())] += rows;
+            context.Begin();
+            context.Add(static_cast<RowCounter>(
+                std::min<JoinCount>(rows, static_cast<JoinCount>(INT64_MAX / 4))));
+            return false;
+        },
+        [&] { return total.load(std::memory_order_relaxed); });
+    outcome.Result = stopped ? SearchResult::Stopped : SearchResult::Finished;
+    for (const JoinCount sum : sums) outcome.Count += sum;
+    return outcome;
+}
+
+std::string DecimalText(JoinCount value) {
+    std::string text;
+    do {
+        text.push_back(static_cast<char>('0' + static_cast<int>(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    std::reverse(text.begin(), text.end());
+    return text;
+}
+
+}  // namespace dodeko

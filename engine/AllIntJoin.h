@@ -1,0 +1,54 @@
+#pragma once
+// "All Int" rows of an even size counted by joining half-rows instead of walking whole rows.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/RowModel.h"
+
+namespace dodeko {
+
+class RunContext;
+
+// Exact counts far past 64 bits: 28 notes already have about 10^19 rows.
+using JoinCount = unsigned __int128;
+std::string DecimalText(JoinCount value);
+
+// Every row from note 0 ends on n/2, and its first n/2 notes are a set A that holds 0 and not
+// n/2. A first half is a path from 0 through A with n/2 - 1 different intervals; the second
+// half, turned back and inverted, is such a path through n/2 - (Z_n \ A). A row is a pair of
+// halves whose interval sets are disjoint: the one interval left over joins them.
+constexpr std::int32_t kJoinMinSize = 4;
+constexpr std::int32_t kJoinMaxSize = 28;
+
+// The sets of first halves, one of each orbit under the units (A -> kA) and, with `retrograde`,
+// the retrograde (A -> (Z_n \ A) + n/2), which keep the count; least of its orbit first.
+struct HalfSetOrbit {
+    std::uint32_t Set = 0;   // bit k: note k
+    std::uint32_t Size = 0;  // the sets of its orbit
+};
+std::vector<HalfSetOrbit> HalfSetOrbits(std::int32_t rowSize, bool retrograde);
+
+// The rows from note 0 whose first n/2 notes are `set`.
+JoinCount RowsWithFirstHalf(std::int32_t rowSize, std::uint32_t set);
+
+struct JoinCountRequest {
+    std::int32_t RowSize = 12;
+    int Threads = 1;
+    int Part = 0;  // only the orbits whose index is Part modulo Parts
+    int Parts = 1;
+    bool Retrograde = true;
+};
+
+struct JoinCountOutcome {
+    SearchResult Result = SearchResult::Finished;
+    JoinCount Count = 0;  // the rows from note 0, of the orbits counted
+    std::int64_t Orbits = 0;
+};
+
+// Counts the rows from note 0 of an even size on the request's threads, each orbit a unit of
+// work taken in turn. The run's stop request and its progress work as for CountRows.
+JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& run);
+
+}  // namespace dodeko
