@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/AllIntJoin.h"
 #include "engine/ParallelRun.h"
 #include "engine/RowCount.h"
 #include "engine/RowFile.h"
@@ -36,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 // into a file, a count on threads by the symmetries of the rows, or the result file of the
 // search read back as the rows browser reads it: the time to its first rows, to its whole
 // line index, and to a find over it, each from a cold cache.
-enum class How { Search, ParallelFile, Count, FirstRows, WholeIndex, Find };
+enum class How { Search, ParallelFile, Count, Join, FirstRows, WholeIndex, Find };
 
 struct Case {
     const char* Name;
@@ -61,6 +62,9 @@ const Case kCases[] = {
     {"allint1-15-count-2t", RowType::AllInt1, 15, false, How::Count, 2},
     {"allint1-16-count-2t", RowType::AllInt1, 16, false, How::Count, 2},
     {"allint-20-count-2t", RowType::AllInt, 20, false, How::Count, 2, true},
+    {"allint-18-count-split", RowType::AllInt, 18, false, How::Join, 2},
+    {"allint-20-count-split", RowType::AllInt, 20, false, How::Join, 2},
+    {"allint-22-count-split", RowType::AllInt, 22, false, How::Join, 2, true},
     {"all-12-first-rows", RowType::All, 12, false, How::FirstRows},
     {"all-12-index", RowType::All, 12, false, How::WholeIndex},
     {"all-12-find", RowType::All, 12, false, How::Find},
@@ -204,6 +208,11 @@ Measured RunCase(const Case& c, const std::string& path) {
         case How::Count:
             end = CountRows({c.Type, row, c.Threads, true}, run);
             break;
+        case How::Join: {
+            const JoinCountOutcome joined = CountAllIntByJoin({c.RowSize, c.Threads}, run);
+            end = {joined.Result, static_cast<RowCounter>(joined.Count)};
+            break;
+        }
         default:
             break;  // read back in ReadCase
     }

@@ -28,6 +28,16 @@ struct Binomials {
 };
 const Binomials kBinomials;
 
+// The members of each byte, without counting on an instruction for it.
+struct BitCounts {
+    std::uint8_t Of[256] = {};
+    BitCounts() {
+        for (int b = 1; b < 256; ++b) Of[b] = static_cast<std::uint8_t>(Of[b / 2] + (b & 1));
+    }
+};
+const BitCounts kBitCountsTable;
+const std::uint8_t (&kBitsIn)[256] = kBitCountsTable.Of;
+
 // The tallies of one size, kept by one worker: the half-paths of a set counted by their
 // interval sets, in two tables indexed by the colex rank of the set (an h-subset of 1..n-1).
 class HalfJoin {
@@ -62,27 +72,38 @@ private:
     //    met are read and cleared.
     bool Tally(Mask set, std::vector<std::uint32_t>& table, std::vector<Mask>& kept,
                const RunContext& run) {
-        auto leaf = [&](Mask used) {
-            if (table[Rank(used)]++ == 0) kept.push_back(used);
+        BuildTails(set);
+        auto leaf = [&](Mask used, std::uint32_t paths) {
+            std::uint32_t& count = table[Rank(used)];
+            if (count == 0) kept.push_back(used);
+            count += paths;
         };
         // The stop request is looked at before each branch from the first note: a branch is
         // at most a few million steps.
-        Mask first = set & intervals_ & ~Mask{1};
+        Mask first = set & intervals_;
         while (first) {
-            const int next = std::countr_zero(first);
+            const std::int32_t next = std::countr_zero(first);
             first &= first - 1;
             if (run.StopRequested()) return false;
-            Walk(set & ~Mask{1} & ~(Mask{1} << next), next, intervals_ & ~(Mask{1} << next), h_ - 1,
-                 leaf);
+            const Mask left = set & ~Mask{1} & ~(Mask{1} << next);
+            Walk(left, Compact(left), next, intervals_ & ~(Mask{1} << next), h_ - 1, leaf);
         }
         return true;
     }
 
-    // The notes left to visit, the note reached, the intervals still free, the steps left.
+    // The notes left to visit (as notes, and as indexes among the set's notes), the note
+    // reached, the intervals still free, the steps left.
     template <class Leaf>
-    void Walk(Mask left, std::int32_t note, Mask free, std::int32_t steps, Leaf& leaf) const {
-        if (steps == 0) {
-            leaf(intervals_ & ~free);
+    void Walk(Mask left, Mask leftIndexes, std::int32_t note, Mask free, std::int32_t steps,
+              Leaf& leaf) const {
+        // The last steps from the table of the set's tails: those whose intervals are free.
+        if (steps == tail_) {
+            const std::size_t at =
+                (static_cast<std::size_t>(index_[note]) << others_) | leftIndexes;
+            const Mask used = intervals_ & ~free;
+            for (std::uint32_t k = tailStart_[at]; k < tailStart_[at + 1]; ++k)
+                if (!(tails_[k].Intervals & ~free))
+                    leaf(used | tails_[k].Intervals, tails_[k].Paths);
             return;
         }
         // The notes a free interval reaches from here: the free intervals turned by the note.
@@ -91,8 +112,63 @@ private:
             const std::int32_t next = std::countr_zero(reach);
             reach &= reach - 1;
             const std::int32_t step = next >= note ? next - note : next - note + n_;
-            Walk(left & ~(Mask{1} << next), next, free & ~(Mask{1} << step), steps - 1, leaf);
+            Walk(left & ~(Mask{1} << next), leftIndexes & ~(Mask{1} << index_[next]), next,
+                 free & ~(Mask{1} << step), steps - 1, leaf);
         }
+    }
+
+    // The last steps of a walk through `set`: for each note reached and each choice of the
+    // notes left, the interval sets of their orders with different intervals, each with the
+    // number of orders that have it. Built for each set, it spares the walk its deepest and
+    // widest levels.
+    void BuildTails(Mask set) {
+        others_ = 0;
+        for (Mask rest = set & ~Mask{1}; rest; rest &= rest - 1) {
+            const std::int32_t note = std::countr_zero(rest);
+            index_[note] = others_;
+            notes_[others_++] = note;
+        }
+        tail_ = std::min<std::int32_t>(kTailSteps, h_ - 1);
+        const std::size_t choices = std::size_t{1} << others_;
+        tailStart_.assign(static_cast<std::size_t>(others_) * choices + 1, 0);
+        tails_.clear();
+        std::vector<Tail> found;
+        auto extend = [&](auto& self, std::int32_t from, Mask rest, Mask used) -> void {
+            if (!rest) {
+                found.push_back({used, 1});
+                return;
+            }
+            for (Mask r = rest; r; r &= r - 1) {
+                const std::int32_t i = std::countr_zero(r);
+                const std::int32_t step = (notes_[i] - from + n_) % n_;
+                if (!(used >> step & 1))
+                    self(self, notes_[i], rest & ~(Mask{1} << i), used | Mask{1} << step);
+            }
+        };
+        for (std::int32_t c = 0; c < others_; ++c)
+            for (std::size_t rest = 0; rest < choices; ++rest) {
+                tailStart_[static_cast<std::size_t>(c) * choices + rest] =
+                    static_cast<std::uint32_t>(tails_.size());
+                if (std::popcount(rest) != tail_ || rest >> c & 1) continue;
+                found.clear();
+                extend(extend, notes_[c], static_cast<Mask>(rest), 0);
+                std::sort(found.begin(), found.end(),
+                          [](const Tail& a, const Tail& b) { return a.Intervals < b.Intervals; });
+                for (const Tail& t : found) {
+                    if (tails_.size() > tailStart_[static_cast<std::size_t>(c) * choices + rest] &&
+                        tails_.back().Intervals == t.Intervals)
+                        ++tails_.back().Paths;
+                    else
+                        tails_.push_back(t);
+                }
+            }
+        tailStart_.back() = static_cast<std::uint32_t>(tails_.size());
+    }
+
+    Mask Compact(Mask notes) const {
+        Mask indexes = 0;
+        for (; notes; notes &= notes - 1) indexes |= Mask{1} << index_[std::countr_zero(notes)];
+        return indexes;
     }
 
     Mask Turn(Mask m, std::int32_t by) const {
@@ -152,7 +228,7 @@ private:
         for (int b = 0; b < 4; ++b) {
             const Mask byte = places >> (8 * b) & 0xFF;
             rank += rankTable_[b][byte][below];
-            below += std::popcount(byte);
+            below += kBitsIn[byte];
             if (below > 16) break;
         }
         return rank;
@@ -163,8 +239,20 @@ private:
         kept.clear();
     }
 
+    struct Tail {
+        Mask Intervals;
+        std::uint32_t Paths;
+    };
+    // How many last steps come from the table: more spares the walk more, but the table of
+    // each set grows as the orders of that many notes.
+    static constexpr std::int32_t kTailSteps = 3;
+
     std::int32_t n_, h_;
     Mask full_, intervals_;
+    std::int32_t others_ = 0, tail_ = 0;
+    std::int32_t index_[32] = {}, notes_[32] = {};
+    std::vector<std::uint32_t> tailStart_;
+    std::vector<Tail> tails_;
     std::vector<std::uint32_t> left_, right_;
     std::vector<Mask> leftKept_, rightKept_;
     std::uint32_t rankTable_[4][256][17] = {};
