@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/AllIntJoin.h"
 #include "engine/ParallelRun.h"
 #include "engine/RowCount.h"
 #include "engine/RowInput.h"
@@ -132,6 +133,7 @@ struct Arguments {
     int Prefixes = 0;  // --prefixes D: list the split, run nothing
     int Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool NoSymmetry = false;
+    std::string Part;  // --part K/N
 };
 
 // A checked run: its fixed beginning, the layout of its lines and where they go.
@@ -145,6 +147,7 @@ struct Request {
     int Prefixes = 0;
     int Threads = 1;
     bool Symmetry = true;
+    int Part = 0, Parts = 0;  // Parts > 0: only part Part of a count by joining
 };
 
 // Parses the command line; an exit code when the program ends here (help, version, a fault).
@@ -191,6 +194,10 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     app.add_flag("--no-symmetry", a.NoSymmetry,
                  "count by visiting every row, not by the symmetries of the rows (nor, for All, "
                  "by the formula)");
+    app.add_option("--part", a.Part,
+                   "K/N: count only the units of work K, K + N, K + 2N... (0 <= K < N) of a "
+                   "count of All Int rows by joining half-rows; the parts of 0..N-1 add up to "
+                   "the count");
     app.add_flag("--progress,!--no-progress", a.Progress, "a live progress line on standard error");
     outputOpt->excludes(countOpt);
     app.footer(
@@ -209,6 +216,26 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     }
     a.HasIntervals = intervalsOpt->count() > 0;
     return std::nullopt;
+}
+
+// --part K/N, for a count that joins half-rows only: a part of any other count would not add up.
+bool ReadPart(const std::string& text, Request& r, std::string& refusal) {
+    int part = -1, parts = 0;
+    char slash = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d %c %d %c", &part, &slash, &parts, &extra) != 3 ||
+        slash != '/' || parts < 1 || part < 0 || part >= parts) {
+        refusal = "--part takes K/N with 0 <= K < N, not " + text;
+        return false;
+    }
+    if (!r.CountOnly || !r.Symmetry || !CountsByJoin(r.Type, r.Row)) {
+        refusal = "--part splits only a count (--count) of All Int rows of an even size from " +
+                  std::to_string(kJoinFromSize) + " to " + std::to_string(kJoinMaxSize) +
+                  " notes, with at most one fixed note";
+        return false;
+    }
+    r.Part = part;
+    r.Parts = parts;
+    return true;
 }
 
 // Checks everything before any file is touched: the request, or why it is refused.
@@ -264,6 +291,7 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) 
     r.Prefixes = a.Prefixes;
     r.Threads = a.Threads;
     r.Symmetry = !a.NoSymmetry;
+    if (!a.Part.empty() && !ReadPart(a.Part, r, refusal)) return std::nullopt;
     return r;
 }
 
@@ -289,8 +317,34 @@ void StopOnInterrupt(CliRun& run) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-// A count: "All" by its formula, the others on the threads, by symmetry where it is exact.
+// All Int rows of an even size by joining half-rows, all of them or one part.
+int CountByJoin(const Request& request) {
+    CliRun run;
+    StopOnInterrupt(run);
+    JoinCountOutcome end;
+    {
+        std::optional<ProgressLine> line;
+        if (request.Progress) line.emplace(run);
+        end = CountAllIntByJoin(
+            {request.Row.RowSize, request.Threads, request.Part, std::max(request.Parts, 1)}, run);
+    }
+    g_activeRun.store(nullptr);
+    // No note fixed: each first note has the rows of note 0, moved.
+    if (request.Row.NoteCount == 0) end.Count *= static_cast<JoinCount>(request.Row.RowSize);
+    std::string status = FinalStatusText(end.Result, DecimalText(end.Count));
+    if (request.Parts > 0) {
+        status.pop_back();  // the full stop
+        status += " in part " + std::to_string(request.Part) + "/" + std::to_string(request.Parts) +
+                  " (" + std::to_string(end.Orbits) + " units of work).";
+    }
+    std::fprintf(stderr, "%s\n", status.c_str());
+    return end.Result == SearchResult::Stopped ? StoppedExitCode() : 0;
+}
+
+// A count: "All" by its formula, "All Int" of an even size by joining half-rows, the others on
+// the threads, by symmetry where it is exact.
 int Count(const Request& request) {
+    if (request.Symmetry && CountsByJoin(request.Type, request.Row)) return CountByJoin(request);
     if (request.Type == RowType::All && request.Symmetry) {
         std::fprintf(stderr, "%s\n",
                      FinalStatusText(SearchResult::Finished, AllRowCount(request.Row)).c_str());

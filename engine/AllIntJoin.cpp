@@ -7,6 +7,7 @@
 #include <climits>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 #include "engine/RunContext.h"
 #include "engine/Workers.h"
@@ -42,18 +43,20 @@ const std::uint8_t (&kBitsIn)[256] = kBitCountsTable.Of;
 // interval sets, in two tables indexed by the colex rank of the set (an h-subset of 1..n-1).
 class HalfJoin {
 public:
-    explicit HalfJoin(std::int32_t n)
-        : n_(n),
-          h_(n / 2 - 1),
-          full_(static_cast<Mask>((std::uint64_t{1} << n) - 1)),
-          intervals_(full_ & ~Mask{1}),
-          left_(kBinomials.Of[n - 1][h_], 0),
-          right_(kBinomials.Of[n - 1][h_], 0) {
+    virtual ~HalfJoin() = default;
+    // F(A): the rows whose first half is `set`; false when the run asked to stop meanwhile.
+    virtual bool Count(Mask set, const RunContext& run, JoinCount& rows) = 0;
+};
+
+// The size is a constant of the code: the walk's turns and steps take no variable shifts.
+template <std::int32_t N>
+class HalfJoinOf final : public HalfJoin {
+public:
+    HalfJoinOf() : left_(kBinomials.Of[N - 1][h_], 0), right_(kBinomials.Of[N - 1][h_], 0) {
         BuildRankTable();
     }
 
-    // F(A): the rows whose first half is `set`; false when the run asked to stop meanwhile.
-    bool Count(Mask set, const RunContext& run, JoinCount& rows) {
+    bool Count(Mask set, const RunContext& run, JoinCount& rows) override {
         const std::int32_t half = n_ / 2;
         Mask second = 0;  // n/2 - (Z_n \ A): the second half turned back, inverted, from 0
         for (std::int32_t note = 0; note < n_; ++note)
@@ -171,7 +174,7 @@ private:
         return indexes;
     }
 
-    Mask Turn(Mask m, std::int32_t by) const {
+    static Mask Turn(Mask m, std::int32_t by) {
         return by == 0 ? m : ((m << by) | (m >> (n_ - by))) & full_;
     }
 
@@ -247,8 +250,9 @@ private:
     // each set grows as the orders of that many notes.
     static constexpr std::int32_t kTailSteps = 3;
 
-    std::int32_t n_, h_;
-    Mask full_, intervals_;
+    static constexpr std::int32_t n_ = N, h_ = N / 2 - 1;
+    static constexpr Mask full_ = static_cast<Mask>((std::uint64_t{1} << N) - 1);
+    static constexpr Mask intervals_ = full_ & ~Mask{1};
     std::int32_t others_ = 0, tail_ = 0;
     std::int32_t index_[32] = {}, notes_[32] = {};
     std::vector<std::uint32_t> tailStart_;
@@ -308,11 +312,33 @@ private:
     std::vector<std::array<std::array<Mask, 256>, 4>> times_;
 };
 
+template <std::int32_t... Steps>
+std::unique_ptr<HalfJoin> MakeHalfJoinOf(std::int32_t n,
+                                         std::integer_sequence<std::int32_t, Steps...>) {
+    std::unique_ptr<HalfJoin> join;
+    ((n == kJoinMinSize + 2 * Steps
+          ? (join = std::make_unique<HalfJoinOf<kJoinMinSize + 2 * Steps>>(), 0)
+          : 0),
+     ...);
+    return join;
+}
+
+// Every even size from kJoinMinSize to kJoinMaxSize.
+std::unique_ptr<HalfJoin> MakeHalfJoin(std::int32_t n) {
+    return MakeHalfJoinOf(
+        n, std::make_integer_sequence<std::int32_t, (kJoinMaxSize - kJoinMinSize) / 2 + 1>());
+}
+
 bool JoinSize(std::int32_t n) {
     return n % 2 == 0 && n >= kJoinMinSize && n <= kJoinMaxSize;
 }
 
 }  // namespace
+
+bool CountsByJoin(RowType type, const RowState& row) {
+    return type == RowType::AllInt && row.NoteCount <= 1 && JoinSize(row.RowSize) &&
+           row.RowSize >= kJoinFromSize;
+}
 
 std::vector<HalfSetOrbit> HalfSetOrbits(std::int32_t n, bool retrograde) {
     std::vector<HalfSetOrbit> orbits;
@@ -343,10 +369,10 @@ JoinCount RowsWithFirstHalf(std::int32_t n, std::uint32_t set) {
     if (!JoinSize(n) || !(set & 1) || set >> (n / 2) & 1 || std::popcount(set) != n / 2 ||
         set >> n != 0)
         return 0;
-    HalfJoin join(n);
+    const std::unique_ptr<HalfJoin> join = MakeHalfJoin(n);
     RunContext run;
     JoinCount rows = 0;
-    join.Count(set, run, rows);
+    join->Count(set, run, rows);
     return rows;
 }
 
@@ -366,7 +392,7 @@ JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& 
     //    sums, one per worker, added at the end.
     const int threads = std::max(request.Threads, 1);
     std::vector<std::unique_ptr<HalfJoin>> joins;
-    for (int t = 0; t < threads; ++t) joins.push_back(std::make_unique<HalfJoin>(n));
+    for (int t = 0; t < threads; ++t) joins.push_back(MakeHalfJoin(n));
     std::vector<JoinCount> sums(static_cast<std::size_t>(threads), 0);
     std::atomic<RowCounter> total{0};
     const bool stopped = RunOnWorkers(

@@ -22,6 +22,11 @@ std::string DecimalText(JoinCount value);
 constexpr std::int32_t kJoinMinSize = 4;
 constexpr std::int32_t kJoinMaxSize = 28;
 
+// Whether a count of the run is made by joining: "All Int" of an even size, from at most one
+// fixed note (every first note has the rows of note 0, moved), where the walk is slower.
+constexpr std::int32_t kJoinFromSize = 14;
+bool CountsByJoin(RowType type, const RowState& row);
+
 // The sets of first halves, one of each orbit under the units (A -> kA) and, with `retrograde`,
 // the retrograde (A -> (Z_n \ A) + n/2), which keep the count; least of its orbit first.
 struct HalfSetOrbit {
