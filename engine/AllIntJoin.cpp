@@ -7,6 +7,7 @@
 #include <climits>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <utility>
 
 #include "engine/RunContext.h"
@@ -29,6 +30,12 @@ struct Binomials {
 };
 const Binomials kBinomials;
 
+constexpr std::size_t kBinomialsOf(std::int32_t m, std::int32_t k) {
+    std::size_t c = 1;
+    for (std::int32_t i = 1; i <= k; ++i) c = c * static_cast<std::size_t>(m - k + i) / i;
+    return c;
+}
+
 // The members of each byte, without counting on an instruction for it.
 struct BitCounts {
     std::uint8_t Of[256] = {};
@@ -38,6 +45,91 @@ struct BitCounts {
 };
 const BitCounts kBitCountsTable;
 const std::uint8_t (&kBitsIn)[256] = kBitCountsTable.Of;
+
+// The last steps of a half: from each note c through every set R of kSteps other notes (not 0,
+// which every half starts on), the interval sets of the orders with different intervals, each
+// with the number of orders that have it. Made once for a size and shared by the workers, it
+// spares the walk its deepest and widest levels.
+struct Tail {
+    Mask Intervals;
+    std::uint32_t Paths;
+};
+
+template <std::int32_t N>
+class Tails {
+public:
+    // Three, or fewer where a half has fewer steps after its first.
+    static constexpr std::int32_t kSteps = std::min<std::int32_t>(3, N / 2 - 2);
+
+    static const Tails& Get() {
+        static const Tails tails;
+        return tails;
+    }
+    std::span<const Tail> From(std::int32_t note, Mask rest) const {
+        const std::size_t at = static_cast<std::size_t>(note) * kSets + RankOf(rest);
+        return {tails_.data() + start_[at], tails_.data() + start_[at + 1]};
+    }
+
+private:
+    static constexpr std::size_t kSets = kBinomialsOf(N, kSteps);
+
+    Tails() : start_(N * kSets + 1, 0) {
+        std::vector<Tail> found;
+        auto extend = [&](auto& self, std::int32_t from, Mask rest, Mask used) -> void {
+            if (!rest) {
+                found.push_back({used, 1});
+                return;
+            }
+            for (Mask r = rest; r; r &= r - 1) {
+                const std::int32_t next = std::countr_zero(r);
+                const std::int32_t step = (next - from + N) % N;
+                if (!(used >> step & 1))
+                    self(self, next, rest & ~(Mask{1} << next), used | Mask{1} << step);
+            }
+        };
+        for (std::int32_t note = 0; note < N; ++note) {
+            for (std::size_t r = 0; r < kSets; ++r) {
+                start_[static_cast<std::size_t>(note) * kSets + r] =
+                    static_cast<std::uint32_t>(tails_.size());
+                const Mask rest = SetOfRank(r);
+                if (kSteps == 0 || rest & 1 || rest >> note & 1) continue;
+                found.clear();
+                extend(extend, note, rest, 0);
+                std::sort(found.begin(), found.end(),
+                          [](const Tail& a, const Tail& b) { return a.Intervals < b.Intervals; });
+                const std::size_t first = tails_.size();
+                for (const Tail& t : found) {
+                    if (tails_.size() > first && tails_.back().Intervals == t.Intervals)
+                        ++tails_.back().Paths;
+                    else
+                        tails_.push_back(t);
+                }
+            }
+        }
+        start_.back() = static_cast<std::uint32_t>(tails_.size());
+    }
+
+    // The colex rank of a set of kSteps notes, and back.
+    static std::size_t RankOf(Mask rest) {
+        std::size_t rank = 0;
+        for (std::int32_t k = 1; rest; rest &= rest - 1, ++k)
+            rank += kBinomials.Of[std::countr_zero(rest)][k];
+        return rank;
+    }
+    static Mask SetOfRank(std::size_t rank) {
+        Mask set = 0;
+        for (std::int32_t k = kSteps; k >= 1; --k) {
+            std::int32_t place = k - 1;
+            while (kBinomials.Of[place + 1][k] <= rank) ++place;
+            rank -= kBinomials.Of[place][k];
+            set |= Mask{1} << place;
+        }
+        return set;
+    }
+
+    std::vector<std::uint32_t> start_;
+    std::vector<Tail> tails_;
+};
 
 // The tallies of one size, kept by one worker: the half-paths of a set counted by their
 // interval sets, in two tables indexed by the colex rank of the set (an h-subset of 1..n-1).
@@ -75,7 +167,6 @@ private:
     //    met are read and cleared.
     bool Tally(Mask set, std::vector<std::uint32_t>& table, std::vector<Mask>& kept,
                const RunContext& run) {
-        BuildTails(set);
         auto leaf = [&](Mask used, std::uint32_t paths) {
             std::uint32_t& count = table[Rank(used)];
             if (count == 0) kept.push_back(used);
@@ -89,24 +180,23 @@ private:
             first &= first - 1;
             if (run.StopRequested()) return false;
             const Mask left = set & ~Mask{1} & ~(Mask{1} << next);
-            Walk(left, Compact(left), next, intervals_ & ~(Mask{1} << next), h_ - 1, leaf);
+            Walk(left, next, intervals_ & ~(Mask{1} << next), h_ - 1, leaf);
         }
         return true;
     }
 
-    // The notes left to visit (as notes, and as indexes among the set's notes), the note
-    // reached, the intervals still free, the steps left.
+    // The notes left to visit, the note reached, the intervals still free, the steps left.
     template <class Leaf>
-    void Walk(Mask left, Mask leftIndexes, std::int32_t note, Mask free, std::int32_t steps,
-              Leaf& leaf) const {
-        // The last steps from the table of the set's tails: those whose intervals are free.
-        if (steps == tail_) {
-            const std::size_t at =
-                (static_cast<std::size_t>(index_[note]) << others_) | leftIndexes;
+    void Walk(Mask left, std::int32_t note, Mask free, std::int32_t steps, Leaf& leaf) const {
+        if (steps == 0) {
+            leaf(intervals_ & ~free, 1);
+            return;
+        }
+        // The last steps from the table of tails: those whose intervals are all free.
+        if (steps == Tails<N>::kSteps) {
             const Mask used = intervals_ & ~free;
-            for (std::uint32_t k = tailStart_[at]; k < tailStart_[at + 1]; ++k)
-                if (!(tails_[k].Intervals & ~free))
-                    leaf(used | tails_[k].Intervals, tails_[k].Paths);
+            for (const Tail& tail : tails_.From(note, left))
+                if (!(tail.Intervals & ~free)) leaf(used | tail.Intervals, tail.Paths);
             return;
         }
         // The notes a free interval reaches from here: the free intervals turned by the note.
@@ -115,84 +205,33 @@ private:
             const std::int32_t next = std::countr_zero(reach);
             reach &= reach - 1;
             const std::int32_t step = next >= note ? next - note : next - note + n_;
-            Walk(left & ~(Mask{1} << next), leftIndexes & ~(Mask{1} << index_[next]), next,
-                 free & ~(Mask{1} << step), steps - 1, leaf);
+            Walk(left & ~(Mask{1} << next), next, free & ~(Mask{1} << step), steps - 1, leaf);
         }
-    }
-
-    // The last steps of a walk through `set`: for each note reached and each choice of the
-    // notes left, the interval sets of their orders with different intervals, each with the
-    // number of orders that have it. Built for each set, it spares the walk its deepest and
-    // widest levels.
-    void BuildTails(Mask set) {
-        others_ = 0;
-        for (Mask rest = set & ~Mask{1}; rest; rest &= rest - 1) {
-            const std::int32_t note = std::countr_zero(rest);
-            index_[note] = others_;
-            notes_[others_++] = note;
-        }
-        tail_ = std::min<std::int32_t>(kTailSteps, h_ - 1);
-        const std::size_t choices = std::size_t{1} << others_;
-        tailStart_.assign(static_cast<std::size_t>(others_) * choices + 1, 0);
-        tails_.clear();
-        std::vector<Tail> found;
-        auto extend = [&](auto& self, std::int32_t from, Mask rest, Mask used) -> void {
-            if (!rest) {
-                found.push_back({used, 1});
-                return;
-            }
-            for (Mask r = rest; r; r &= r - 1) {
-                const std::int32_t i = std::countr_zero(r);
-                const std::int32_t step = (notes_[i] - from + n_) % n_;
-                if (!(used >> step & 1))
-                    self(self, notes_[i], rest & ~(Mask{1} << i), used | Mask{1} << step);
-            }
-        };
-        for (std::int32_t c = 0; c < others_; ++c)
-            for (std::size_t rest = 0; rest < choices; ++rest) {
-                tailStart_[static_cast<std::size_t>(c) * choices + rest] =
-                    static_cast<std::uint32_t>(tails_.size());
-                if (std::popcount(rest) != tail_ || rest >> c & 1) continue;
-                found.clear();
-                extend(extend, notes_[c], static_cast<Mask>(rest), 0);
-                std::sort(found.begin(), found.end(),
-                          [](const Tail& a, const Tail& b) { return a.Intervals < b.Intervals; });
-                for (const Tail& t : found) {
-                    if (tails_.size() > tailStart_[static_cast<std::size_t>(c) * choices + rest] &&
-                        tails_.back().Intervals == t.Intervals)
-                        ++tails_.back().Paths;
-                    else
-                        tails_.push_back(t);
-                }
-            }
-        tailStart_.back() = static_cast<std::uint32_t>(tails_.size());
-    }
-
-    Mask Compact(Mask notes) const {
-        Mask indexes = 0;
-        for (; notes; notes &= notes - 1) indexes |= Mask{1} << index_[std::countr_zero(notes)];
-        return indexes;
     }
 
     static Mask Turn(Mask m, std::int32_t by) {
         return by == 0 ? m : ((m << by) | (m >> (n_ - by))) & full_;
     }
 
-    // 2. F(A) = sum over the first halves' interval sets L of left[L] times the second halves
-    //    whose set lies in the n/2 intervals L leaves: each leaves one interval, the junction.
+    // 2. F(A) = the sum over pairs of a first half and a second half whose interval sets are
+    //    disjoint: the one interval they leave joins them. Taken from the side with fewer sets:
+    //    each set's count times the other side's sets within the n/2 intervals it leaves.
     JoinCount Join() const {
+        const bool leftFewer = leftKept_.size() <= rightKept_.size();
+        const std::vector<std::uint32_t>& mine = leftFewer ? left_ : right_;
+        const std::vector<std::uint32_t>& other = leftFewer ? right_ : left_;
         JoinCount rows = 0;
-        for (const Mask used : leftKept_) {
-            const std::uint64_t paths = left_[Rank(used)];
-            rows += static_cast<JoinCount>(paths) * RightWithin(intervals_ & ~used);
+        for (const Mask used : leftFewer ? leftKept_ : rightKept_) {
+            const std::uint64_t paths = mine[Rank(used)];
+            rows += static_cast<JoinCount>(paths) * Within(other, intervals_ & ~used);
         }
         return rows;
     }
 
-    // The second halves whose interval set is `rest` less one of its intervals. The colex rank
-    // of rest \ {c_j} takes binomial(c_i, i + 1) for the i before j and binomial(c_i, i) for
-    // those after it.
-    std::uint64_t RightWithin(Mask rest) const {
+    // The counts of `table` whose interval set is `rest` less one of its intervals. The colex
+    // rank of rest \ {c_j} takes binomial(c_i, i + 1) for the i before j and binomial(c_i, i)
+    // for those after it.
+    static std::uint64_t Within(const std::vector<std::uint32_t>& table, Mask rest) {
         std::int32_t place[32];
         std::int32_t count = 0;
         for (Mask r = rest; r; r &= r - 1) place[count++] = std::countr_zero(r) - 1;
@@ -200,7 +239,7 @@ private:
         for (std::int32_t i = 1; i < count; ++i) after += kBinomials.Of[place[i]][i];
         std::uint64_t before = 0, sum = 0;
         for (std::int32_t j = 0; j < count; ++j) {
-            sum += right_[before + after];
+            sum += table[before + after];
             before += kBinomials.Of[place[j]][j + 1];
             if (j + 1 < count) after -= kBinomials.Of[place[j + 1]][j + 1];
         }
@@ -242,21 +281,10 @@ private:
         kept.clear();
     }
 
-    struct Tail {
-        Mask Intervals;
-        std::uint32_t Paths;
-    };
-    // How many last steps come from the table: more spares the walk more, but the table of
-    // each set grows as the orders of that many notes.
-    static constexpr std::int32_t kTailSteps = 3;
-
     static constexpr std::int32_t n_ = N, h_ = N / 2 - 1;
     static constexpr Mask full_ = static_cast<Mask>((std::uint64_t{1} << N) - 1);
     static constexpr Mask intervals_ = full_ & ~Mask{1};
-    std::int32_t others_ = 0, tail_ = 0;
-    std::int32_t index_[32] = {}, notes_[32] = {};
-    std::vector<std::uint32_t> tailStart_;
-    std::vector<Tail> tails_;
+    const Tails<N>& tails_ = Tails<N>::Get();
     std::vector<std::uint32_t> left_, right_;
     std::vector<Mask> leftKept_, rightKept_;
     std::uint32_t rankTable_[4][256][17] = {};
