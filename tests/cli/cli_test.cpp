@@ -321,6 +321,7 @@ TEST(Cli, CountsAgreeWhicheverWayTheyAreMade) {
         {{"--size", "14", "--type", "allint", "--notes", "5"}, "89328"},
         {{"--size", "10", "--type", "allint1", "--notes", "0", "--dup", "5"}, ""},
         {{"--size", "8", "--type", "allint"}, "192"},  // no note fixed: 8 first notes of 24 rows
+        {{"--size", "14", "--type", "allint"}, "1250592"},  // joined, times 14 first notes
         {{"--size", "9", "--notes", "0,1"}, "5040"},
     };
     for (const Case& c : cases) {
@@ -341,6 +342,38 @@ TEST(Cli, CountsAgreeWhicheverWayTheyAreMade) {
     // All, counted in full beyond 64 bits: 25! orderings.
     EXPECT_EQ(Cli({"--size", "26", "--notes", "0", "--count"}).LastErrLine(),
               "15511210043330985984000000 rows generated.");
+}
+
+// A count of All Int rows by joining half-rows, split into parts as a cluster runs it: the parts
+// add up to the whole, each says it is a part, and a part of any other count is refused.
+TEST(Cli, PartsOfAJoinedCountAddUp) {
+    long long sum = 0;
+    for (const char* part : {"0/3", "1/3", "2/3"}) {
+        const Result r =
+            Cli({"--size", "16", "--type", "allint", "--notes", "0", "--count", "--part", part});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string last = r.LastErrLine();
+        const std::string said = std::string(" rows generated in part ") + part + " (";
+        ASSERT_NE(last.find(said), std::string::npos) << last;
+        sum += std::stoll(last);
+    }
+    EXPECT_EQ(sum, 2755968);
+    const std::vector<std::vector<std::string>> refused = {
+        {"--size", "16", "--type", "allint", "--count", "--part", "3/3"},
+        {"--size", "16", "--type", "allint", "--count", "--part", "one/3"},
+        {"--size", "16", "--type", "allint", "--count", "--part", "1/3x"},
+        {"--size", "15", "--type", "allint", "--count", "--part", "0/2"},
+        {"--size", "16", "--type", "allint1", "--count", "--part", "0/2"},
+        {"--size", "16", "--type", "allint", "--notes", "0,1", "--count", "--part", "0/2"},
+        {"--size", "16", "--type", "allint", "--count", "--no-symmetry", "--part", "0/2"},
+        {"--size", "16", "--type", "allint", "-o", "-", "--part", "0/2"},
+    };
+    for (const std::vector<std::string>& args : refused) {
+        const Result r = Cli(args);
+        EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(r.err.find("--part"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 TEST(Cli, InterruptStopsASearchThatFindsNoRow) {
