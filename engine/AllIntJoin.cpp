@@ -267,14 +267,15 @@ private:
         const Mask places = used >> 1;
         std::uint32_t rank = 0;
         int below = 0;
-        for (int b = 0; b < 4; ++b) {
+        for (int b = 0; b < kRankBytes; ++b) {
             const Mask byte = places >> (8 * b) & 0xFF;
             rank += rankTable_[b][byte][below];
             below += kBitsIn[byte];
-            if (below > 16) break;
         }
         return rank;
     }
+    // The bytes that hold the places of the intervals 1..n-1.
+    static constexpr int kRankBytes = (N - 1 + 7) / 8;
 
     void Clear(std::vector<std::uint32_t>& table, std::vector<Mask>& kept) const {
         for (const Mask used : kept) table[Rank(used)] = 0;
