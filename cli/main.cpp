@@ -134,6 +134,7 @@ struct Arguments {
     int Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool NoSymmetry = false;
     std::string Part;  // --part K/N
+    bool Units = false;
 };
 
 // A checked run: its fixed beginning, the layout of its lines and where they go.
@@ -148,6 +149,7 @@ struct Request {
     int Threads = 1;
     bool Symmetry = true;
     int Part = 0, Parts = 0;  // Parts > 0: only part Part of a count by joining
+    bool Units = false;       // list the units of work of a count by joining
 };
 
 // Parses the command line; an exit code when the program ends here (help, version, a fault).
@@ -198,6 +200,9 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
                    "K/N: count only the units of work K, K + N, K + 2N... (0 <= K < N) of a "
                    "count of All Int rows by joining half-rows; the parts of 0..N-1 add up to "
                    "the count");
+    app.add_flag("--units", a.Units,
+                 "print the number of units of work of a count by joining half-rows (the "
+                 "largest N for --part K/N that gives every part work), and count nothing");
     app.add_flag("--progress,!--no-progress", a.Progress, "a live progress line on standard error");
     outputOpt->excludes(countOpt);
     app.footer(
@@ -218,6 +223,16 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     return std::nullopt;
 }
 
+// Whether the request is a count made by joining half-rows, as `option` needs.
+bool Joined(const Request& r, const char* option, std::string& refusal) {
+    if (r.CountOnly && r.Symmetry && CountsByJoin(r.Type, r.Row)) return true;
+    refusal = std::string(option) +
+              " applies only to a count (--count) of All Int rows of an even size from " +
+              std::to_string(kJoinFromSize) + " to " + std::to_string(kJoinMaxSize) +
+              " notes, with at most one fixed note";
+    return false;
+}
+
 // --part K/N, for a count that joins half-rows only: a part of any other count would not add up.
 bool ReadPart(const std::string& text, Request& r, std::string& refusal) {
     int part = -1, parts = 0;
@@ -227,12 +242,7 @@ bool ReadPart(const std::string& text, Request& r, std::string& refusal) {
         refusal = "--part takes K/N with 0 <= K < N, not " + text;
         return false;
     }
-    if (!r.CountOnly || !r.Symmetry || !CountsByJoin(r.Type, r.Row)) {
-        refusal = "--part splits only a count (--count) of All Int rows of an even size from " +
-                  std::to_string(kJoinFromSize) + " to " + std::to_string(kJoinMaxSize) +
-                  " notes, with at most one fixed note";
-        return false;
-    }
+    if (!Joined(r, "--part", refusal)) return false;
     r.Part = part;
     r.Parts = parts;
     return true;
@@ -292,6 +302,8 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) 
     r.Threads = a.Threads;
     r.Symmetry = !a.NoSymmetry;
     if (!a.Part.empty() && !ReadPart(a.Part, r, refusal)) return std::nullopt;
+    r.Units = a.Units;
+    if (r.Units && !Joined(r, "--units", refusal)) return std::nullopt;
     return r;
 }
 
@@ -366,6 +378,10 @@ int Count(const Request& request) {
 // Runs the search, stoppable by Ctrl-C after any complete row; the exit code.
 int Execute(const Request& request) {
     if (request.Prefixes > 0) return ListPrefixes(request);
+    if (request.Units) {
+        std::printf("%zu\n", HalfSetOrbits(request.Row.RowSize, true).size());
+        return std::fflush(stdout) == 0 ? 0 : kExitFileError;
+    }
     if (request.CountOnly && (request.Threads > 1 || request.Symmetry)) return Count(request);
     OutputOptions options(request.Output);
     ResultWriter file = request.CountOnly ? ResultWriter()

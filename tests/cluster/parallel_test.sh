@@ -82,6 +82,17 @@ identical() {
   "$script" --dir "$odd/count" --jobs 2 -- --size 12 --type allint1 --notes 0 --count \
     2> "$tmp/count.err"
   [ "$(tail -n 1 "$tmp/count.err")" = "219304 rows generated." ]
+  # A count that dodeko-cli makes by joining half-rows goes by its parts, here seven; with no
+  # fixed note, each part counts the rows of every first note.
+  DODEKO_JOIN_PARTS=7 "$script" --dir "$odd/joined" --jobs 2 -- --size 16 --type allint \
+    --notes 0 --count 2> "$tmp/joined.err"
+  [ "$(tail -n 1 "$tmp/joined.err")" = "2755968 rows generated." ]
+  [ "$(wc -l < "$odd/joined/jobs.tsv")" = 7 ]
+  grep -q $'^6\tpart 6/7$' "$odd/joined/jobs.tsv"
+  DODEKO_JOIN_PARTS=5 "$script" --dir "$odd/joined-all" --jobs 2 -- --size 14 --type allint \
+    --count 2> "$tmp/joined-all.err"
+  [ "$(tail -n 1 "$tmp/joined-all.err")" = "1250592 rows generated." ]
+  echo "joined: a count by parts of its units of work, with and without a fixed note"
 }
 
 remote() {

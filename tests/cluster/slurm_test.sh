@@ -132,3 +132,14 @@ grep -q -- "--notes $slowPrefix " "$tmp/calls"
 "$cluster/dodeko-parallel" --finish --dir "$job" 2> /dev/null
 cmp "$job/rows.txt" "$tmp/single.txt"
 echo "slurm: a cancelled task's $missing parts refused by the join, run alone again; identical"
+
+# 5. A count that dodeko-cli makes by joining half-rows: the array runs its parts (--part K/N).
+export DODEKO_CLI=$real
+counted="$tmp/counted"
+DODEKO_JOIN_PARTS=8 "$cluster/dodeko-parallel" --prepare --dir "$counted" -- --size 16 \
+  --type allint --notes 0 --count
+array=$(sbatch --parsable --array=0-3 "$cluster/dodeko-array.sbatch" "$counted")
+wait_for "$array"
+"$cluster/dodeko-parallel" --finish --dir "$counted" 2> "$tmp/counted.err"
+[ "$(tail -n 1 "$tmp/counted.err")" = "2755968 rows generated." ] || { cat "$tmp/counted.err"; exit 1; }
+echo "slurm: a count by joining half-rows, in $(wc -l < "$counted/jobs.tsv") parts of 4 tasks"
