@@ -30,7 +30,7 @@ struct Binomials {
 };
 const Binomials kBinomials;
 
-constexpr std::size_t kBinomialsOf(std::int32_t m, std::int32_t k) {
+constexpr std::size_t Binomial(std::int32_t m, std::int32_t k) {
     std::size_t c = 1;
     for (std::int32_t i = 1; i <= k; ++i) c = c * static_cast<std::size_t>(m - k + i) / i;
     return c;
@@ -71,7 +71,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kSets = kBinomialsOf(N, kSteps);
+    static constexpr std::size_t kSets = Binomial(N, kSteps);
 
     Tails() : start_(N * kSets + 1, 0) {
         std::vector<Tail> found;
@@ -143,6 +143,11 @@ public:
 // The size is a constant of the code: the walk's turns and steps take no variable shifts.
 template <std::int32_t N>
 class HalfJoinOf final : public HalfJoin {
+    static constexpr std::uint64_t Factorial(std::int32_t k) {
+        return k <= 1 ? 1 : k * Factorial(k - 1);
+    }
+    static_assert(Factorial(N / 2 - 1) <= UINT32_MAX, "a tally could pass 32 bits");
+
 public:
     HalfJoinOf() : left_(kBinomials.Of[N - 1][h_], 0), right_(kBinomials.Of[N - 1][h_], 0) {
         BuildRankTable();

@@ -11,7 +11,7 @@ namespace dodeko {
 
 class RunContext;
 
-// Exact counts far past 64 bits: 28 notes already have about 10^19 rows.
+// Exact counts with room to spare: sums of parts and counts of every first note stay exact.
 using JoinCount = unsigned __int128;
 std::string DecimalText(JoinCount value);
 
@@ -20,7 +20,9 @@ std::string DecimalText(JoinCount value);
 // half, turned back and inverted, is such a path through n/2 - (Z_n \ A). A row is a pair of
 // halves whose interval sets are disjoint: the one interval left over joins them.
 constexpr std::int32_t kJoinMinSize = 4;
-constexpr std::int32_t kJoinMaxSize = 28;
+// Up to 26 notes: a set has at most (n/2 - 1)! first halves, 12! at 26, so no tally can pass 32
+// bits.
+constexpr std::int32_t kJoinMaxSize = 26;
 
 // Whether a count of the run is made by joining: "All Int" of an even size, from at most one
 // fixed note (every first note has the rows of note 0, moved), where the walk is slower.
