@@ -10,6 +10,10 @@
 #include <span>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/RunContext.h"
 #include "engine/Workers.h"
 
@@ -49,10 +53,12 @@ const std::uint8_t (&kBitsIn)[256] = kBitCountsTable.Of;
 // The last steps of a half: from each note c through every set R of kSteps other notes (not 0,
 // which every half starts on), the interval sets of the orders with different intervals, each
 // with the number of orders that have it. Made once for a size and shared by the workers, it
-// spares the walk its deepest and widest levels.
-struct Tail {
-    Mask Intervals;
-    std::uint32_t Paths;
+// spares the walk its deepest and widest levels. Three notes have at most six orders, so each
+// (c, R) has one block of eight, the unused ones never free, tested four at a time.
+struct TailBlock {
+    static constexpr int kSize = 8;
+    Mask Intervals[kSize];
+    std::uint32_t Paths[kSize];
 };
 
 template <std::int32_t N>
@@ -65,19 +71,36 @@ public:
         static const Tails tails;
         return tails;
     }
-    std::span<const Tail> From(std::int32_t note, Mask rest) const {
-        const std::size_t at = static_cast<std::size_t>(note) * kSets + RankOf(rest);
-        return {tails_.data() + start_[at], tails_.data() + start_[at + 1]};
+    const TailBlock& From(std::int32_t note, Mask rest) const {
+        return blocks_[static_cast<std::size_t>(note) * kSets + RankOf(rest)];
+    }
+
+    // The tails of a block whose intervals are all free, as bits 0..7.
+    static unsigned Free(const TailBlock& block, Mask free) {
+#if defined(__SSE2__)
+        const __m128i taken = _mm_set1_epi32(static_cast<int>(~free));
+        const __m128i zero = _mm_setzero_si128();
+        const auto* at = reinterpret_cast<const __m128i*>(block.Intervals);
+        const __m128i low = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at), taken), zero);
+        const __m128i high = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at + 1), taken), zero);
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
+               static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
+#else
+        unsigned bits = 0;
+        for (int k = 0; k < TailBlock::kSize; ++k)
+            if (!(block.Intervals[k] & ~free)) bits |= 1u << k;
+        return bits;
+#endif
     }
 
 private:
     static constexpr std::size_t kSets = Binomial(N, kSteps);
 
-    Tails() : start_(N * kSets + 1, 0) {
-        std::vector<Tail> found;
+    Tails() : blocks_(N * kSets) {
+        std::vector<Mask> found;
         auto extend = [&](auto& self, std::int32_t from, Mask rest, Mask used) -> void {
             if (!rest) {
-                found.push_back({used, 1});
+                found.push_back(used);
                 return;
             }
             for (Mask r = rest; r; r &= r - 1) {
@@ -89,24 +112,21 @@ private:
         };
         for (std::int32_t note = 0; note < N; ++note) {
             for (std::size_t r = 0; r < kSets; ++r) {
-                start_[static_cast<std::size_t>(note) * kSets + r] =
-                    static_cast<std::uint32_t>(tails_.size());
+                TailBlock& block = blocks_[static_cast<std::size_t>(note) * kSets + r];
+                std::fill(std::begin(block.Intervals), std::end(block.Intervals), ~Mask{0});
+                std::fill(std::begin(block.Paths), std::end(block.Paths), 0);
                 const Mask rest = SetOfRank(r);
                 if (kSteps == 0 || rest & 1 || rest >> note & 1) continue;
                 found.clear();
                 extend(extend, note, rest, 0);
-                std::sort(found.begin(), found.end(),
-                          [](const Tail& a, const Tail& b) { return a.Intervals < b.Intervals; });
-                const std::size_t first = tails_.size();
-                for (const Tail& t : found) {
-                    if (tails_.size() > first && tails_.back().Intervals == t.Intervals)
-                        ++tails_.back().Paths;
-                    else
-                        tails_.push_back(t);
+                std::sort(found.begin(), found.end());
+                int used = 0;
+                for (std::size_t k = 0; k < found.size(); ++k) {
+                    if (k == 0 || found[k] != found[k - 1]) block.Intervals[used++] = found[k];
+                    ++block.Paths[used - 1];
                 }
             }
         }
-        start_.back() = static_cast<std::uint32_t>(tails_.size());
     }
 
     // The colex rank of a set of kSteps notes, and back.
@@ -127,8 +147,7 @@ private:
         return set;
     }
 
-    std::vector<std::uint32_t> start_;
-    std::vector<Tail> tails_;
+    std::vector<TailBlock> blocks_;
 };
 
 // The tallies of one size, kept by one worker: the half-paths of a set counted by their
@@ -172,10 +191,25 @@ private:
     //    met are read and cleared.
     bool Tally(Mask set, std::vector<std::uint32_t>& table, std::vector<Mask>& kept,
                const RunContext& run) {
+        // The tallies go through a short queue: their ranks are worked out together and their
+        // counters fetched ahead, so that the walk does not wait on each counter in turn.
+        std::size_t queued = 0;
+        auto flush = [&] {
+            for (std::size_t k = 0; k < queued; ++k) {
+                queuedRank_[k] = Rank(queuedSet_[k]);
+                Prefetch(&table[queuedRank_[k]]);
+            }
+            for (std::size_t k = 0; k < queued; ++k) {
+                std::uint32_t& count = table[queuedRank_[k]];
+                if (count == 0) kept.push_back(queuedSet_[k]);
+                count += queuedPaths_[k];
+            }
+            queued = 0;
+        };
         auto leaf = [&](Mask used, std::uint32_t paths) {
-            std::uint32_t& count = table[Rank(used)];
-            if (count == 0) kept.push_back(used);
-            count += paths;
+            queuedSet_[queued] = used;
+            queuedPaths_[queued] = paths;
+            if (++queued == kQueue) flush();
         };
         // The stop request is looked at before each branch from the first note: a branch is
         // at most a few million steps.
@@ -187,7 +221,14 @@ private:
             const Mask left = set & ~Mask{1} & ~(Mask{1} << next);
             Walk(left, next, intervals_ & ~(Mask{1} << next), h_ - 1, leaf);
         }
+        flush();
         return true;
+    }
+
+    static void Prefetch(const void* at) {
+#if defined(__GNUC__)
+        __builtin_prefetch(at, 1);
+#endif
     }
 
     // The notes left to visit, the note reached, the intervals still free, the steps left.
@@ -200,8 +241,11 @@ private:
         // The last steps from the table of tails: those whose intervals are all free.
         if (steps == Tails<N>::kSteps) {
             const Mask used = intervals_ & ~free;
-            for (const Tail& tail : tails_.From(note, left))
-                if (!(tail.Intervals & ~free)) leaf(used | tail.Intervals, tail.Paths);
+            const TailBlock& block = tails_.From(note, left);
+            for (unsigned fit = Tails<N>::Free(block, free); fit; fit &= fit - 1) {
+                const int k = std::countr_zero(fit);
+                leaf(used | block.Intervals[k], block.Paths[k]);
+            }
             return;
         }
         // The notes a free interval reaches from here: the free intervals turned by the note.
@@ -291,6 +335,10 @@ private:
     static constexpr Mask full_ = static_cast<Mask>((std::uint64_t{1} << N) - 1);
     static constexpr Mask intervals_ = full_ & ~Mask{1};
     const Tails<N>& tails_ = Tails<N>::Get();
+    static constexpr std::size_t kQueue = 64;
+    Mask queuedSet_[kQueue] = {};
+    std::uint32_t queuedPaths_[kQueue] = {};
+    std::uint32_t queuedRank_[kQueue] = {};
     std::vector<std::uint32_t> left_, right_;
     std::vector<Mask> leftKept_, rightKept_;
     std::uint32_t rankTable_[4][256][17] = {};
