@@ -162,6 +162,11 @@ public:
 // The size is a constant of the code: the walk's turns and steps take no variable shifts.
 template <std::int32_t N>
 class HalfJoinOf final : public HalfJoin {
+    // The interval sets met, with their ranks.
+    struct Kept {
+        Mask Intervals;
+        std::uint32_t Rank;
+    };
     static constexpr std::uint64_t Factorial(std::int32_t k) {
         return k <= 1 ? 1 : k * Factorial(k - 1);
     }
@@ -189,7 +194,7 @@ private:
     // 1. Every path from 0 through the notes of `set`, with different intervals, counted by the
     //    set of its intervals; the first time a set is met it is kept, so that only the counts
     //    met are read and cleared.
-    bool Tally(Mask set, std::vector<std::uint32_t>& table, std::vector<Mask>& kept,
+    bool Tally(Mask set, std::vector<std::uint32_t>& table, std::vector<Kept>& kept,
                const RunContext& run) {
         // The tallies go through a short queue: their ranks are worked out together and their
         // counters fetched ahead, so that the walk does not wait on each counter in turn.
@@ -201,7 +206,7 @@ private:
             }
             for (std::size_t k = 0; k < queued; ++k) {
                 std::uint32_t& count = table[queuedRank_[k]];
-                if (count == 0) kept.push_back(queuedSet_[k]);
+                if (count == 0) kept.push_back({queuedSet_[k], queuedRank_[k]});
                 count += queuedPaths_[k];
             }
             queued = 0;
@@ -270,8 +275,9 @@ private:
         const std::vector<std::uint32_t>& mine = leftFewer ? left_ : right_;
         const std::vector<std::uint32_t>& other = leftFewer ? right_ : left_;
         JoinCount rows = 0;
-        for (const Mask used : leftFewer ? leftKept_ : rightKept_) {
-            const std::uint64_t paths = mine[Rank(used)];
+        for (const Kept& set : leftFewer ? leftKept_ : rightKept_) {
+            const Mask used = set.Intervals;
+            const std::uint64_t paths = mine[set.Rank];
             rows += static_cast<JoinCount>(paths) * Within(other, intervals_ & ~used);
         }
         return rows;
@@ -326,8 +332,8 @@ private:
     // The bytes that hold the places of the intervals 1..n-1.
     static constexpr int kRankBytes = (N - 1 + 7) / 8;
 
-    void Clear(std::vector<std::uint32_t>& table, std::vector<Mask>& kept) const {
-        for (const Mask used : kept) table[Rank(used)] = 0;
+    static void Clear(std::vector<std::uint32_t>& table, std::vector<Kept>& kept) {
+        for (const Kept& set : kept) table[set.Rank] = 0;
         kept.clear();
     }
 
@@ -340,7 +346,7 @@ private:
     std::uint32_t queuedPaths_[kQueue] = {};
     std::uint32_t queuedRank_[kQueue] = {};
     std::vector<std::uint32_t> left_, right_;
-    std::vector<Mask> leftKept_, rightKept_;
+    std::vector<Kept> leftKept_, rightKept_;
     std::uint32_t rankTable_[4][256][17] = {};
 };
 
