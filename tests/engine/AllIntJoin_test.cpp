@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
 #include <numeric>
 #include <random>
-#include <thread>
 
 #include "engine/RowCount.h"
 #include "engine/RunContext.h"
@@ -106,8 +104,8 @@ TEST(AllIntJoin, PartsAddUpAndAStopIsReported) {
     EXPECT_EQ(CountAllIntByJoin({18, 2}, stopped).Result, SearchResult::Stopped);
 }
 
-// The published terms of OEIS A141599 (rows from note 0), and the count of 20 notes that the
-// walk by symmetry made.
+// Published terms of OEIS A141599 (rows from note 0). The count of 20 notes agrees with the
+// walk's 5,074,931,072 too, but takes minutes under the sanitizers: it is left to the benchmark.
 TEST(AllIntJoin, PublishedCounts) {
     EXPECT_EQ(Joined(12), "3856");
     EXPECT_EQ(Joined(18), "103653120");
