@@ -135,6 +135,7 @@ struct Arguments {
     bool NoSymmetry = false;
     std::string Part;  // --part K/N
     bool Units = false;
+    bool NoRetrograde = false;
 };
 
 // A checked run: its fixed beginning, the layout of its lines and where they go.
@@ -150,6 +151,7 @@ struct Request {
     bool Symmetry = true;
     int Part = 0, Parts = 0;  // Parts > 0: only part Part of a count by joining
     bool Units = false;       // list the units of work of a count by joining
+    bool Retrograde = true;   // a count by joining takes the retrograde among its symmetries
 };
 
 // Parses the command line; an exit code when the program ends here (help, version, a fault).
@@ -203,6 +205,10 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     app.add_flag("--units", a.Units,
                  "print the number of units of work of a count by joining half-rows (the "
                  "largest N for --part K/N that gives every part work), and count nothing");
+    app.add_flag("--no-retrograde", a.NoRetrograde,
+                 "count by joining half-rows with one set of each orbit of the units alone, "
+                 "not of the units and the retrograde: the same count from other "
+                 "representatives, for cross-checks");
     app.add_flag("--progress,!--no-progress", a.Progress, "a live progress line on standard error");
     outputOpt->excludes(countOpt);
     app.footer(
@@ -304,6 +310,8 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) 
     if (!a.Part.empty() && !ReadPart(a.Part, r, refusal)) return std::nullopt;
     r.Units = a.Units;
     if (r.Units && !Joined(r, "--units", refusal)) return std::nullopt;
+    r.Retrograde = !a.NoRetrograde;
+    if (!r.Retrograde && !Joined(r, "--no-retrograde", refusal)) return std::nullopt;
     return r;
 }
 
@@ -337,8 +345,9 @@ int CountByJoin(const Request& request) {
     {
         std::optional<ProgressLine> line;
         if (request.Progress) line.emplace(run);
-        end = CountAllIntByJoin(
-            {request.Row.RowSize, request.Threads, request.Part, std::max(request.Parts, 1)}, run);
+        end = CountAllIntByJoin({request.Row.RowSize, request.Threads, request.Part,
+                                 std::max(request.Parts, 1), request.Retrograde},
+                                run);
     }
     g_activeRun.store(nullptr);
     // No note fixed: each first note has the rows of note 0, moved.
@@ -379,7 +388,7 @@ int Count(const Request& request) {
 int Execute(const Request& request) {
     if (request.Prefixes > 0) return ListPrefixes(request);
     if (request.Units) {
-        std::printf("%zu\n", HalfSetOrbits(request.Row.RowSize, true).size());
+        std::printf("%zu\n", HalfSetOrbits(request.Row.RowSize, request.Retrograde).size());
         return std::fflush(stdout) == 0 ? 0 : kExitFileError;
     }
     if (request.CountOnly && (request.Threads > 1 || request.Symmetry)) return Count(request);

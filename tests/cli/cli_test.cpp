@@ -345,7 +345,8 @@ TEST(Cli, CountsAgreeWhicheverWayTheyAreMade) {
 }
 
 // A count of All Int rows by joining half-rows, split into parts as a cluster runs it: the parts
-// add up to the whole, each says it is a part, and a part of any other count is refused.
+// add up to the whole, each says it is a part, the count without the retrograde is the same, and
+// these options on any other run are refused.
 TEST(Cli, PartsOfAJoinedCountAddUp) {
     long long sum = 0;
     for (const char* part : {"0/3", "1/3", "2/3"}) {
@@ -358,20 +359,32 @@ TEST(Cli, PartsOfAJoinedCountAddUp) {
         sum += std::stoll(last);
     }
     EXPECT_EQ(sum, 2755968);
-    const std::vector<std::vector<std::string>> refused = {
-        {"--size", "16", "--type", "allint", "--count", "--part", "3/3"},
-        {"--size", "16", "--type", "allint", "--count", "--part", "one/3"},
-        {"--size", "16", "--type", "allint", "--count", "--part", "1/3x"},
-        {"--size", "15", "--type", "allint", "--count", "--part", "0/2"},
-        {"--size", "16", "--type", "allint1", "--count", "--part", "0/2"},
-        {"--size", "16", "--type", "allint", "--notes", "0,1", "--count", "--part", "0/2"},
-        {"--size", "16", "--type", "allint", "--count", "--no-symmetry", "--part", "0/2"},
-        {"--size", "16", "--type", "allint", "-o", "-", "--part", "0/2"},
+    // The same count from other representatives: the orbits of the units alone.
+    EXPECT_EQ(
+        Cli({"--size", "16", "--type", "allint", "--notes", "0", "--count", "--no-retrograde"})
+            .LastErrLine(),
+        "2755968 rows generated.");
+    // Each refused with a message that names the option.
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--size", "16", "--type", "allint", "--count", "--part", "3/3"}, "--part takes K/N"},
+        {{"--size", "16", "--type", "allint", "--count", "--part", "one/3"}, "--part takes K/N"},
+        {{"--size", "16", "--type", "allint", "--count", "--part", "1/3x"}, "--part takes K/N"},
+        {{"--size", "15", "--type", "allint", "--count", "--part", "0/2"}, "--part applies"},
+        {{"--size", "16", "--type", "allint1", "--count", "--part", "0/2"}, "--part applies"},
+        {{"--size", "16", "--type", "allint", "--notes", "0,1", "--count", "--part", "0/2"},
+         "--part applies"},
+        {{"--size", "16", "--type", "allint", "--count", "--no-symmetry", "--part", "0/2"},
+         "--part applies"},
+        {{"--size", "16", "--type", "allint", "-o", "-", "--part", "0/2"}, "--part applies"},
+        {{"--size", "15", "--type", "allint", "--count", "--no-retrograde"},
+         "--no-retrograde applies"},
+        {{"--size", "16", "--type", "allint", "--count", "--units", "--no-symmetry"},
+         "--units applies"},
     };
-    for (const std::vector<std::string>& args : refused) {
+    for (const auto& [args, message] : refused) {
         const Result r = Cli(args);
         EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(r.err.find("--part"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("dodeko-cli: " + message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
 }
