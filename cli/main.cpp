@@ -345,13 +345,12 @@ int CountByJoin(const Request& request) {
     {
         std::optional<ProgressLine> line;
         if (request.Progress) line.emplace(run);
-        end = CountAllIntByJoin({request.Row.RowSize, request.Threads, request.Part,
-                                 std::max(request.Parts, 1), request.Retrograde},
-                                run);
+        end = CountAllIntByJoin(
+            {request.Row.RowSize, request.Threads, request.Part, std::max(request.Parts, 1),
+             request.Retrograde, request.Row.NoteCount == 0},
+            run);
     }
     g_activeRun.store(nullptr);
-    // No note fixed: each first note has the rows of note 0, moved.
-    if (request.Row.NoteCount == 0) end.Count *= static_cast<JoinCount>(request.Row.RowSize);
     std::string status = FinalStatusText(end.Result, DecimalText(end.Count));
     if (request.Parts > 0) {
         status.pop_back();  // the full stop

@@ -6,7 +6,6 @@
 #include <bit>
 #include <climits>
 #include <memory>
-#include <numeric>
 #include <span>
 #include <utility>
 
@@ -14,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/RowCount.h"
 #include "engine/RunContext.h"
 #include "engine/Workers.h"
 
@@ -353,10 +353,9 @@ private:
 // The images of a set under the units and the retrograde, a byte of the set at a time.
 class SetImages {
 public:
-    SetImages(std::int32_t n, bool retrograde) : n_(n), retrograde_(retrograde) {
+    SetImages(std::int32_t n, bool retrograde)
+        : n_(n), retrograde_(retrograde), units_(RowUnits(RowType::AllInt, n, 0)) {
         full_ = static_cast<Mask>((std::uint64_t{1} << n) - 1);
-        for (std::int32_t k = 1; k < n; ++k)
-            if (std::gcd(k, n) == 1) units_.push_back(k);
         times_.resize(units_.size());
         for (std::size_t u = 0; u < units_.size(); ++u)
             for (int b = 0; b < 4; ++b)
@@ -497,9 +496,11 @@ JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& 
                 std::min<JoinCount>(rows, static_cast<JoinCount>(INT64_MAX / 4))));
             return false;
         },
-        [&] { return total.load(std::memory_order_relaxed); });
+        [&] { return total.load(std::memory_order_relaxed) * (request.EveryFirstNote ? n : 1); });
     outcome.Result = stopped ? SearchResult::Stopped : SearchResult::Finished;
     for (const JoinCount sum : sums) outcome.Count += sum;
+    // No note fixed: each first note has the rows of note 0, moved.
+    if (request.EveryFirstNote) outcome.Count *= static_cast<JoinCount>(n);
     return outcome;
 }
 

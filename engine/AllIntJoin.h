@@ -46,16 +46,18 @@ struct JoinCountRequest {
     int Part = 0;  // only the orbits whose index is Part modulo Parts
     int Parts = 1;
     bool Retrograde = true;
+    bool EveryFirstNote = false;  // no note fixed: the rows from every first note
 };
 
 struct JoinCountOutcome {
     SearchResult Result = SearchResult::Finished;
-    JoinCount Count = 0;  // the rows from note 0, of the orbits counted
+    JoinCount Count = 0;  // the rows of the orbits counted
     std::int64_t Orbits = 0;
 };
 
-// Counts the rows from note 0 of an even size on the request's threads, each orbit a unit of
-// work taken in turn. The run's stop request and its progress work as for CountRows.
+// Counts the rows from note 0 (or from every first note) of an even size on the request's threads,
+// each orbit a unit of work taken in turn. The run's stop request and its progress work as for
+// CountRows.
 JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& run);
 
 }  // namespace dodeko
