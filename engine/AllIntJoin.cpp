@@ -50,106 +50,6 @@ struct BitCounts {
 const BitCounts kBitCountsTable;
 const std::uint8_t (&kBitsIn)[256] = kBitCountsTable.Of;
 
-// The last steps of a half: from each note c through every set R of kSteps other notes (not 0,
-// which every half starts on), the interval sets of the orders with different intervals, each
-// with the number of orders that have it. Made once for a size and shared by the workers, it
-// spares the walk its deepest and widest levels. Three notes have at most six orders, so each
-// (c, R) has one block of eight, the unused ones never free, tested four at a time.
-struct TailBlock {
-    static constexpr int kSize = 8;
-    Mask Intervals[kSize];
-    std::uint32_t Paths[kSize];
-};
-
-template <std::int32_t N>
-class Tails {
-public:
-    // Three, or fewer where a half has fewer steps after its first.
-    static constexpr std::int32_t kSteps = std::min<std::int32_t>(3, N / 2 - 2);
-
-    static const Tails& Get() {
-        static const Tails tails;
-        return tails;
-    }
-    const TailBlock& From(std::int32_t note, Mask rest) const {
-        return blocks_[static_cast<std::size_t>(note) * kSets + RankOf(rest)];
-    }
-
-    // The tails of a block whose intervals are all free, as bits 0..7.
-    static unsigned Free(const TailBlock& block, Mask free) {
-#if defined(__SSE2__)
-        const __m128i taken = _mm_set1_epi32(static_cast<int>(~free));
-        const __m128i zero = _mm_setzero_si128();
-        const auto* at = reinterpret_cast<const __m128i*>(block.Intervals);
-        const __m128i low = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at), taken), zero);
-        const __m128i high = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at + 1), taken), zero);
-        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
-               static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
-#else
-        unsigned bits = 0;
-        for (int k = 0; k < TailBlock::kSize; ++k)
-            if (!(block.Intervals[k] & ~free)) bits |= 1u << k;
-        return bits;
-#endif
-    }
-
-private:
-    static constexpr std::size_t kSets = Binomial(N, kSteps);
-
-    Tails() : blocks_(N * kSets) {
-        std::vector<Mask> found;
-        auto extend = [&](auto& self, std::int32_t from, Mask rest, Mask used) -> void {
-            if (!rest) {
-                found.push_back(used);
-                return;
-            }
-            for (Mask r = rest; r; r &= r - 1) {
-                const std::int32_t next = std::countr_zero(r);
-                const std::int32_t step = (next - from + N) % N;
-                if (!(used >> step & 1))
-                    self(self, next, rest & ~(Mask{1} << next), used | Mask{1} << step);
-            }
-        };
-        for (std::int32_t note = 0; note < N; ++note) {
-            for (std::size_t r = 0; r < kSets; ++r) {
-                TailBlock& block = blocks_[static_cast<std::size_t>(note) * kSets + r];
-                std::fill(std::begin(block.Intervals), std::end(block.Intervals), ~Mask{0});
-                std::fill(std::begin(block.Paths), std::end(block.Paths), 0);
-                const Mask rest = SetOfRank(r);
-                if (kSteps == 0 || rest & 1 || rest >> note & 1) continue;
-                found.clear();
-                extend(extend, note, rest, 0);
-                std::sort(found.begin(), found.end());
-                int used = 0;
-                for (std::size_t k = 0; k < found.size(); ++k) {
-                    if (k == 0 || found[k] != found[k - 1]) block.Intervals[used++] = found[k];
-                    ++block.Paths[used - 1];
-                }
-            }
-        }
-    }
-
-    // The colex rank of a set of kSteps notes, and back.
-    static std::size_t RankOf(Mask rest) {
-        std::size_t rank = 0;
-        for (std::int32_t k = 1; rest; rest &= rest - 1, ++k)
-            rank += kBinomials.Of[std::countr_zero(rest)][k];
-        return rank;
-    }
-    static Mask SetOfRank(std::size_t rank) {
-        Mask set = 0;
-        for (std::int32_t k = kSteps; k >= 1; --k) {
-            std::int32_t place = k - 1;
-            while (kBinomials.Of[place + 1][k] <= rank) ++place;
-            rank -= kBinomials.Of[place][k];
-            set |= Mask{1} << place;
-        }
-        return set;
-    }
-
-    std::vector<TailBlock> blocks_;
-};
-
 // The tallies of one size, kept by one worker: the half-paths of a set counted by their
 // interval sets, in two tables indexed by the colex rank of the set (an h-subset of 1..n-1).
 class HalfJoin {
@@ -162,19 +62,36 @@ public:
 // The size is a constant of the code: the walk's turns and steps take no variable shifts.
 template <std::int32_t N>
 class HalfJoinOf final : public HalfJoin {
-    // The interval sets met, with their ranks.
-    struct Kept {
-        Mask Intervals;
-        std::uint32_t Rank;
-    };
+    static constexpr std::int32_t n_ = N, h_ = N / 2 - 1;
+    static constexpr Mask full_ = static_cast<Mask>((std::uint64_t{1} << N) - 1);
+    static constexpr Mask intervals_ = full_ & ~Mask{1};
+    // The steps of a half taken from its set's table of tails: the deepest, widest levels of the
+    // walk become scans of short blocks. Never the whole half, so that a tail always meets a
+    // used interval (the blocks are padded with sets that meet every one).
+    static constexpr std::int32_t kTailSteps = std::clamp<std::int32_t>(4, 0, h_ - 1);
+    static constexpr std::size_t kTailSets = Binomial(h_, kTailSteps);
+    static constexpr std::uint32_t kUnmade = UINT32_MAX;
+    static constexpr std::size_t kBlockStep = 8;
     static constexpr std::uint64_t Factorial(std::int32_t k) {
         return k <= 1 ? 1 : k * Factorial(k - 1);
     }
     static_assert(Factorial(N / 2 - 1) <= UINT32_MAX, "a tally could pass 32 bits");
 
 public:
-    HalfJoinOf() : left_(kBinomials.Of[N - 1][h_], 0), right_(kBinomials.Of[N - 1][h_], 0) {
-        BuildRankTable();
+    HalfJoinOf()
+        : left_(kBinomials.Of[N - 1][h_], 0),
+          right_(kBinomials.Of[N - 1][h_], 0),
+          localRank_(std::size_t{1} << h_, 0),
+          blockAt_(static_cast<std::size_t>(h_) * kTailSets, kUnmade),
+          blockSize_(blockAt_.size(), 0) {
+        BuildRankTables();
+        // The colex rank of each set of kTailSteps of a half's notes: counted in the order of
+        // the masks, which is colex order.
+        std::uint16_t ranked = 0;
+        for (Mask local = 0; local < localRank_.size(); ++local)
+            if (std::popcount(local) == kTailSteps) localRank_[local] = ranked++;
+        const std::size_t orders = Factorial(kTailSteps) + kBlockStep;
+        tails_.resize(blockAt_.size() * orders);
     }
 
     bool Count(Mask set, const RunContext& run, JoinCount& rows) override {
@@ -182,20 +99,18 @@ public:
         Mask second = 0;  // n/2 - (Z_n \ A): the second half turned back, inverted, from 0
         for (std::int32_t note = 0; note < n_; ++note)
             if (!(set >> note & 1)) second |= Mask{1} << ((half - note + n_) % n_);
-        const bool done =
-            Tally(set, left_, leftKept_, run) && Tally(second, right_, rightKept_, run);
+        const bool done = Tally(set, left_, run) && Tally(second, right_, run);
         rows = done ? Join() : 0;
-        Clear(left_, leftKept_);
-        Clear(right_, rightKept_);
+        std::fill(left_.begin(), left_.end(), 0);
+        std::fill(right_.begin(), right_.end(), 0);
         return done;
     }
 
 private:
     // 1. Every path from 0 through the notes of `set`, with different intervals, counted by the
-    //    set of its intervals; the first time a set is met it is kept, so that only the counts
-    //    met are read and cleared.
-    bool Tally(Mask set, std::vector<std::uint32_t>& table, std::vector<Kept>& kept,
-               const RunContext& run) {
+    //    set of its intervals.
+    bool Tally(Mask set, std::vector<std::uint32_t>& table, const RunContext& run) {
+        PrepareTails(set);
         // The tallies go through a short queue: their ranks are worked out together and their
         // counters fetched ahead, so that the walk does not wait on each counter in turn.
         std::size_t queued = 0;
@@ -204,11 +119,7 @@ private:
                 queuedRank_[k] = Rank(queuedSet_[k]);
                 Prefetch(&table[queuedRank_[k]]);
             }
-            for (std::size_t k = 0; k < queued; ++k) {
-                std::uint32_t& count = table[queuedRank_[k]];
-                if (count == 0) kept.push_back({queuedSet_[k], queuedRank_[k]});
-                count += queuedPaths_[k];
-            }
+            for (std::size_t k = 0; k < queued; ++k) table[queuedRank_[k]] += queuedPaths_[k];
             queued = 0;
         };
         auto leaf = [&](Mask used, std::uint32_t paths) {
@@ -238,20 +149,24 @@ private:
 
     // The notes left to visit, the note reached, the intervals still free, the steps left.
     template <class Leaf>
-    void Walk(Mask left, std::int32_t note, Mask free, std::int32_t steps, Leaf& leaf) const {
+    void Walk(Mask left, std::int32_t note, Mask free, std::int32_t steps, Leaf& leaf) {
         if (steps == 0) {
             leaf(intervals_ & ~free, 1);
             return;
         }
-        // The last steps from the table of tails: those whose intervals are all free.
-        if (steps == Tails<N>::kSteps) {
-            const Mask used = intervals_ & ~free;
-            const TailBlock& block = tails_.From(note, left);
-            for (unsigned fit = Tails<N>::Free(block, free); fit; fit &= fit - 1) {
-                const int k = std::countr_zero(fit);
-                leaf(used | block.Intervals[k], block.Paths[k]);
+        // The last steps from the set's table of tails: those whose intervals are all free.
+        if constexpr (kTailSteps > 0) {
+            if (steps == kTailSteps) {
+                const std::size_t at =
+                    static_cast<std::size_t>(indexOf_[note]) * kTailSets + localRank_[Local(left)];
+                if (blockAt_[at] == kUnmade) MakeBlock(at, note, left);
+                const Mask used = intervals_ & ~free;
+                const std::size_t end = blockAt_[at] + blockSize_[at];
+                for (std::size_t k = blockAt_[at]; k < end; k += kBlockStep)
+                    for (unsigned fit = Fit(&tails_[k], used); fit; fit &= fit - 1)
+                        leaf(used | tails_[k + static_cast<std::size_t>(std::countr_zero(fit))], 1);
+                return;
             }
-            return;
         }
         // The notes a free interval reaches from here: the free intervals turned by the note.
         Mask reach = left & Turn(free, note);
@@ -263,47 +178,113 @@ private:
         }
     }
 
+    // The set's notes but 0 numbered in order, and the byte tables that turn a mask of them
+    // into a mask of those numbers; no block made yet.
+    void PrepareTails(Mask set) {
+        std::fill(std::begin(indexOf_), std::end(indexOf_), 0);
+        std::int32_t count = 0;
+        for (Mask s = set & ~Mask{1}; s; s &= s - 1) indexOf_[std::countr_zero(s)] = count++;
+        for (int b = 0; b < kNoteBytes; ++b)
+            for (int byte = 1; byte < 256; ++byte) {
+                const std::int32_t note = 8 * b + std::countr_zero(static_cast<unsigned>(byte));
+                const Mask bit =
+                    note < N && note != 0 && set >> note & 1 ? Mask{1} << indexOf_[note] : 0;
+                localOf_[b][byte] =
+                    static_cast<std::uint16_t>(localOf_[b][byte & (byte - 1)] | bit);
+            }
+        std::fill(blockAt_.begin(), blockAt_.end(), kUnmade);
+        tailsMade_ = 0;
+    }
+    std::uint32_t Local(Mask notes) const {
+        std::uint32_t local = 0;
+        for (int b = 0; b < kNoteBytes; ++b) local |= localOf_[b][notes >> (8 * b) & 0xFF];
+        return local;
+    }
+
+    // The tails from `note` through the notes `rest`: every order with different intervals.
+    // Two orders of a tail seldom have one interval set, so they are not merged.
+    void MakeBlock(std::size_t at, std::int32_t note, Mask rest) {
+        std::size_t end = tailsMade_;
+        auto extend = [&](auto& self, std::int32_t from, Mask notes, Mask used) -> void {
+            if (!notes) {
+                tails_[end++] = used;
+                return;
+            }
+            for (Mask r = notes; r; r &= r - 1) {
+                const std::int32_t next = std::countr_zero(r);
+                const std::int32_t step = next >= from ? next - from : next - from + n_;
+                if (!(used >> step & 1))
+                    self(self, next, notes & ~(Mask{1} << next), used | Mask{1} << step);
+            }
+        };
+        extend(extend, note, rest, 0);
+        while ((end - tailsMade_) % kBlockStep != 0) tails_[end++] = ~Mask{0};
+        blockAt_[at] = static_cast<std::uint32_t>(tailsMade_);
+        blockSize_[at] = static_cast<std::uint32_t>(end - tailsMade_);
+        tailsMade_ = end;
+    }
+
+    // Which of kBlockStep tails have no interval in `used`, as bits.
+    static unsigned Fit(const Mask* tails, Mask used) {
+#if defined(__SSE2__)
+        const __m128i taken = _mm_set1_epi32(static_cast<int>(used));
+        const __m128i zero = _mm_setzero_si128();
+        const auto* at = reinterpret_cast<const __m128i*>(tails);
+        const __m128i low = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at), taken), zero);
+        const __m128i high = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at + 1), taken), zero);
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
+               static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
+#else
+        unsigned bits = 0;
+        for (std::size_t k = 0; k < kBlockStep; ++k)
+            if (!(tails[k] & used)) bits |= 1u << k;
+        return bits;
+#endif
+    }
+
     static Mask Turn(Mask m, std::int32_t by) {
         return by == 0 ? m : ((m << by) | (m >> (n_ - by))) & full_;
     }
 
     // 2. F(A) = the sum over pairs of a first half and a second half whose interval sets are
-    //    disjoint: the one interval they leave joins them. Taken from the side with fewer sets:
-    //    each set's count times the other side's sets within the n/2 intervals it leaves.
+    //    disjoint: the one interval they leave joins them. Each first half's count times the
+    //    second halves within the n/2 intervals it leaves. The first halves are taken in colex
+    //    order, the order of their table, so that each interval left out reads the second
+    //    table in one direction only (the complements run in reverse colex order).
     JoinCount Join() const {
-        const bool leftFewer = leftKept_.size() <= rightKept_.size();
-        const std::vector<std::uint32_t>& mine = leftFewer ? left_ : right_;
-        const std::vector<std::uint32_t>& other = leftFewer ? right_ : left_;
         JoinCount rows = 0;
-        for (const Kept& set : leftFewer ? leftKept_ : rightKept_) {
-            const Mask used = set.Intervals;
-            const std::uint64_t paths = mine[set.Rank];
-            rows += static_cast<JoinCount>(paths) * Within(other, intervals_ & ~used);
+        Mask places = (Mask{1} << h_) - 1;  // interval i at place i - 1; the least h-subset
+        for (const std::uint32_t paths : left_) {
+            if (paths != 0)
+                rows += static_cast<JoinCount>(paths) * Within(right_, intervals_ & ~(places << 1));
+            // The next set of as many members, in colex order (Gosper's hack, its division by
+            // the lowest member a shift).
+            const Mask ripple = places + (places & (~places + 1));
+            places = ((ripple ^ places) >> (2 + std::countr_zero(places))) | ripple;
         }
         return rows;
     }
 
-    // The counts of `table` whose interval set is `rest` less one of its intervals. The colex
-    // rank of rest \ {c_j} takes binomial(c_i, i + 1) for the i before j and binomial(c_i, i)
-    // for those after it.
-    static std::uint64_t Within(const std::vector<std::uint32_t>& table, Mask rest) {
-        std::int32_t place[32];
-        std::int32_t count = 0;
-        for (Mask r = rest; r; r &= r - 1) place[count++] = std::countr_zero(r) - 1;
-        std::uint64_t after = 0;
-        for (std::int32_t i = 1; i < count; ++i) after += kBinomials.Of[place[i]][i];
-        std::uint64_t before = 0, sum = 0;
-        for (std::int32_t j = 0; j < count; ++j) {
-            sum += table[before + after];
-            before += kBinomials.Of[place[j]][j + 1];
-            if (j + 1 < count) after -= kBinomials.Of[place[j + 1]][j + 1];
+    // The counts of `table` whose interval set is `rest` less one of its intervals. With c_i
+    // at place p_i, the colex rank of rest \ {c_j} takes binomial(p_i, i + 1) for the i before
+    // j and binomial(p_i, i) for those after it: that is base_j - binomial(p_j, j), where base_0
+    // is 1 + the rank of rest \ {c_0} and each step adds binomial(p_j, j + 1) - binomial(p_j, j).
+    std::uint64_t Within(const std::vector<std::uint32_t>& table, Mask rest) const {
+        std::uint32_t base = 1 + Rank(rest & (rest - 1));
+        std::uint64_t sum = 0;
+        std::int32_t j = 0;
+        for (Mask places = rest >> 1; places; places &= places - 1, ++j) {
+            const Step& step = steps_[std::countr_zero(places)][j];
+            sum += table[base - step.Drop];
+            base += step.Move;
         }
         return sum;
     }
 
     // Colex rank of an h-subset of 1..n-1, a byte of it at a time: rankTable_[b][byte][k] is
-    // what the byte's members add when k members lie below the byte.
-    void BuildRankTable() {
+    // what the byte's members add when k members lie below the byte, with the byte's members
+    // counted in its top 8 bits.
+    void BuildRankTables() {
         for (int b = 0; b < 4; ++b)
             for (int byte = 0; byte < 256; ++byte)
                 for (int k = 0; k <= 16; ++k) {
@@ -315,39 +296,50 @@ private:
                         if (place < 32 && index < 32) sum += kBinomials.Of[place][index + 1];
                         ++index;
                     }
-                    rankTable_[b][byte][k] = static_cast<std::uint32_t>(sum);
+                    rankTable_[b][byte][k] = static_cast<std::uint32_t>(sum & kRankPart) |
+                                             static_cast<std::uint32_t>(kBitsIn[byte]) << 24;
                 }
+        for (int place = 0; place < 32; ++place)
+            for (int j = 0; j <= 16; ++j)
+                steps_[place][j] = {static_cast<std::uint32_t>(kBinomials.Of[place][j]),
+                                    static_cast<std::uint32_t>(kBinomials.Of[place][j + 1] -
+                                                               kBinomials.Of[place][j])};
     }
     std::uint32_t Rank(Mask used) const {
         const Mask places = used >> 1;
-        std::uint32_t rank = 0;
-        int below = 0;
+        std::uint32_t rank = 0, below = 0;
+#pragma GCC unroll 4
         for (int b = 0; b < kRankBytes; ++b) {
-            const Mask byte = places >> (8 * b) & 0xFF;
-            rank += rankTable_[b][byte][below];
-            below += kBitsIn[byte];
+            const std::uint32_t part = rankTable_[b][places >> (8 * b) & 0xFF][below];
+            rank += part & kRankPart;
+            below += part >> 24;
         }
         return rank;
     }
+    // Ranks stay below 2^24: C(25, 12) at 26 notes.
+    static constexpr std::uint32_t kRankPart = 0xFFFFFF;
+    static_assert(Binomial(N - 1, N / 2 - 1) <= kRankPart);
     // The bytes that hold the places of the intervals 1..n-1.
     static constexpr int kRankBytes = (N - 1 + 7) / 8;
 
-    static void Clear(std::vector<std::uint32_t>& table, std::vector<Kept>& kept) {
-        for (const Kept& set : kept) table[set.Rank] = 0;
-        kept.clear();
-    }
-
-    static constexpr std::int32_t n_ = N, h_ = N / 2 - 1;
-    static constexpr Mask full_ = static_cast<Mask>((std::uint64_t{1} << N) - 1);
-    static constexpr Mask intervals_ = full_ & ~Mask{1};
-    const Tails<N>& tails_ = Tails<N>::Get();
     static constexpr std::size_t kQueue = 64;
     Mask queuedSet_[kQueue] = {};
     std::uint32_t queuedPaths_[kQueue] = {};
     std::uint32_t queuedRank_[kQueue] = {};
     std::vector<std::uint32_t> left_, right_;
-    std::vector<Kept> leftKept_, rightKept_;
     std::uint32_t rankTable_[4][256][17] = {};
+    struct Step {
+        std::uint32_t Drop, Move;
+    };
+    Step steps_[32][17] = {};
+    // The tails of the set being tallied.
+    static constexpr int kNoteBytes = (N + 7) / 8;
+    std::int32_t indexOf_[32] = {};
+    std::uint16_t localOf_[4][256] = {};
+    std::vector<std::uint16_t> localRank_;
+    std::vector<std::uint32_t> blockAt_, blockSize_;
+    std::vector<Mask> tails_;  // the blocks, each padded to whole steps of kBlockStep
+    std::size_t tailsMade_ = 0;
 };
 
 // The images of a set under the units and the retrograde, a byte of the set at a time.
