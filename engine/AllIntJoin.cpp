@@ -68,10 +68,17 @@ class HalfJoinOf final : public HalfJoin {
     // The steps of a half taken from its set's table of tails: the deepest, widest levels of the
     // walk become scans of short blocks. Never the whole half, so that a tail always meets a
     // used interval (the blocks are padded with sets that meet every one).
-    static constexpr std::int32_t kTailSteps = std::clamp<std::int32_t>(4, 0, h_ - 1);
-    static constexpr std::size_t kTailSets = Binomial(h_, kTailSteps);
+    static constexpr std::int32_t kTailSteps = std::clamp<std::int32_t>(N >= 24   ? 6
+                                                                        : N >= 20 ? 5
+                                                                                  : 4,
+                                                                        0, h_ - 1);
     static constexpr std::uint32_t kUnmade = UINT32_MAX;
     static constexpr std::size_t kBlockStep = 8;
+    // Where a block of tails lies in the set's table of tails.
+    struct BlockSpan {
+        std::uint32_t At = kUnmade;
+        std::uint32_t Tails = 0;  // then padded to whole steps of kBlockStep
+    };
     static constexpr std::uint64_t Factorial(std::int32_t k) {
         return k <= 1 ? 1 : k * Factorial(k - 1);
     }
@@ -81,17 +88,23 @@ public:
     HalfJoinOf()
         : left_(kBinomials.Of[N - 1][h_], 0),
           right_(kBinomials.Of[N - 1][h_], 0),
-          localRank_(std::size_t{1} << h_, 0),
-          blockAt_(static_cast<std::size_t>(h_) * kTailSets, kUnmade),
-          blockSize_(blockAt_.size(), 0) {
+          localRank_(std::size_t{1} << h_, 0) {
         BuildRankTables();
-        // The colex rank of each set of kTailSteps of a half's notes: counted in the order of
-        // the masks, which is colex order.
-        std::uint16_t ranked = 0;
+        // The colex rank of each set of a half's notes among those of as many: counted in the
+        // order of the masks, which is colex order.
+        std::uint16_t ranked[33] = {};
         for (Mask local = 0; local < localRank_.size(); ++local)
-            if (std::popcount(local) == kTailSteps) localRank_[local] = ranked++;
-        const std::size_t orders = Factorial(kTailSteps) + kBlockStep;
-        tails_.resize(blockAt_.size() * orders);
+            localRank_[local] = ranked[std::popcount(local)]++;
+        // Each length of tails from each note through each set of that many notes.
+        std::size_t blocks = 0, tails = 0;
+        for (std::int32_t level = 1; level <= kTailSteps; ++level) {
+            levelAt_[level] = blocks;
+            const std::size_t count = static_cast<std::size_t>(h_) * kBinomials.Of[h_][level];
+            blocks += count;
+            tails += count * (Factorial(level) + kBlockStep);
+        }
+        blocks_.resize(blocks);
+        tails_.resize(tails);
     }
 
     bool Count(Mask set, const RunContext& run, JoinCount& rows) override {
@@ -157,12 +170,10 @@ private:
         // The last steps from the set's table of tails: those whose intervals are all free.
         if constexpr (kTailSteps > 0) {
             if (steps == kTailSteps) {
-                const std::size_t at =
-                    static_cast<std::size_t>(indexOf_[note]) * kTailSets + localRank_[Local(left)];
-                if (blockAt_[at] == kUnmade) MakeBlock(at, note, left);
+                const BlockSpan& block = Block(kTailSteps, note, left, Local(left));
                 const Mask used = intervals_ & ~free;
-                const std::size_t end = blockAt_[at] + blockSize_[at];
-                for (std::size_t k = blockAt_[at]; k < end; k += kBlockStep)
+                const std::size_t end = block.At + block.Tails;
+                for (std::size_t k = block.At; k < end; k += kBlockStep)
                     for (unsigned fit = Fit(&tails_[k], used); fit; fit &= fit - 1)
                         leaf(used | tails_[k + static_cast<std::size_t>(std::countr_zero(fit))], 1);
                 return;
@@ -192,7 +203,7 @@ private:
                 localOf_[b][byte] =
                     static_cast<std::uint16_t>(localOf_[b][byte & (byte - 1)] | bit);
             }
-        std::fill(blockAt_.begin(), blockAt_.end(), kUnmade);
+        std::fill(blocks_.begin(), blocks_.end(), BlockSpan{});
         tailsMade_ = 0;
     }
     std::uint32_t Local(Mask notes) const {
@@ -201,27 +212,44 @@ private:
         return local;
     }
 
-    // The tails from `note` through the notes `rest`: every order with different intervals.
-    // Two orders of a tail seldom have one interval set, so they are not merged.
-    void MakeBlock(std::size_t at, std::int32_t note, Mask rest) {
-        std::size_t end = tailsMade_;
-        auto extend = [&](auto& self, std::int32_t from, Mask notes, Mask used) -> void {
-            if (!notes) {
-                tails_[end++] = used;
-                return;
-            }
-            for (Mask r = notes; r; r &= r - 1) {
+    // The tails of `level` steps from `note` through the notes `rest` (`localRest` in the set's
+    // numbering): every order with different intervals, made from the tails a step shorter
+    // from each note of `rest`. Two orders of a tail seldom have one interval set, so they are
+    // not merged.
+    const BlockSpan& Block(std::int32_t level, std::int32_t note, Mask rest,
+                           std::uint32_t localRest) {
+        BlockSpan& span = blocks_[BlockIndex(level, note, localRest)];
+        if (span.At != kUnmade) return span;
+        // The shorter tails first, so that this block's tails lie together.
+        if (level > 1)
+            for (Mask r = rest; r; r &= r - 1) {
                 const std::int32_t next = std::countr_zero(r);
-                const std::int32_t step = next >= from ? next - from : next - from + n_;
-                if (!(used >> step & 1))
-                    self(self, next, notes & ~(Mask{1} << next), used | Mask{1} << step);
+                Block(level - 1, next, rest & ~(Mask{1} << next),
+                      localRest & ~(std::uint32_t{1} << indexOf_[next]));
             }
-        };
-        extend(extend, note, rest, 0);
+        std::size_t end = tailsMade_;
+        for (Mask r = rest; r; r &= r - 1) {
+            const std::int32_t next = std::countr_zero(r);
+            const Mask step = Mask{1} << (next >= note ? next - note : next - note + n_);
+            if (level == 1) {
+                tails_[end++] = step;
+                continue;
+            }
+            const BlockSpan& shorter = blocks_[BlockIndex(
+                level - 1, next, localRest & ~(std::uint32_t{1} << indexOf_[next]))];
+            for (std::size_t k = shorter.At; k < shorter.At + shorter.Tails; ++k)
+                if (!(tails_[k] & step)) tails_[end++] = tails_[k] | step;
+        }
+        span.At = static_cast<std::uint32_t>(tailsMade_);
+        span.Tails = static_cast<std::uint32_t>(end - tailsMade_);
         while ((end - tailsMade_) % kBlockStep != 0) tails_[end++] = ~Mask{0};
-        blockAt_[at] = static_cast<std::uint32_t>(tailsMade_);
-        blockSize_[at] = static_cast<std::uint32_t>(end - tailsMade_);
         tailsMade_ = end;
+        return span;
+    }
+    std::size_t BlockIndex(std::int32_t level, std::int32_t note, std::uint32_t localRest) const {
+        return levelAt_[level] +
+               static_cast<std::size_t>(indexOf_[note]) * kBinomials.Of[h_][level] +
+               localRank_[localRest];
     }
 
     // Which of kBlockStep tails have no interval in `used`, as bits.
@@ -337,7 +365,8 @@ private:
     std::int32_t indexOf_[32] = {};
     std::uint16_t localOf_[4][256] = {};
     std::vector<std::uint16_t> localRank_;
-    std::vector<std::uint32_t> blockAt_, blockSize_;
+    std::size_t levelAt_[kTailSteps + 1] = {};  // where each length's blocks begin
+    std::vector<BlockSpan> blocks_;
     std::vector<Mask> tails_;  // the blocks, each padded to whole steps of kBlockStep
     std::size_t tailsMade_ = 0;
 };
