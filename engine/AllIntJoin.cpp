@@ -237,8 +237,11 @@ private:
             }
             const BlockSpan& shorter = blocks_[BlockIndex(
                 level - 1, next, localRest & ~(std::uint32_t{1} << indexOf_[next]))];
-            for (std::size_t k = shorter.At; k < shorter.At + shorter.Tails; ++k)
-                if (!(tails_[k] & step)) tails_[end++] = tails_[k] | step;
+            // Written always, kept when the step is not in it: no branch to mispredict.
+            for (std::size_t k = shorter.At; k < shorter.At + shorter.Tails; ++k) {
+                tails_[end] = tails_[k] | step;
+                end += (tails_[k] & step) == 0;
+            }
         }
         span.At = static_cast<std::uint32_t>(tailsMade_);
         span.Tails = static_cast<std::uint32_t>(end - tailsMade_);
@@ -300,9 +303,12 @@ private:
     std::uint64_t Within(const std::vector<std::uint32_t>& table, Mask rest) const {
         std::uint32_t base = 1 + Rank(rest & (rest - 1));
         std::uint64_t sum = 0;
-        std::int32_t j = 0;
-        for (Mask places = rest >> 1; places; places &= places - 1, ++j) {
-            const Step& step = steps_[std::countr_zero(places)][j];
+        Mask places = rest >> 1;
+        // rest has h + 1 members, a constant: the loop is laid out in full.
+#pragma GCC unroll 16
+        for (std::int32_t j = 0; j <= h_; ++j) {
+            const Step& step = steps_[j][std::countr_zero(places)];
+            places &= places - 1;
             sum += table[base - step.Drop];
             base += step.Move;
         }
@@ -329,7 +335,7 @@ private:
                 }
         for (int place = 0; place < 32; ++place)
             for (int j = 0; j <= 16; ++j)
-                steps_[place][j] = {static_cast<std::uint32_t>(kBinomials.Of[place][j]),
+                steps_[j][place] = {static_cast<std::uint32_t>(kBinomials.Of[place][j]),
                                     static_cast<std::uint32_t>(kBinomials.Of[place][j + 1] -
                                                                kBinomials.Of[place][j])};
     }
@@ -359,7 +365,7 @@ private:
     struct Step {
         std::uint32_t Drop, Move;
     };
-    Step steps_[32][17] = {};
+    Step steps_[17][32] = {};
     // The tails of the set being tallied.
     static constexpr int kNoteBytes = (N + 7) / 8;
     std::int32_t indexOf_[32] = {};
