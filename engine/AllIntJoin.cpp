@@ -22,6 +22,16 @@ namespace {
 
 using Mask = std::uint32_t;
 
+// The lowest member of a set that has one: std::countr_zero must also answer for 0, which
+// costs a test in the walk's innermost steps.
+inline std::int32_t Lowest(Mask m) {
+#if defined(__GNUC__)
+    return __builtin_ctz(m);
+#else
+    return std::countr_zero(m);
+#endif
+}
+
 // Binomials C(m, k) for the ranks of interval sets: m < 32, k <= 16.
 struct Binomials {
     std::uint64_t Of[33][33] = {};
@@ -50,18 +60,23 @@ struct BitCounts {
 const BitCounts kBitCountsTable;
 const std::uint8_t (&kBitsIn)[256] = kBitCountsTable.Of;
 
-// The tallies of one size, kept by one worker: the half-paths of a set counted by their
-// interval sets, in two tables indexed by the colex rank of the set (an h-subset of 1..n-1).
+// The count of one size, made by one worker.
 class HalfJoin {
 public:
     virtual ~HalfJoin() = default;
     // F(A): the rows whose first half is `set`; false when the run asked to stop meanwhile.
     virtual bool Count(Mask set, const RunContext& run, JoinCount& rows) = 0;
+    // How many sets were counted again in 32 bits.
+    virtual std::int64_t Recounted() const = 0;
 };
 
-// The size is a constant of the code: the walk's turns and steps take no variable shifts.
-template <std::int32_t N>
-class HalfJoinOf final : public HalfJoin {
+enum class Tallied { Done, Stopped, Overflowed };
+
+// The half-paths of a set counted by their interval sets, in two tables indexed by the colex
+// rank of the set (an h-subset of 1..n-1), then joined. The size is a constant of the code: the
+// walk's turns and steps take no variable shifts.
+template <std::int32_t N, class Counter>
+class HalfTallies {
     static constexpr std::int32_t n_ = N, h_ = N / 2 - 1;
     static constexpr Mask full_ = static_cast<Mask>((std::uint64_t{1} << N) - 1);
     static constexpr Mask intervals_ = full_ & ~Mask{1};
@@ -82,12 +97,11 @@ class HalfJoinOf final : public HalfJoin {
     static constexpr std::uint64_t Factorial(std::int32_t k) {
         return k <= 1 ? 1 : k * Factorial(k - 1);
     }
-    static_assert(Factorial(N / 2 - 1) <= UINT32_MAX, "a tally could pass 32 bits");
 
 public:
-    HalfJoinOf()
-        : left_(kBinomials.Of[N - 1][h_], 0),
-          right_(kBinomials.Of[N - 1][h_], 0),
+    HalfTallies()
+        : left_(kBinomials.Of[N - 1][h_]),
+          right_(kBinomials.Of[N - 1][h_]),
           localRank_(std::size_t{1} << h_, 0) {
         BuildRankTables();
         // The colex rank of each set of a half's notes among those of as many: counted in the
@@ -107,22 +121,25 @@ public:
         tails_.resize(tails);
     }
 
-    bool Count(Mask set, const RunContext& run, JoinCount& rows) override {
+    // F(A), unless a counter overflowed: the tallies add one path at a time, so a counter that
+    // passes its top is seen at 0.
+    Tallied Count(Mask set, const RunContext& run, JoinCount& rows) {
         const std::int32_t half = n_ / 2;
         Mask second = 0;  // n/2 - (Z_n \ A): the second half turned back, inverted, from 0
         for (std::int32_t note = 0; note < n_; ++note)
             if (!(set >> note & 1)) second |= Mask{1} << ((half - note + n_) % n_);
+        overflowed_ = false;
         const bool done = Tally(set, left_, run) && Tally(second, right_, run);
-        rows = done ? Join() : 0;
-        std::fill(left_.begin(), left_.end(), 0);
-        std::fill(right_.begin(), right_.end(), 0);
-        return done;
+        rows = done && !overflowed_ ? Join() : 0;
+        std::fill(left_.begin(), left_.end(), Counter{});
+        std::fill(right_.begin(), right_.end(), Counter{});
+        return !done ? Tallied::Stopped : overflowed_ ? Tallied::Overflowed : Tallied::Done;
     }
 
 private:
     // 1. Every path from 0 through the notes of `set`, with different intervals, counted by the
     //    set of its intervals.
-    bool Tally(Mask set, std::vector<std::uint32_t>& table, const RunContext& run) {
+    bool Tally(Mask set, std::vector<Counter>& table, const RunContext& run) {
         PrepareTails(set);
         // The tallies go through a short queue: their ranks are worked out together and their
         // counters fetched ahead, so that the walk does not wait on each counter in turn.
@@ -132,19 +149,21 @@ private:
                 queuedRank_[k] = Rank(queuedSet_[k]);
                 Prefetch(&table[queuedRank_[k]]);
             }
-            for (std::size_t k = 0; k < queued; ++k) table[queuedRank_[k]] += queuedPaths_[k];
+            bool wrapped = false;
+            for (std::size_t k = 0; k < queued; ++k)
+                wrapped |= static_cast<std::uint32_t>(++table[queuedRank_[k]]) == 0;
+            overflowed_ |= wrapped;
             queued = 0;
         };
-        auto leaf = [&](Mask used, std::uint32_t paths) {
+        auto leaf = [&](Mask used) {
             queuedSet_[queued] = used;
-            queuedPaths_[queued] = paths;
             if (++queued == kQueue) flush();
         };
         // The stop request is looked at before each branch from the first note: a branch is
         // at most a few million steps.
         Mask first = set & intervals_;
         while (first) {
-            const std::int32_t next = std::countr_zero(first);
+            const std::int32_t next = Lowest(first);
             first &= first - 1;
             if (run.StopRequested()) return false;
             const Mask left = set & ~Mask{1} & ~(Mask{1} << next);
@@ -164,7 +183,7 @@ private:
     template <class Leaf>
     void Walk(Mask left, std::int32_t note, Mask free, std::int32_t steps, Leaf& leaf) {
         if (steps == 0) {
-            leaf(intervals_ & ~free, 1);
+            leaf(intervals_ & ~free);
             return;
         }
         // The last steps from the set's table of tails: those whose intervals are all free.
@@ -175,14 +194,14 @@ private:
                 const std::size_t end = block.At + block.Tails;
                 for (std::size_t k = block.At; k < end; k += kBlockStep)
                     for (unsigned fit = Fit(&tails_[k], used); fit; fit &= fit - 1)
-                        leaf(used | tails_[k + static_cast<std::size_t>(std::countr_zero(fit))], 1);
+                        leaf(used | tails_[k + static_cast<std::size_t>(Lowest(fit))]);
                 return;
             }
         }
         // The notes a free interval reaches from here: the free intervals turned by the note.
         Mask reach = left & Turn(free, note);
         while (reach) {
-            const std::int32_t next = std::countr_zero(reach);
+            const std::int32_t next = Lowest(reach);
             reach &= reach - 1;
             const std::int32_t step = next >= note ? next - note : next - note + n_;
             Walk(left & ~(Mask{1} << next), next, free & ~(Mask{1} << step), steps - 1, leaf);
@@ -194,10 +213,10 @@ private:
     void PrepareTails(Mask set) {
         std::fill(std::begin(indexOf_), std::end(indexOf_), 0);
         std::int32_t count = 0;
-        for (Mask s = set & ~Mask{1}; s; s &= s - 1) indexOf_[std::countr_zero(s)] = count++;
+        for (Mask s = set & ~Mask{1}; s; s &= s - 1) indexOf_[Lowest(s)] = count++;
         for (int b = 0; b < kNoteBytes; ++b)
             for (int byte = 1; byte < 256; ++byte) {
-                const std::int32_t note = 8 * b + std::countr_zero(static_cast<unsigned>(byte));
+                const std::int32_t note = 8 * b + Lowest(static_cast<unsigned>(byte));
                 const Mask bit =
                     note < N && note != 0 && set >> note & 1 ? Mask{1} << indexOf_[note] : 0;
                 localOf_[b][byte] =
@@ -223,13 +242,13 @@ private:
         // The shorter tails first, so that this block's tails lie together.
         if (level > 1)
             for (Mask r = rest; r; r &= r - 1) {
-                const std::int32_t next = std::countr_zero(r);
+                const std::int32_t next = Lowest(r);
                 Block(level - 1, next, rest & ~(Mask{1} << next),
                       localRest & ~(std::uint32_t{1} << indexOf_[next]));
             }
         std::size_t end = tailsMade_;
         for (Mask r = rest; r; r &= r - 1) {
-            const std::int32_t next = std::countr_zero(r);
+            const std::int32_t next = Lowest(r);
             const Mask step = Mask{1} << (next >= note ? next - note : next - note + n_);
             if (level == 1) {
                 tails_[end++] = step;
@@ -282,16 +301,25 @@ private:
     //    second halves within the n/2 intervals it leaves. The first halves are taken in colex
     //    order, the order of their table, so that each interval left out reads the second
     //    table in one direction only (the complements run in reverse colex order).
+    //    The sets come as a least member p_0 below the others, U, with U in colex order, and
+    //    p_0 rising: so only U needs the next set of as many (Gosper's hack, its division by
+    //    the lowest member a shift).
     JoinCount Join() const {
         JoinCount rows = 0;
-        Mask places = (Mask{1} << h_) - 1;  // interval i at place i - 1; the least h-subset
-        for (const std::uint32_t paths : left_) {
-            if (paths != 0)
-                rows += static_cast<JoinCount>(paths) * Within(right_, intervals_ & ~(places << 1));
-            // The next set of as many members, in colex order (Gosper's hack, its division by
-            // the lowest member a shift).
-            const Mask ripple = places + (places & (~places + 1));
-            places = ((ripple ^ places) >> (2 + std::countr_zero(places))) | ripple;
+        std::size_t rank = 0;
+        Mask upper = ((Mask{1} << (h_ - 1)) - 1) << 1;  // U, places 1.. (an interval i at i - 1)
+        for (;;) {
+            // With no U (a half of one step), p_0 takes every place.
+            const Mask least = upper != 0 ? upper & (~upper + 1) : Mask{1} << (n_ - 1);
+            for (Mask low = 1; low < least; low <<= 1, ++rank) {
+                const std::uint64_t paths = static_cast<std::uint32_t>(left_[rank]);
+                if (paths != 0)
+                    rows += static_cast<JoinCount>(
+                        paths * Within(right_, intervals_ & ~((upper | low) << 1)));
+            }
+            if (rank == left_.size()) break;
+            const Mask ripple = upper + least;
+            upper = ((ripple ^ upper) >> (2 + Lowest(upper))) | ripple;
         }
         return rows;
     }
@@ -300,16 +328,16 @@ private:
     // at place p_i, the colex rank of rest \ {c_j} takes binomial(p_i, i + 1) for the i before
     // j and binomial(p_i, i) for those after it: that is base_j - binomial(p_j, j), where base_0
     // is 1 + the rank of rest \ {c_0} and each step adds binomial(p_j, j + 1) - binomial(p_j, j).
-    std::uint64_t Within(const std::vector<std::uint32_t>& table, Mask rest) const {
+    std::uint64_t Within(const std::vector<Counter>& table, Mask rest) const {
         std::uint32_t base = 1 + Rank(rest & (rest - 1));
         std::uint64_t sum = 0;
         Mask places = rest >> 1;
         // rest has h + 1 members, a constant: the loop is laid out in full.
 #pragma GCC unroll 16
         for (std::int32_t j = 0; j <= h_; ++j) {
-            const Step& step = steps_[j][std::countr_zero(places)];
+            const Step& step = steps_[j][Lowest(places)];
             places &= places - 1;
-            sum += table[base - step.Drop];
+            sum += static_cast<std::uint32_t>(table[base - step.Drop]);
             base += step.Move;
         }
         return sum;
@@ -358,9 +386,9 @@ private:
 
     static constexpr std::size_t kQueue = 64;
     Mask queuedSet_[kQueue] = {};
-    std::uint32_t queuedPaths_[kQueue] = {};
     std::uint32_t queuedRank_[kQueue] = {};
-    std::vector<std::uint32_t> left_, right_;
+    std::vector<Counter> left_, right_;
+    bool overflowed_ = false;
     std::uint32_t rankTable_[4][256][17] = {};
     struct Step {
         std::uint32_t Drop, Move;
@@ -375,6 +403,45 @@ private:
     std::vector<BlockSpan> blocks_;
     std::vector<Mask> tails_;  // the blocks, each padded to whole steps of kBlockStep
     std::size_t tailsMade_ = 0;
+};
+
+// A path count of one interval set stays small (22 at most at 20 notes), so the tallies are
+// kept in narrow counters, which keep the tables in the caches; a set whose counts overflow
+// one is counted again in 32 bits, which no count can pass.
+template <std::int32_t N, class Narrow>
+class HalfJoinOf final : public HalfJoin {
+    static constexpr std::uint64_t Factorial(std::int32_t k) {
+        return k <= 1 ? 1 : k * Factorial(k - 1);
+    }
+    static_assert(Factorial(N / 2 - 1) <= UINT32_MAX, "a tally could pass 32 bits");
+
+public:
+    bool Count(Mask set, const RunContext& run, JoinCount& rows) override {
+        Tallied tallied = narrow_.Count(set, run, rows);
+        if (tallied == Tallied::Overflowed) {
+            if (!wide_) wide_ = std::make_unique<HalfTallies<N, std::uint32_t>>();
+            tallied = wide_->Count(set, run, rows);
+            ++recounted_;
+        }
+        return tallied == Tallied::Done;
+    }
+    std::int64_t Recounted() const override { return recounted_; }
+
+private:
+    HalfTallies<N, Narrow> narrow_;
+    std::unique_ptr<HalfTallies<N, std::uint32_t>> wide_;
+    std::int64_t recounted_ = 0;
+};
+
+// A counter of two bits: it overflows at the fourth path of a set, so that the tests see sets
+// counted again.
+struct TwoBitCounter {
+    std::uint8_t Value = 0;
+    TwoBitCounter& operator++() {
+        Value = static_cast<std::uint8_t>((Value + 1) & 3);
+        return *this;
+    }
+    explicit operator std::uint32_t() const { return Value; }
 };
 
 // The images of a set under the units and the retrograde, a byte of the set at a time.
@@ -426,20 +493,25 @@ private:
     std::vector<std::array<std::array<Mask, 256>, 4>> times_;
 };
 
-template <std::int32_t... Steps>
+template <class Narrow, std::int32_t... Steps>
 std::unique_ptr<HalfJoin> MakeHalfJoinOf(std::int32_t n,
                                          std::integer_sequence<std::int32_t, Steps...>) {
     std::unique_ptr<HalfJoin> join;
     ((n == kJoinMinSize + 2 * Steps
-          ? (join = std::make_unique<HalfJoinOf<kJoinMinSize + 2 * Steps>>(), 0)
+          ? (join = std::make_unique<HalfJoinOf<kJoinMinSize + 2 * Steps, Narrow>>(), 0)
           : 0),
      ...);
     return join;
 }
 
-// Every even size from kJoinMinSize to kJoinMaxSize.
-std::unique_ptr<HalfJoin> MakeHalfJoin(std::int32_t n) {
-    return MakeHalfJoinOf(
+// Every even size from kJoinMinSize to kJoinMaxSize; the counters of two bits up to 12 notes.
+constexpr std::int32_t kTwoBitMaxSize = 12;
+std::unique_ptr<HalfJoin> MakeHalfJoin(std::int32_t n,
+                                       HalfCounters counters = HalfCounters::Bytes) {
+    if (counters == HalfCounters::TwoBits)
+        return MakeHalfJoinOf<TwoBitCounter>(
+            n, std::make_integer_sequence<std::int32_t, (kTwoBitMaxSize - kJoinMinSize) / 2 + 1>());
+    return MakeHalfJoinOf<std::uint8_t>(
         n, std::make_integer_sequence<std::int32_t, (kJoinMaxSize - kJoinMinSize) / 2 + 1>());
 }
 
@@ -479,15 +551,17 @@ std::vector<HalfSetOrbit> HalfSetOrbits(std::int32_t n, bool retrograde) {
     return orbits;
 }
 
-JoinCount RowsWithFirstHalf(std::int32_t n, std::uint32_t set) {
+HalfRows RowsWithFirstHalf(std::int32_t n, std::uint32_t set, HalfCounters counters) {
+    HalfRows half;
     if (!JoinSize(n) || !(set & 1) || set >> (n / 2) & 1 || std::popcount(set) != n / 2 ||
         set >> n != 0)
-        return 0;
-    const std::unique_ptr<HalfJoin> join = MakeHalfJoin(n);
+        return half;
+    const std::unique_ptr<HalfJoin> join = MakeHalfJoin(n, counters);
+    if (!join) return half;
     RunContext run;
-    JoinCount rows = 0;
-    join->Count(set, run, rows);
-    return rows;
+    join->Count(set, run, half.Rows);
+    half.Recounted = join->Recounted() > 0;
+    return half;
 }
 
 JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& run) {

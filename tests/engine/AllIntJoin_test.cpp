@@ -53,10 +53,30 @@ TEST(AllIntJoin, EachFirstHalfAgainstTheDefinition) {
         for (std::uint32_t pick = 0; pick < (std::uint32_t{1} << n); ++pick) {
             if (!(pick & 1) || pick >> (n / 2) & 1 || std::popcount(pick) != n / 2) continue;
             const auto found = byHalf.find(pick);
-            EXPECT_EQ(RowsWithFirstHalf(n, pick), found == byHalf.end() ? 0 : found->second)
+            EXPECT_EQ(RowsWithFirstHalf(n, pick).Rows, found == byHalf.end() ? 0 : found->second)
                 << "size " << n << ", set " << pick;
         }
     }
+}
+
+// Tallies that overflow their counters are counted again in 32 bits: at 12 notes, counters of
+// two bits overflow on some sets, and every set still has the count of the byte counters,
+// which add up to the 3,856 rows from note 0.
+TEST(AllIntJoin, OverflowedTalliesAreCountedAgain) {
+    const std::int32_t n = 12;
+    int recounted = 0;
+    JoinCount all = 0;
+    for (std::uint32_t set = 0; set < (std::uint32_t{1} << n); ++set) {
+        if (!(set & 1) || set >> (n / 2) & 1 || std::popcount(set) != n / 2) continue;
+        const HalfRows bytes = RowsWithFirstHalf(n, set);
+        const HalfRows twoBits = RowsWithFirstHalf(n, set, HalfCounters::TwoBits);
+        EXPECT_FALSE(bytes.Recounted) << set;
+        EXPECT_EQ(twoBits.Rows, bytes.Rows) << set;
+        recounted += twoBits.Recounted;
+        all += twoBits.Rows;
+    }
+    EXPECT_GT(recounted, 0);
+    EXPECT_EQ(DecimalText(all), "3856");
 }
 
 // The count of a set is the count of its images: kA for every unit k, and (Z_n \ A) + n/2.
@@ -72,17 +92,18 @@ TEST(AllIntJoin, ImagesOfASetHaveItsCount) {
             std::shuffle(others.begin(), others.end(), random);
             std::uint32_t set = 1;
             for (int i = 0; i < n / 2 - 1; ++i) set |= std::uint32_t{1} << others[i];
-            const JoinCount rows = RowsWithFirstHalf(n, set);
+            const JoinCount rows = RowsWithFirstHalf(n, set).Rows;
             for (int k = 1; k < n; ++k) {
                 if (std::gcd(k, n) != 1) continue;
                 std::uint32_t image = 0;
                 for (int note = 0; note < n; ++note)
                     if (set >> note & 1) image |= std::uint32_t{1} << (note * k % n);
-                EXPECT_EQ(RowsWithFirstHalf(n, image), rows) << n << ": " << set << " times " << k;
+                EXPECT_EQ(RowsWithFirstHalf(n, image).Rows, rows)
+                    << n << ": " << set << " times " << k;
             }
             const std::uint32_t rest = full & ~set;
             const std::uint32_t back = ((rest << (n / 2)) | (rest >> (n / 2))) & full;
-            EXPECT_EQ(RowsWithFirstHalf(n, back), rows) << n << ": retrograde of " << set;
+            EXPECT_EQ(RowsWithFirstHalf(n, back).Rows, rows) << n << ": retrograde of " << set;
         }
     }
 }
