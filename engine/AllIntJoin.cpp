@@ -9,10 +9,8 @@
 #include <span>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "engine/JoinBits.h"
+#include "engine/JoinTails.h"
 #include "engine/RowCount.h"
 #include "engine/RunContext.h"
 #include "engine/Workers.h"
@@ -20,45 +18,12 @@
 namespace dodeko {
 namespace {
 
-using Mask = std::uint32_t;
-
-// The lowest member of a set that has one: std::countr_zero must also answer for 0, which
-// costs a test in the walk's innermost steps.
-inline std::int32_t Lowest(Mask m) {
-#if defined(__GNUC__)
-    return __builtin_ctz(m);
-#else
-    return std::countr_zero(m);
-#endif
-}
-
-// Binomials C(m, k) for the ranks of interval sets: m < 32, k <= 16.
-struct Binomials {
-    std::uint64_t Of[33][33] = {};
-    Binomials() {
-        for (int m = 0; m < 33; ++m) {
-            Of[m][0] = 1;
-            for (int k = 1; k <= m; ++k) Of[m][k] = Of[m - 1][k - 1] + (k < m ? Of[m - 1][k] : 0);
-        }
-    }
-};
-const Binomials kBinomials;
-
-constexpr std::size_t Binomial(std::int32_t m, std::int32_t k) {
-    std::size_t c = 1;
-    for (std::int32_t i = 1; i <= k; ++i) c = c * static_cast<std::size_t>(m - k + i) / i;
-    return c;
-}
-
-// The members of each byte, without counting on an instruction for it.
-struct BitCounts {
-    std::uint8_t Of[256] = {};
-    BitCounts() {
-        for (int b = 1; b < 256; ++b) Of[b] = static_cast<std::uint8_t>(Of[b / 2] + (b & 1));
-    }
-};
-const BitCounts kBitCountsTable;
-const std::uint8_t (&kBitsIn)[256] = kBitCountsTable.Of;
+using join::Binomial;
+using join::HalfTails;
+using join::kBinomials;
+using join::kBitsIn;
+using join::Lowest;
+using join::Mask;
 
 // The count of one size, made by one worker.
 class HalfJoin {
@@ -66,7 +31,7 @@ public:
     virtual ~HalfJoin() = default;
     // F(A): the rows whose first half is `set`; false when the run asked to stop meanwhile.
     virtual bool Count(Mask set, const RunContext& run, JoinCount& rows) = 0;
-    // How many sets were counted again in 32 bits.
+    // How many sets were counted again in wider counters.
     virtual std::int64_t Recounted() const = 0;
 };
 
@@ -80,45 +45,13 @@ class HalfTallies {
     static constexpr std::int32_t n_ = N, h_ = N / 2 - 1;
     static constexpr Mask full_ = static_cast<Mask>((std::uint64_t{1} << N) - 1);
     static constexpr Mask intervals_ = full_ & ~Mask{1};
-    // The steps of a half taken from its set's table of tails: the deepest, widest levels of the
-    // walk become scans of short blocks. Never the whole half, so that a tail always meets a
-    // used interval (the blocks are padded with sets that meet every one).
-    static constexpr std::int32_t kTailSteps = std::clamp<std::int32_t>(N >= 24   ? 6
-                                                                        : N >= 20 ? 5
-                                                                                  : 4,
-                                                                        0, h_ - 1);
-    static constexpr std::uint32_t kUnmade = UINT32_MAX;
-    static constexpr std::size_t kBlockStep = 8;
-    // Where a block of tails lies in the set's table of tails.
-    struct BlockSpan {
-        std::uint32_t At = kUnmade;
-        std::uint32_t Tails = 0;  // then padded to whole steps of kBlockStep
-    };
-    static constexpr std::uint64_t Factorial(std::int32_t k) {
-        return k <= 1 ? 1 : k * Factorial(k - 1);
-    }
+    using Tails = HalfTails<N>;
 
 public:
-    HalfTallies()
-        : left_(kBinomials.Of[N - 1][h_]),
-          right_(kBinomials.Of[N - 1][h_]),
-          localRank_(std::size_t{1} << h_, 0) {
+    // The tails are the set's, not the counters': tallies of several widths share them.
+    explicit HalfTallies(Tails& tails)
+        : tails_(tails), left_(kBinomials.Of[N - 1][h_]), right_(kBinomials.Of[N - 1][h_]) {
         BuildRankTables();
-        // The colex rank of each set of a half's notes among those of as many: counted in the
-        // order of the masks, which is colex order.
-        std::uint16_t ranked[33] = {};
-        for (Mask local = 0; local < localRank_.size(); ++local)
-            localRank_[local] = ranked[std::popcount(local)]++;
-        // Each length of tails from each note through each set of that many notes.
-        std::size_t blocks = 0, tails = 0;
-        for (std::int32_t level = 1; level <= kTailSteps; ++level) {
-            levelAt_[level] = blocks;
-            const std::size_t count = static_cast<std::size_t>(h_) * kBinomials.Of[h_][level];
-            blocks += count;
-            tails += count * (Factorial(level) + kBlockStep);
-        }
-        blocks_.resize(blocks);
-        tails_.resize(tails);
     }
 
     // F(A), unless a counter overflowed: the tallies add one path at a time, so a counter that
@@ -140,7 +73,7 @@ private:
     // 1. Every path from 0 through the notes of `set`, with different intervals, counted by the
     //    set of its intervals.
     bool Tally(Mask set, std::vector<Counter>& table, const RunContext& run) {
-        PrepareTails(set);
+        tails_.Prepare(set);
         // The tallies go through a short queue: their ranks are worked out together and their
         // counters fetched ahead, so that the walk does not wait on each counter in turn.
         std::size_t queued = 0;
@@ -187,14 +120,14 @@ private:
             return;
         }
         // The last steps from the set's table of tails: those whose intervals are all free.
-        if constexpr (kTailSteps > 0) {
-            if (steps == kTailSteps) {
-                const BlockSpan& block = Block(kTailSteps, note, left, Local(left));
+        if constexpr (Tails::kTailSteps > 0) {
+            if (steps == Tails::kTailSteps) {
+                const auto& block = tails_.Block(Tails::kTailSteps, note, left, tails_.Local(left));
                 const Mask used = intervals_ & ~free;
-                const std::size_t end = block.At + block.Tails;
-                for (std::size_t k = block.At; k < end; k += kBlockStep)
-                    for (unsigned fit = Fit(&tails_[k], used); fit; fit &= fit - 1)
-                        leaf(used | tails_[k + static_cast<std::size_t>(Lowest(fit))]);
+                const Mask* tails = tails_.At(block.At);
+                for (std::size_t k = 0; k < block.Tails; k += Tails::kBlockStep)
+                    for (unsigned fit = Tails::Fit(tails + k, used); fit; fit &= fit - 1)
+                        leaf(used | tails[k + static_cast<std::size_t>(Lowest(fit))]);
                 return;
             }
         }
@@ -206,90 +139,6 @@ private:
             const std::int32_t step = next >= note ? next - note : next - note + n_;
             Walk(left & ~(Mask{1} << next), next, free & ~(Mask{1} << step), steps - 1, leaf);
         }
-    }
-
-    // The set's notes but 0 numbered in order, and the byte tables that turn a mask of them
-    // into a mask of those numbers; no block made yet.
-    void PrepareTails(Mask set) {
-        std::fill(std::begin(indexOf_), std::end(indexOf_), 0);
-        std::int32_t count = 0;
-        for (Mask s = set & ~Mask{1}; s; s &= s - 1) indexOf_[Lowest(s)] = count++;
-        for (int b = 0; b < kNoteBytes; ++b)
-            for (int byte = 1; byte < 256; ++byte) {
-                const std::int32_t note = 8 * b + Lowest(static_cast<unsigned>(byte));
-                const Mask bit =
-                    note < N && note != 0 && set >> note & 1 ? Mask{1} << indexOf_[note] : 0;
-                localOf_[b][byte] =
-                    static_cast<std::uint16_t>(localOf_[b][byte & (byte - 1)] | bit);
-            }
-        std::fill(blocks_.begin(), blocks_.end(), BlockSpan{});
-        tailsMade_ = 0;
-    }
-    std::uint32_t Local(Mask notes) const {
-        std::uint32_t local = 0;
-        for (int b = 0; b < kNoteBytes; ++b) local |= localOf_[b][notes >> (8 * b) & 0xFF];
-        return local;
-    }
-
-    // The tails of `level` steps from `note` through the notes `rest` (`localRest` in the set's
-    // numbering): every order with different intervals, made from the tails a step shorter
-    // from each note of `rest`. Two orders of a tail seldom have one interval set, so they are
-    // not merged.
-    const BlockSpan& Block(std::int32_t level, std::int32_t note, Mask rest,
-                           std::uint32_t localRest) {
-        BlockSpan& span = blocks_[BlockIndex(level, note, localRest)];
-        if (span.At != kUnmade) return span;
-        // The shorter tails first, so that this block's tails lie together.
-        if (level > 1)
-            for (Mask r = rest; r; r &= r - 1) {
-                const std::int32_t next = Lowest(r);
-                Block(level - 1, next, rest & ~(Mask{1} << next),
-                      localRest & ~(std::uint32_t{1} << indexOf_[next]));
-            }
-        std::size_t end = tailsMade_;
-        for (Mask r = rest; r; r &= r - 1) {
-            const std::int32_t next = Lowest(r);
-            const Mask step = Mask{1} << (next >= note ? next - note : next - note + n_);
-            if (level == 1) {
-                tails_[end++] = step;
-                continue;
-            }
-            const BlockSpan& shorter = blocks_[BlockIndex(
-                level - 1, next, localRest & ~(std::uint32_t{1} << indexOf_[next]))];
-            // Written always, kept when the step is not in it: no branch to mispredict.
-            for (std::size_t k = shorter.At; k < shorter.At + shorter.Tails; ++k) {
-                tails_[end] = tails_[k] | step;
-                end += (tails_[k] & step) == 0;
-            }
-        }
-        span.At = static_cast<std::uint32_t>(tailsMade_);
-        span.Tails = static_cast<std::uint32_t>(end - tailsMade_);
-        while ((end - tailsMade_) % kBlockStep != 0) tails_[end++] = ~Mask{0};
-        tailsMade_ = end;
-        return span;
-    }
-    std::size_t BlockIndex(std::int32_t level, std::int32_t note, std::uint32_t localRest) const {
-        return levelAt_[level] +
-               static_cast<std::size_t>(indexOf_[note]) * kBinomials.Of[h_][level] +
-               localRank_[localRest];
-    }
-
-    // Which of kBlockStep tails have no interval in `used`, as bits.
-    static unsigned Fit(const Mask* tails, Mask used) {
-#if defined(__SSE2__)
-        const __m128i taken = _mm_set1_epi32(static_cast<int>(used));
-        const __m128i zero = _mm_setzero_si128();
-        const auto* at = reinterpret_cast<const __m128i*>(tails);
-        const __m128i low = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at), taken), zero);
-        const __m128i high = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at + 1), taken), zero);
-        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
-               static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
-#else
-        unsigned bits = 0;
-        for (std::size_t k = 0; k < kBlockStep; ++k)
-            if (!(tails[k] & used)) bits |= 1u << k;
-        return bits;
-#endif
     }
 
     static Mask Turn(Mask m, std::int32_t by) {
@@ -387,6 +236,7 @@ private:
     static constexpr std::size_t kQueue = 64;
     Mask queuedSet_[kQueue] = {};
     std::uint32_t queuedRank_[kQueue] = {};
+    Tails& tails_;
     std::vector<Counter> left_, right_;
     bool overflowed_ = false;
     std::uint32_t rankTable_[4][256][17] = {};
@@ -394,20 +244,12 @@ private:
         std::uint32_t Drop, Move;
     };
     Step steps_[17][32] = {};
-    // The tails of the set being tallied.
-    static constexpr int kNoteBytes = (N + 7) / 8;
-    std::int32_t indexOf_[32] = {};
-    std::uint16_t localOf_[4][256] = {};
-    std::vector<std::uint16_t> localRank_;
-    std::size_t levelAt_[kTailSteps + 1] = {};  // where each length's blocks begin
-    std::vector<BlockSpan> blocks_;
-    std::vector<Mask> tails_;  // the blocks, each padded to whole steps of kBlockStep
-    std::size_t tailsMade_ = 0;
 };
 
 // A path count of one interval set stays small (22 at most at 20 notes), so the tallies are
-// kept in narrow counters, which keep the tables in the caches; a set whose counts overflow
-// one is counted again in 32 bits, which no count can pass.
+// kept in bytes, which keep the tables in the caches. A set whose counts overflow a byte is
+// counted again in 16 bits, and then in 32 bits, which no count can pass; the wider tables are
+// made when first needed.
 template <std::int32_t N, class Narrow>
 class HalfJoinOf final : public HalfJoin {
     static constexpr std::uint64_t Factorial(std::int32_t k) {
@@ -416,20 +258,30 @@ class HalfJoinOf final : public HalfJoin {
     static_assert(Factorial(N / 2 - 1) <= UINT32_MAX, "a tally could pass 32 bits");
 
 public:
+    HalfJoinOf() : narrow_(tails_) {}
+
     bool Count(Mask set, const RunContext& run, JoinCount& rows) override {
         Tallied tallied = narrow_.Count(set, run, rows);
         if (tallied == Tallied::Overflowed) {
-            if (!wide_) wide_ = std::make_unique<HalfTallies<N, std::uint32_t>>();
-            tallied = wide_->Count(set, run, rows);
             ++recounted_;
+            tallied = Wider(wide_).Count(set, run, rows);
         }
+        if (tallied == Tallied::Overflowed) tallied = Wider(widest_).Count(set, run, rows);
         return tallied == Tallied::Done;
     }
     std::int64_t Recounted() const override { return recounted_; }
 
 private:
+    template <class Tallies>
+    Tallies& Wider(std::unique_ptr<Tallies>& tallies) {
+        if (!tallies) tallies = std::make_unique<Tallies>(tails_);
+        return *tallies;
+    }
+
+    HalfTails<N> tails_;
     HalfTallies<N, Narrow> narrow_;
-    std::unique_ptr<HalfTallies<N, std::uint32_t>> wide_;
+    std::unique_ptr<HalfTallies<N, std::uint16_t>> wide_;
+    std::unique_ptr<HalfTallies<N, std::uint32_t>> widest_;
     std::int64_t recounted_ = 0;
 };
 
