@@ -24,8 +24,10 @@ class HalfTails {
 
 public:
     // Never the whole half, so that a tail always meets a used interval (the blocks are padded
-    // with sets that meet every one).
-    static constexpr std::int32_t kTailSteps = std::clamp<std::int32_t>(N >= 24   ? 6
+    // with sets that meet every one). Six steps pay from 24 notes; at 26 their table would take
+    // 100 MB on two threads, and five are as fast.
+    static constexpr std::int32_t kTailSteps = std::clamp<std::int32_t>(N >= 26   ? 5
+                                                                        : N >= 24 ? 6
                                                                         : N >= 20 ? 5
                                                                                   : 4,
                                                                         0, h_ - 1);
