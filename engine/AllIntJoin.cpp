@@ -163,8 +163,8 @@ private:
             for (Mask low = 1; low < least; low <<= 1, ++rank) {
                 const std::uint64_t paths = static_cast<std::uint32_t>(left_[rank]);
                 if (paths != 0)
-                    rows += static_cast<JoinCount>(
-                        paths * Within(right_, intervals_ & ~((upper | low) << 1)));
+                    rows += static_cast<JoinCount>(paths) *
+                            Within(right_, intervals_ & ~((upper | low) << 1));
             }
             if (rank == left_.size()) break;
             const Mask ripple = upper + least;
@@ -246,7 +246,7 @@ private:
     Step steps_[17][32] = {};
 };
 
-// A path count of one interval set stays small (22 at most at 20 notes), so the tallies are
+// A path count of one interval set stays small (a few dozen at 20 notes), so the tallies are
 // kept in bytes, which keep the tables in the caches. A set whose counts overflow a byte is
 // counted again in 16 bits, and then in 32 bits, which no count can pass; the wider tables are
 // made when first needed.

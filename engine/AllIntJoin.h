@@ -38,8 +38,8 @@ struct HalfSetOrbit {
 std::vector<HalfSetOrbit> HalfSetOrbits(std::int32_t rowSize, bool retrograde);
 
 // The rows from note 0 whose first n/2 notes are `set`. The tallies are kept in bytes, and a
-// set whose tallies overflow one is counted again in 32 bits. TwoBits (up to 12 notes) overflows
-// at a set's fourth path, so that the tests see that recount.
+// set whose tallies overflow one is counted again in 16 bits, then 32. TwoBits (up to 12 notes)
+// overflows at a set's fourth path, so that the tests see that recount.
 enum class HalfCounters { Bytes, TwoBits };
 struct HalfRows {
     JoinCount Rows = 0;

@@ -77,6 +77,7 @@ std::string GroupText(const RowGroup& group) {
 }
 
 Row FromZero(const Row& row, std::int32_t n) {
+    if (row.empty()) return row;
     Row moved(row.size());
     for (std::size_t i = 0; i < row.size(); ++i)
         moved[i] = Mod(static_cast<std::int64_t>(row[i]) - row.front(), n);
@@ -142,6 +143,7 @@ std::string ImageName(const RowImage& image, std::int32_t n) {
 
 RowClass ClassOf(const Row& row, std::int32_t n, const RowGroup& group) {
     RowClass found;
+    if (row.empty()) return found;
     std::vector<Row> seen;
     for (RowImage& image : RowImages(row, n, group)) seen.push_back(std::move(image.Notes));
     std::sort(seen.begin(), seen.end());
