@@ -87,22 +87,17 @@ public:
                            std::uint32_t localRest) {
         BlockSpan& span = blocks_[BlockIndex(level, note, localRest)];
         if (span.At != kUnmade) return span;
-        // The shorter tails first, so that this block's tails lie together.
-        if (level > 1)
-            for (Mask r = rest; r; r &= r - 1) {
-                const std::int32_t next = Lowest(r);
-                Block(level - 1, next, rest & ~(Mask{1} << next),
-                      localRest & ~(std::uint32_t{1} << indexOf_[next]));
-            }
-        // Room for every order the shorter tails allow, and the padding: the table grows with
-        // the blocks a set reaches, not with all the orders a block could hold.
+        // The shorter tails first, so that this block's tails lie together; then room for every
+        // order they allow, and the padding: the table grows with the blocks a set reaches, not
+        // with all the orders a block could hold.
+        const BlockSpan* shorter[32] = {};
         std::size_t room = level == 1 ? 1 : 0;
         if (level > 1)
             for (Mask r = rest; r; r &= r - 1) {
                 const std::int32_t next = Lowest(r);
-                room += blocks_[BlockIndex(level - 1, next,
-                                           localRest & ~(std::uint32_t{1} << indexOf_[next]))]
-                            .Tails;
+                shorter[next] = &Block(level - 1, next, rest & ~(Mask{1} << next),
+                                       localRest & ~(std::uint32_t{1} << indexOf_[next]));
+                room += shorter[next]->Tails;
             }
         if (tailsMade_ + room + kBlockStep > tails_.size())
             tails_.resize(std::max(2 * tails_.size(), tailsMade_ + room + kBlockStep));
@@ -114,10 +109,9 @@ public:
                 tails_[end++] = step;
                 continue;
             }
-            const BlockSpan& shorter = blocks_[BlockIndex(
-                level - 1, next, localRest & ~(std::uint32_t{1} << indexOf_[next]))];
             // Written always, kept when the step is not in it: no branch to mispredict.
-            for (std::size_t k = shorter.At; k < shorter.At + shorter.Tails; ++k) {
+            const BlockSpan& from = *shorter[next];
+            for (std::size_t k = from.At; k < from.At + from.Tails; ++k) {
                 tails_[end] = tails_[k] | step;
                 end += (tails_[k] & step) == 0;
             }
