@@ -32,7 +32,9 @@ void TDodekoThread::Join() {
 void TDodekoThread::Execute() {
     // 1. The search of the row type, in the run's own row state and result file.
     ResultWriter file(request_.ResultFileName);
-    const SearchOutcome end = Generate({*this, request_.Row, file, options_}, request_.Type);
+    const SearchOutcome end = Generate(
+        {*this, request_.Row, file, options_, request_.Filter ? &*request_.Filter : nullptr},
+        request_.Type);
 
     // 2. The outcome is settled before the end is posted, so the front end reads it whole.
     outcome_ = RunOutcome{end.Result, end.RowCount, file.Error()};

@@ -8,6 +8,7 @@
 
 #include "engine/OutputOptions.h"
 #include "engine/ResultWriter.h"
+#include "engine/RowFilter.h"
 #include "engine/RowModel.h"
 #include "engine/RunContext.h"
 #include "engine/RunListener.h"
@@ -20,6 +21,7 @@ struct RunRequest {
     RowType Type = RowType::All;
     RowState Row;  // RowSize, StartPosition, DuplicateInterval, Notes and Intervals
     std::string ResultFileName;
+    std::optional<RowFilter> Filter;  // only the rows it keeps
 };
 
 // How a run ended.

@@ -176,7 +176,7 @@ private:
 
 SearchOutcome WriteInParallel(RowType type, const RowState& row, int threads,
                               const OutputOptions& options, ResultWriter& file, RunContext& run,
-                              std::size_t window) {
+                              std::size_t window, const RowFilter* filter) {
     const std::vector<RowState> prefixes = SplitForThreads(row, type, threads);
     file.OpenResultFile();
     std::atomic<RowCounter> found{0};
@@ -189,14 +189,14 @@ SearchOutcome WriteInParallel(RowType type, const RowState& row, int threads,
             ResultWriter& part = writers[context.Index()]->For(i);
             RowState prefix = prefixes[i];
             context.Begin();
-            const SearchOutcome end = Generate({context, prefix, part, options}, type);
+            const SearchOutcome end = Generate({context, prefix, part, options, filter}, type);
             context.Add(end.RowCount);
             out->Finish(i, end.Result == SearchResult::Stopped, end.RowCount);
             return end.Result == SearchResult::Stopped;
         },
         [&] { return out->RowsWritten(); },
-        type == RowType::All ? ShareModel{{}, std::stod(AllRowCount(row))}
-                             : ShareModel{PrefixWeights(prefixes), 0});
+        type == RowType::All && filter == nullptr ? ShareModel{{}, std::stod(AllRowCount(row))}
+                                                  : ShareModel{PrefixWeights(prefixes), 0});
     out->Halt();
     const RowCounter rows = out->Rows();
     out.reset();  // its writer has written every buffer queued

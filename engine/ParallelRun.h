@@ -8,6 +8,8 @@
 
 namespace dodeko {
 
+class RowFilter;
+
 // Most bytes of later parts held back while an earlier part is still being written.
 inline constexpr std::size_t kParallelWindow = std::size_t{32} << 20;
 
@@ -16,8 +18,10 @@ inline constexpr std::size_t kParallelWindow = std::size_t{32} << 20;
 // file in the order of the beginnings, so its bytes are those one search writes. Memory stays
 // within kParallelWindow and a buffer for each worker. A stop ends every worker; the file then
 // holds whole lines, the beginning of the single search's file, as many as the count returned.
+// With a filter, the rows it keeps, as one filtered search writes them.
 SearchOutcome WriteInParallel(RowType type, const RowState& row, int threads,
                               const OutputOptions& options, ResultWriter& file, RunContext& run,
-                              std::size_t window = kParallelWindow);
+                              std::size_t window = kParallelWindow,
+                              const RowFilter* filter = nullptr);
 
 }  // namespace dodeko

@@ -56,11 +56,12 @@ void VisitLeast(const RowState& prefix, RowType type, const std::vector<std::int
 }
 
 // The rows of one beginning, counted through the worker's context.
-SearchOutcome CountOne(const RowState& prefix, RowType type, bool halfTurn, WorkerRun& context) {
+SearchOutcome CountOne(const RowState& prefix, RowType type, bool halfTurn, WorkerRun& context,
+                       const RowFilter* filter = nullptr) {
     const OutputOptions options;
     ResultWriter none;
     RowState row = prefix;
-    const SearchJob job{context, row, none, options};
+    const SearchJob job{context, row, none, options, filter};
     context.Begin();
     const SearchOutcome end = halfTurn ? CountHalfTurn(job) : Generate(job, type);
     context.Add(end.RowCount);
@@ -114,17 +115,19 @@ SearchOutcome CountRows(const CountRequest& request, RunContext& run) {
     const int threads = std::max(request.Threads, 1);
     RowState row = request.Row;
     const std::int32_t n = row.RowSize;
-    const bool symmetric = request.Symmetry && type != RowType::All && row.NoteCount <= 1;
+    // A filter need not respect the symmetries: its rows are visited one by one.
+    const bool symmetric =
+        request.Symmetry && type != RowType::All && row.NoteCount <= 1 && request.Filter == nullptr;
     if (!symmetric) {
         const std::vector<RowState> prefixes = SplitForThreads(row, type, threads);
         ShareModel model;
-        if (type == RowType::All)
+        if (type == RowType::All && request.Filter == nullptr)
             model.ExactRows = std::stod(AllRowCount(row));
         else
             model.Weights = PrefixWeights(prefixes);
         return CountPrefixes(prefixes, threads, 1, run, model,
                              [&](std::size_t i, WorkerRun& context) {
-                                 return CountOne(prefixes[i], type, false, context);
+                                 return CountOne(prefixes[i], type, false, context, request.Filter);
                              });
     }
 

@@ -10,6 +10,8 @@
 
 namespace dodeko {
 
+class RowFilter;
+
 // Counting the rows of a run without writing them: on several threads, by the symmetries of
 // the rows, and for "All" by a formula.
 
@@ -33,10 +35,11 @@ std::vector<double> PrefixWeights(const std::vector<RowState>& prefixes);
 
 struct CountRequest {
     RowType Type = RowType::All;
-    RowState Row;          // the fixed beginning, checked
-    int Threads = 1;       // workers for the runs of the split
-    bool Symmetry = true;  // may count by the symmetries of the rows
-    bool HalfTurn = true;  // with symmetry, "All Int" also by the half turn
+    RowState Row;                       // the fixed beginning, checked
+    int Threads = 1;                    // workers for the runs of the split
+    bool Symmetry = true;               // may count by the symmetries of the rows
+    bool HalfTurn = true;               // with symmetry, "All Int" also by the half turn
+    const RowFilter* Filter = nullptr;  // only the rows it keeps, visited one by one
 };
 
 // Counts the rows of a run on the request's threads. The run's stop request stops every

@@ -1,6 +1,7 @@
 #include "engine/RowTheory.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <numeric>
 
@@ -310,6 +311,51 @@ std::string ForteName(const NoteSet& primeForm, std::int32_t n) {
     if (n != 12) return {};
     const auto found = ForteNames().find(primeForm);
     return found == ForteNames().end() ? std::string() : found->second;
+}
+
+std::optional<NoteSet> ReadSetClass(std::string_view text, std::int32_t n) {
+    auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    };
+    if (n == 12)
+        for (const auto& [prime, name] : ForteNames())
+            if (name.size() == text.size() &&
+                std::equal(name.begin(), name.end(), text.begin(), same))
+                return prime;
+    if (!text.empty() && text.front() == '{' && text.back() == '}')
+        text = text.substr(1, text.size() - 2);
+    NoteSet notes;
+    if (n <= 12 && text.size() > 1 && text.find_first_of(", ") == std::string_view::npos) {
+        // One character a note, as theorists write 013 or 0146te.
+        for (const char c : text) {
+            const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::int32_t v = l >= '0' && l <= '9'   ? l - '0'
+                                   : l == 'a' || l == 't' ? 10
+                                   : l == 'b' || l == 'e' ? 11
+                                                          : n;
+            if (v >= n) return std::nullopt;
+            notes.push_back(v);
+        }
+    } else {
+        std::int32_t value = -1;
+        for (const char c : text) {
+            if (c >= '0' && c <= '9') {
+                value = (value < 0 ? 0 : value) * 10 + (c - '0');
+                if (value >= n) return std::nullopt;
+                continue;
+            }
+            if (c != ',' && c != ' ') return std::nullopt;
+            if (value >= 0) notes.push_back(value);
+            value = -1;
+        }
+        if (value >= 0) notes.push_back(value);
+    }
+    const std::size_t given = notes.size();
+    std::sort(notes.begin(), notes.end());
+    notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
+    if (notes.empty() || notes.size() != given) return std::nullopt;
+    return PrimeForm(notes, n);
 }
 
 NoteSet Segment(const Row& row, std::int32_t from, std::int32_t k) {

@@ -78,6 +78,11 @@ std::vector<std::int32_t> IntervalClassVector(const NoteSet& notes, std::int32_t
 // 1-1, 11-1 and 12-1 for the rest. Empty for other sizes of scale or a set that is no prime form.
 std::string ForteName(const NoteSet& primeForm, std::int32_t n);
 
+// A set class as written by a user: a Forte name at twelve notes ("6-Z44", "3-11"), or its notes
+// separated by commas or blanks, or one character each up to twelve notes (013, 0146te), braces
+// allowed; its prime form, or nullopt.
+std::optional<NoteSet> ReadSetClass(std::string_view text, std::int32_t n);
+
 // The notes of the row at positions from..from+k-1, as a set.
 NoteSet Segment(const Row& row, std::int32_t from, std::int32_t k);
 // The prime form every discrete segment of k notes has (k divides n), if they share one.

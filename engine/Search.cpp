@@ -8,6 +8,7 @@
 #include "engine/IntervalCheck.h"
 #include "engine/OutputOptions.h"
 #include "engine/ResultWriter.h"
+#include "engine/RowFilter.h"
 #include "engine/RunContext.h"
 
 namespace dodeko {
@@ -78,13 +79,17 @@ enum class Walk {
 // HalfTurn ("All Int"): only the rows whose middle interval n/2 comes at or before the middle
 // position, each counted twice when before it: the row turned to start after that interval
 // is another "All Int" row, whose middle interval comes as far after the middle.
-template <class Mask, RowType Type, Walk Mode = Walk::Rows, bool HalfTurn = false>
+// Filtered: a row is kept only when it passes the filter's tests, each made as soon as the
+// beginning that decides it is placed, so that a rejected beginning is not completed.
+template <class Mask, RowType Type, Walk Mode = Walk::Rows, bool HalfTurn = false,
+          bool Filtered = false>
 class Search {
 public:
     Search(const SearchJob& job, int n, int start, int dup)
         : run_(job.Run),
           file_(job.File),
           options_(job.Options),
+          filter_(job.Filter),
           row_(job.Row),
           n_(n),
           start_(start),
@@ -105,6 +110,11 @@ public:
             return {SearchResult::Finished, 0};
 
         TakeFixedPart();
+        if constexpr (Filtered) {
+            // A fixed part the filter already rejects has no row to keep.
+            for (int p = 1; p < start_; ++p)
+                if (!filter_->PassesAt(row_.Notes.data(), p)) return {SearchResult::Finished, 0};
+        }
         const SearchResult result = WalkRows();
         return {result, count_};
     }
@@ -167,6 +177,14 @@ private:
             // 6. Place the smallest candidate left, so that rows come out in ascending order.
             Place(p, Lowest(candidates[p]));
             candidates[p] &= candidates[p] - 1;
+
+            // A beginning the filter rejects is not completed.
+            if constexpr (Filtered) {
+                if (filter_->TestsAt(p) && !filter_->PassesAt(row_.Notes.data(), p)) {
+                    Unplace(p);
+                    continue;
+                }
+            }
 
             // A split lists the beginning that ends here, instead of its rows.
             if constexpr (Mode == Walk::Prefixes) {
@@ -338,6 +356,13 @@ private:
     // A complete row: count it, write it with one snapshot of the options, report every
     // 100th, then look at the stop request. Returns whether the run must stop.
     bool CompleteRow() {
+        if constexpr (Filtered) {
+            // The positions placed outside the loop's test: the last two of "All", the last.
+            const int from = std::max(start_, Type == RowType::All ? n_ - 1 : n_);
+            for (int p = from; p <= n_; ++p)
+                if (filter_->TestsAt(p) && !filter_->PassesAt(row_.Notes.data(), p))
+                    return run_.StopRequested();
+        }
         bool missingAllowed = false;
         const OutputOptions::Snapshot options = options_.Load();
         if constexpr (Type == RowType::AllInt1) {
@@ -364,6 +389,7 @@ private:
     RunContext& run_;
     ResultWriter& file_;
     const OutputOptions& options_;
+    const RowFilter* filter_;
     RowState& row_;
     const int n_, start_, dup_;
     const Mask full_, intervalValues_;  // every note; every interval value 1..n-1
@@ -407,6 +433,13 @@ SearchOutcome Dispatch(const SearchJob& job, std::int32_t n, std::int32_t start,
         if constexpr (Mode == Walk::Prefixes) search.SplitAt(splitEnd, prefixes);
         return search.Run();
     };
+    if constexpr (Mode == Walk::Rows && !HalfTurn) {
+        if (job.Filter != nullptr) {
+            if (n <= 64)
+                return run(Search<std::uint64_t, Type, Mode, false, true>(job, n, start, dup));
+            return run(Search<Wide, Type, Mode, false, true>(job, n, start, dup));
+        }
+    }
     if (n <= 64) return run(Search<std::uint64_t, Type, Mode, HalfTurn>(job, n, start, dup));
     return run(Search<Wide, Type, Mode, HalfTurn>(job, n, start, dup));
 }

@@ -9,15 +9,18 @@ namespace dodeko {
 
 class OutputOptions;
 class ResultWriter;
+class RowFilter;
 class RunContext;
 
 // Everything a search works with: the row state of the run (its fixed part already set),
-// the result file, the shared output options and the run's stop flag and progress.
+// the result file, the shared output options and the run's stop flag and progress; a filter,
+// when only some rows are wanted (not the half-turn count).
 struct SearchJob {
     RunContext& Run;
     RowState& Row;
     ResultWriter& File;
     const OutputOptions& Options;
+    const RowFilter* Filter = nullptr;
 };
 
 // How a search ended, and the rows it found.

@@ -9,32 +9,13 @@
 #include <random>
 #include <set>
 
+#include "tests/support/TestSupport.h"
+
 namespace dodeko {
 namespace {
 
-// Every All Int row from note 0, by a walk written from the definition.
 std::vector<Row> AllIntRows(std::int32_t n) {
-    std::vector<Row> rows;
-    Row row{0};
-    std::vector<char> note(static_cast<std::size_t>(n), 0), interval(note);
-    note[0] = 1;
-    auto extend = [&](auto& self) -> void {
-        if (static_cast<std::int32_t>(row.size()) == n) {
-            rows.push_back(row);
-            return;
-        }
-        for (std::int32_t next = 0; next < n; ++next) {
-            const std::int32_t step = ((next - row.back()) % n + n) % n;
-            if (note[next] || interval[step]) continue;
-            note[next] = interval[step] = 1;
-            row.push_back(next);
-            self(self);
-            row.pop_back();
-            note[next] = interval[step] = 0;
-        }
-    };
-    extend(extend);
-    return rows;
+    return test::AllIntRows(n);
 }
 
 // The orbit of a row by closing it under the generators one at a time, from note 0: no use of

@@ -115,6 +115,39 @@ std::vector<FoundRow> PlainRows(RowType type, int n, const std::vector<int>& fix
     return rows;
 }
 
+std::vector<std::vector<int>> AllIntRows(int n) {
+    std::vector<std::vector<int>> rows;
+    std::vector<int> row{0};
+    std::vector<char> note(static_cast<std::size_t>(n), 0), interval(note);
+    note[0] = 1;
+    auto extend = [&](auto& self) -> void {
+        if (static_cast<int>(row.size()) == n) {
+            rows.push_back(row);
+            return;
+        }
+        for (int next = 0; next < n; ++next) {
+            const int step = ((next - row.back()) % n + n) % n;
+            if (note[static_cast<std::size_t>(next)] || interval[static_cast<std::size_t>(step)])
+                continue;
+            note[static_cast<std::size_t>(next)] = interval[static_cast<std::size_t>(step)] = 1;
+            row.push_back(next);
+            self(self);
+            row.pop_back();
+            note[static_cast<std::size_t>(next)] = interval[static_cast<std::size_t>(step)] = 0;
+        }
+    };
+    extend(extend);
+    return rows;
+}
+
+FoundRow Found(const std::vector<int>& notes, int n) {
+    FoundRow r;
+    r.Notes = notes;
+    for (std::size_t k = 0; k + 1 < notes.size(); ++k)
+        r.Intervals.push_back(((notes[k + 1] - notes[k]) % n + n) % n);
+    return r;
+}
+
 OutputSettings LineSettings(bool notes, bool intervals, bool separate, int notesBase,
                             int intervalsOffset, char list, char field) {
     OutputSettings s;

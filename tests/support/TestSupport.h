@@ -60,6 +60,12 @@ struct FoundRow {
 std::vector<FoundRow> PlainRows(RowType type, int rowSize, const std::vector<int>& fixedNotes,
                                 int duplicateInterval = 0);
 
+// Every All Int row from note 0 in ascending order, by a walk written from the definition:
+// faster than trying every permutation from twelve notes on.
+std::vector<std::vector<int>> AllIntRows(int rowSize);
+// A complete row with its intervals, as PlainRows gives it (no missing interval).
+FoundRow Found(const std::vector<int>& notes, int rowSize);
+
 // Output settings with the fields and bases given; the missing interval is saved, and forced.
 OutputSettings LineSettings(bool notes, bool intervals, bool separate, int notesBase,
                             int intervalsOffset, char list = ',', char field = '*');
