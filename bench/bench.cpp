@@ -17,14 +17,17 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/AllIntJoin.h"
+#include "engine/ClassCount.h"
 #include "engine/ParallelRun.h"
 #include "engine/RowCount.h"
 #include "engine/RowFile.h"
+#include "engine/RowFilter.h"
 #include "engine/RowFind.h"
 #include "engine/Search.h"
 
@@ -37,7 +40,8 @@ using Clock = std::chrono::steady_clock;
 // into a file, a count on threads by the symmetries of the rows, or the result file of the
 // search read back as the rows browser reads it: the time to its first rows, to its whole
 // line index, and to a find over it, each from a cold cache.
-enum class How { Search, ParallelFile, Count, Join, FirstRows, WholeIndex, Find };
+// A filter (classes, one condition) applies to a search; Classes counts classes by the group.
+enum class How { Search, ParallelFile, Count, Join, Classes, FirstRows, WholeIndex, Find };
 
 struct Case {
     const char* Name;
@@ -47,6 +51,8 @@ struct Case {
     How Method = How::Search;
     int Threads = 1;
     bool LongCase = false;  // run only with --long
+    const char* Classes = "";
+    const char* Where = "";
 };
 
 const Case kCases[] = {
@@ -65,6 +71,8 @@ const Case kCases[] = {
     {"allint-18-count-split", RowType::AllInt, 18, false, How::Join, 2},
     {"allint-20-count-split", RowType::AllInt, 20, false, How::Join, 2},
     {"allint-22-count-split", RowType::AllInt, 22, false, How::Join, 2, true},
+    {"all-12-file-comb-i", RowType::All, 12, true, How::Search, 1, false, "", "combinatorial=I"},
+    {"allint-18-classes-i", RowType::AllInt, 18, false, How::Classes, 2, false, "I"},
     {"all-12-first-rows", RowType::All, 12, false, How::FirstRows},
     {"all-12-index", RowType::All, 12, false, How::WholeIndex},
     {"all-12-find", RowType::All, 12, false, How::Find},
@@ -196,12 +204,25 @@ Measured RunCase(const Case& c, const std::string& path) {
     OutputOptions options(settings);
     ResultWriter file = c.ToFile ? ResultWriter(path) : ResultWriter();
     RunContext run;
+    std::optional<RowFilter> filter;
+    if (*c.Classes || *c.Where) {
+        FilterChoice choice{c.Classes, {}};
+        if (*c.Where) choice.Where.push_back(c.Where);
+        std::string refusal;
+        filter = RowFilter::Make(choice, c.Type, c.RowSize, 0, refusal);
+    }
     const auto start = Clock::now();
     SearchOutcome end;
     switch (c.Method) {
         case How::Search:
-            end = Generate({run, row, file, options}, c.Type);
+            end = Generate({run, row, file, options, filter ? &*filter : nullptr}, c.Type);
             break;
+        case How::Classes: {
+            const std::optional<std::string> classes =
+                CountClasses(c.Type, row, c.Threads, *filter, run);
+            end = {SearchResult::Finished, classes ? std::stoll(*classes) : -1};
+            break;
+        }
         case How::ParallelFile:
             end = WriteInParallel(c.Type, row, c.Threads, options, file, run);
             break;

@@ -8,14 +8,19 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/AllIntJoin.h"
+#include "engine/ClassCount.h"
 #include "engine/ParallelRun.h"
 #include "engine/RowCount.h"
+#include "engine/RowFilter.h"
 #include "engine/RowInput.h"
+#include "engine/RowMatrix.h"
+#include "engine/RowReport.h"
 #include "engine/Search.h"
 #include "engine/StatusText.h"
 
@@ -136,6 +141,10 @@ struct Arguments {
     std::string Part;  // --part K/N
     bool Units = false;
     bool NoRetrograde = false;
+    FilterChoice Filter;
+    std::string Analyze;  // --analyze ROW
+    bool Json = false;
+    int SegmentSize = 3;
 };
 
 // A checked run: its fixed beginning, the layout of its lines and where they go.
@@ -152,6 +161,11 @@ struct Request {
     int Part = 0, Parts = 0;  // Parts > 0: only part Part of a count by joining
     bool Units = false;       // list the units of work of a count by joining
     bool Retrograde = true;   // a count by joining takes the retrograde among its symmetries
+    std::optional<RowFilter> Filter;  // only the rows it keeps
+    bool Analyze = false;             // report on the one row in Row
+    bool Json = false;
+    int SegmentSize = 3;
+    std::string AnalyzeGroup = "IRMQ";
 };
 
 // Parses the command line; an exit code when the program ends here (help, version, a fault).
@@ -209,16 +223,38 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
                  "count by joining half-rows with one set of each orbit of the units alone, "
                  "not of the units and the retrograde: the same count from other "
                  "representatives, for cross-checks");
+    app.add_option("--classes", a.Filter.Classes,
+                   "GROUP: only the least row of each class under transposition and the "
+                   "operations named (I inversion, R retrograde, M multiplication by every unit, Q "
+                   "the rotation at the middle interval, All Int only), such as I, IR, IRMQ");
+    app.add_option(
+           "--where", a.Filter.Where,
+           "NAME=VALUE, repeatable, all must hold: combinatorial=P|I|RI|R|all (hexachordal), "
+           "invariant=R|I|RI|M5|QR... (M: any multiplication), derived=K or "
+           "derived=SETCLASS, segment=POS:K:SETCLASS (K notes from position POS); "
+           "SETCLASS: a Forte name at 12 notes (6-Z44) or notes such as 0,1,4")
+        ->allow_extra_args(false);
+    auto* analyzeOpt = app.add_option(
+        "--analyze", a.Analyze,
+        "ROW: print the properties of one whole row (notes as for --notes): its class under "
+        "--classes (default IRMQ), invariances, hexachordal combinatoriality, set classes of its "
+        "segments and matrix; writes no file");
+    app.add_flag("--json", a.Json, "with --analyze: the properties as JSON");
+    app.add_option("--segment-size", a.SegmentSize,
+                   "with --analyze: the size of the segments whose set classes are shown")
+        ->check(CLI::Range(1, kMaxRowSize));
     app.add_flag("--progress,!--no-progress", a.Progress, "a live progress line on standard error");
     outputOpt->excludes(countOpt);
+    analyzeOpt->excludes(outputOpt)->excludes(countOpt);
     app.footer(
         "Exit status: 0 done; 1 a file could not be written; 2 refused input; 130, 143 and 129 "
         "stopped after a whole row by SIGINT (Ctrl-C), SIGTERM and SIGHUP.");
 
     try {
         app.parse(argc, argv);
-        if (!a.CountOnly && outputOpt->count() == 0 && prefixesOpt->count() == 0)
-            throw CLI::RequiredError("-o,--output (or --count, or --prefixes)");
+        if (!a.CountOnly && outputOpt->count() == 0 && prefixesOpt->count() == 0 &&
+            analyzeOpt->count() == 0)
+            throw CLI::RequiredError("-o,--output (or --count, --prefixes or --analyze)");
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
@@ -231,11 +267,11 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
 
 // Whether the request is a count made by joining half-rows, as `option` needs.
 bool Joined(const Request& r, const char* option, std::string& refusal) {
-    if (r.CountOnly && r.Symmetry && CountsByJoin(r.Type, r.Row)) return true;
+    if (r.CountOnly && r.Symmetry && !r.Filter && CountsByJoin(r.Type, r.Row)) return true;
     refusal = std::string(option) +
               " applies only to a count (--count) of All Int rows of an even size from " +
               std::to_string(kJoinFromSize) + " to " + std::to_string(kJoinMaxSize) +
-              " notes, with at most one fixed note";
+              " notes, with at most one fixed note and no filter";
     return false;
 }
 
@@ -252,6 +288,38 @@ bool ReadPart(const std::string& text, Request& r, std::string& refusal) {
     r.Part = part;
     r.Parts = parts;
     return true;
+}
+
+// --analyze: one whole row, read as --notes would be.
+std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
+                                    std::string& refusal) {
+    in.Type = RowType::All;  // any row may be analyzed, whatever its intervals
+    in.Notes = a.Analyze;
+    in.Intervals.reset();
+    const RowBuild build = BuildRow(in);
+    if (build.Refusal) {
+        refusal = "--analyze: " + RefusalText(*build.Refusal);
+        return std::nullopt;
+    }
+    if (build.Row.NoteCount != build.Row.RowSize) {
+        refusal = "--analyze takes a whole row of " + std::to_string(build.Row.RowSize) +
+                  " notes (--size), not " + std::to_string(build.Row.NoteCount);
+        return std::nullopt;
+    }
+    if (!a.Filter.Classes.empty()) {
+        if (!ParseRowGroup(a.Filter.Classes)) {
+            refusal =
+                "--classes takes a group of the letters I, R, M and Q, not " + a.Filter.Classes;
+            return std::nullopt;
+        }
+        r.AnalyzeGroup = a.Filter.Classes;
+    }
+    r.Row = build.Row;
+    r.Analyze = true;
+    r.Json = a.Json;
+    r.SegmentSize = a.SegmentSize;
+    r.Output.NotesBase = a.NotesBase;
+    return r;
 }
 
 // Checks everything before any file is touched: the request, or why it is refused.
@@ -290,6 +358,18 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) 
     }
     r.Type = in.Type;
     r.Row = build.Row;
+    if (!a.Analyze.empty()) return CheckAnalyze(a, in, r, refusal);
+    if (!a.Filter.Empty()) {
+        r.Filter =
+            RowFilter::Make(a.Filter, r.Type, r.Row.RowSize, r.Row.DuplicateInterval, refusal);
+        if (!r.Filter) return std::nullopt;
+        if (!a.Filter.Classes.empty() && r.Row.NoteCount > 0 && r.Row.Notes[1] != 0) {
+            refusal =
+                "--classes keeps the least row of each class, which starts on note 0: fix "
+                "the first note at 0 or leave it free";
+            return std::nullopt;
+        }
+    }
 
     auto saved = [&a](const char* what) {
         return std::find(a.Save.begin(), a.Save.end(), what) != a.Save.end();
@@ -361,11 +441,42 @@ int CountByJoin(const Request& request) {
     return end.Result == SearchResult::Stopped ? StoppedExitCode() : 0;
 }
 
+// Classes alone, from note 0: by Burnside's lemma, the rows each element of the group fixes,
+// the identity's being the count of the rows.
+int CountClasses(const Request& request) {
+    CliRun run;
+    StopOnInterrupt(run);
+    std::optional<std::string> classes;
+    {
+        std::optional<ProgressLine> line;
+        if (request.Progress) line.emplace(run);
+        classes =
+            dodeko::CountClasses(request.Type, request.Row, request.Threads, *request.Filter, run);
+    }
+    g_activeRun.store(nullptr);
+    if (!classes) {
+        std::fprintf(stderr, "%s\n", FinalStatusText(SearchResult::Stopped, "0").c_str());
+        return StoppedExitCode();
+    }
+    if (classes->empty()) {  // the group's terms do not add up: a fault, never a count
+        std::fprintf(stderr, "dodeko-cli: the classes do not divide evenly\n");
+        return kExitFileError;
+    }
+    std::fprintf(stderr, "%s\n", FinalStatusText(SearchResult::Finished, *classes).c_str());
+    return 0;
+}
+
 // A count: "All" by its formula, "All Int" of an even size by joining half-rows, the others on
-// the threads, by symmetry where it is exact.
+// the threads, by symmetry where it is exact. Classes alone by the group's symmetries; other
+// filters by visiting every row.
 int Count(const Request& request) {
-    if (request.Symmetry && CountsByJoin(request.Type, request.Row)) return CountByJoin(request);
-    if (request.Type == RowType::All && request.Symmetry) {
+    if (request.Filter && request.Filter->ClassesOnly() && request.Symmetry &&
+        request.Row.NoteCount <= 1)
+        return CountClasses(request);
+    const RowFilter* filter = request.Filter ? &*request.Filter : nullptr;
+    if (request.Symmetry && !filter && CountsByJoin(request.Type, request.Row))
+        return CountByJoin(request);
+    if (request.Type == RowType::All && request.Symmetry && !filter) {
         std::fprintf(stderr, "%s\n",
                      FinalStatusText(SearchResult::Finished, AllRowCount(request.Row)).c_str());
         return 0;
@@ -376,15 +487,73 @@ int Count(const Request& request) {
     {
         std::optional<ProgressLine> line;
         if (request.Progress) line.emplace(run);
-        end = CountRows({request.Type, request.Row, request.Threads, request.Symmetry}, run);
+        end = CountRows(
+            {request.Type, request.Row, request.Threads, request.Symmetry, true, filter}, run);
     }
     g_activeRun.store(nullptr);
     std::fprintf(stderr, "%s\n", FinalStatusText(end.Result, end.RowCount).c_str());
     return end.Result == SearchResult::Stopped ? StoppedExitCode() : 0;
 }
 
+// The report on one row, as text or JSON, on standard output.
+int Analyze(const Request& request) {
+    const std::int32_t n = request.Row.RowSize;
+    const Row row(request.Row.Notes.begin() + 1, request.Row.Notes.begin() + 1 + n);
+    const RowProperties p =
+        AnalyzeRow(row, n, *ParseRowGroup(request.AnalyzeGroup), request.SegmentSize);
+    const RowMatrix matrix(request.Row);
+    if (!request.Json) {
+        for (const std::string& line : PropertiesLines(p)) std::printf("%s\n", line.c_str());
+        LineLayout layout;
+        layout.RowSize = n;
+        layout.NotesBase = request.Output.NotesBase;
+        std::printf("Matrix:\n%s", matrix.Text(layout).c_str());
+        return std::fflush(stdout) == 0 ? 0 : kExitFileError;
+    }
+    using nlohmann::json;
+    auto segments = [&](const std::vector<SegmentClass>& list) {
+        json out = json::array();
+        for (const SegmentClass& s : list)
+            out.push_back({{"position", s.From},
+                           {"notes", s.Notes},
+                           {"prime_form", s.Prime},
+                           {"forte", s.Forte.empty() ? json() : json(s.Forte)},
+                           {"interval_vector", s.Vector}});
+        return out;
+    };
+    json out{{"size", n},
+             {"notes", p.Notes},
+             {"intervals", p.Intervals},
+             {"all_interval", p.AllInterval},
+             {"class",
+              {{"group", GroupText(p.Group)},
+               {"representative", p.Class.Representative},
+               {"orbit_size", p.Class.OrbitSize},
+               {"is_representative", p.Class.IsRepresentative}}},
+             {"invariances", p.Invariances},
+             {"segment_size", p.SegmentSize},
+             {"discrete_segments", segments(p.Discrete)},
+             {"contiguous_segments", segments(p.Contiguous)},
+             {"derived", p.Derived ? json(*p.Derived) : json()}};
+    if (p.Hexachords) {
+        const Combinatoriality& c = *p.Hexachords;
+        out["combinatoriality"] = {
+            {"P", c.P}, {"I", c.I}, {"RI", c.RI}, {"R", c.R}, {"all", c.All()}};
+    }
+    json cells = json::array();
+    for (std::int32_t i = 0; i < n; ++i) {
+        json line = json::array();
+        for (std::int32_t j = 0; j < n; ++j) line.push_back(matrix.At(i, j));
+        cells.push_back(line);
+    }
+    out["matrix"] = cells;
+    std::printf("%s\n", out.dump(2).c_str());
+    return std::fflush(stdout) == 0 ? 0 : kExitFileError;
+}
+
 // Runs the search, stoppable by Ctrl-C after any complete row; the exit code.
 int Execute(const Request& request) {
+    if (request.Analyze) return Analyze(request);
     if (request.Prefixes > 0) return ListPrefixes(request);
     if (request.Units) {
         std::printf("%zu\n", HalfSetOrbits(request.Row.RowSize, request.Retrograde).size());
@@ -404,9 +573,10 @@ int Execute(const Request& request) {
     {
         std::optional<ProgressLine> line;
         if (request.Progress) line.emplace(run);
-        end = request.Threads > 1
-                  ? WriteInParallel(request.Type, row, request.Threads, options, file, run)
-                  : Generate({run, row, file, options}, request.Type);
+        const RowFilter* filter = request.Filter ? &*request.Filter : nullptr;
+        end = request.Threads > 1 ? WriteInParallel(request.Type, row, request.Threads, options,
+                                                    file, run, kParallelWindow, filter)
+                                  : Generate({run, row, file, options, filter}, request.Type);
     }
     g_activeRun.store(nullptr);
 

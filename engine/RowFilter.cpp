@@ -126,17 +126,14 @@ std::optional<RowFilter> RowFilter::Make(const FilterChoice& choice, RowType typ
             refusal = "a condition takes NAME=VALUE, not " + item;
             return std::nullopt;
         }
-        if (!f.AddWhere(item.substr(0, eq), item.substr(eq + 1), type, refusal))
-            return std::nullopt;
+        if (!f.AddWhere(item.substr(0, eq), item.substr(eq + 1), refusal)) return std::nullopt;
         f.onlyClasses_ = false;
         f.description_ += (f.description_.empty() ? "" : ", ") + item;
     }
     return f;
 }
 
-bool RowFilter::AddWhere(const std::string& name, const std::string& value, RowType type,
-                         std::string& refusal) {
-    (void)type;
+bool RowFilter::AddWhere(const std::string& name, const std::string& value, std::string& refusal) {
     const std::int32_t n = n_;
     if (name == "combinatorial") {
         static const std::pair<const char*, std::int32_t> kinds[] = {
@@ -276,19 +273,19 @@ bool RowFilter::Passes(const Condition& c, const std::int32_t* notes, std::int32
             const Bits full = FullSet(n);
             const Bits half = SetOf(notes, 1, n / 2);
             const Bits inverted = InvertedSet(half, n);
-            const bool byP = SomeTransposition(half, full ^ half, n, false);
-            const bool byI = SomeTransposition(inverted, full ^ half, n, false);
+            auto byP = [&] { return SomeTransposition(half, full ^ half, n, false); };
+            auto byI = [&] { return SomeTransposition(inverted, full ^ half, n, false); };
             switch (c.A) {
                 case kP:
-                    return byP;
+                    return byP();
                 case kI:
-                    return byI;
+                    return byI();
                 case kRI:
                     return SomeTransposition(inverted, half, n, false);
                 case kR:
                     return SomeTransposition(half, half, n, true);
                 default:
-                    return byP && byI;
+                    return byP() && byI();
             }
         }
         case Kind::Segment:

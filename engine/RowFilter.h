@@ -71,8 +71,7 @@ private:
     };
     bool Passes(const Condition& c, const std::int32_t* notes, std::int32_t p) const;
     void Add(std::int32_t at, Condition c) { at_[static_cast<std::size_t>(at)].push_back(c); }
-    bool AddWhere(const std::string& name, const std::string& value, RowType type,
-                  std::string& refusal);
+    bool AddWhere(const std::string& name, const std::string& value, std::string& refusal);
 
     std::int32_t n_ = 12;
     RowGroup group_;

@@ -114,6 +114,10 @@ public:
             // A fixed part the filter already rejects has no row to keep.
             for (int p = 1; p < start_; ++p)
                 if (!filter_->PassesAt(row_.Notes.data(), p)) return {SearchResult::Finished, 0};
+            // Where the tests are, looked up without reaching into the filter for every note.
+            for (int p = start_; p <= n_; ++p) testAt_[p] = filter_->TestsAt(p);
+            for (int p = std::max(start_, Type == RowType::All ? n_ - 1 : n_); p <= n_; ++p)
+                lastTests_ = lastTests_ || testAt_[p];
         }
         const SearchResult result = WalkRows();
         return {result, count_};
@@ -180,7 +184,7 @@ private:
 
             // A beginning the filter rejects is not completed.
             if constexpr (Filtered) {
-                if (filter_->TestsAt(p) && !filter_->PassesAt(row_.Notes.data(), p)) {
+                if (testAt_[p] && !filter_->PassesAt(row_.Notes.data(), p)) {
                     Unplace(p);
                     continue;
                 }
@@ -358,10 +362,12 @@ private:
     bool CompleteRow() {
         if constexpr (Filtered) {
             // The positions placed outside the loop's test: the last two of "All", the last.
-            const int from = std::max(start_, Type == RowType::All ? n_ - 1 : n_);
-            for (int p = from; p <= n_; ++p)
-                if (filter_->TestsAt(p) && !filter_->PassesAt(row_.Notes.data(), p))
-                    return run_.StopRequested();
+            if (lastTests_) {
+                const int from = std::max(start_, Type == RowType::All ? n_ - 1 : n_);
+                for (int p = from; p <= n_; ++p)
+                    if (testAt_[p] && !filter_->PassesAt(row_.Notes.data(), p))
+                        return run_.StopRequested();
+            }
         }
         bool missingAllowed = false;
         const OutputOptions::Snapshot options = options_.Load();
@@ -390,6 +396,8 @@ private:
     ResultWriter& file_;
     const OutputOptions& options_;
     const RowFilter* filter_;
+    std::array<bool, kMaxRowSize + 2> testAt_{};  // Filtered: positions whose beginnings it tests
+    bool lastTests_ = false;                      // some test falls on the last positions
     RowState& row_;
     const int n_, start_, dup_;
     const Mask full_, intervalValues_;  // every note; every interval value 1..n-1

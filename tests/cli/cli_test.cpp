@@ -14,7 +14,12 @@
 #include <string>
 #include <thread>
 
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <tuple>
+
 #include "engine/ResultWriter.h"
+#include "engine/RowTheory.h"
 #include "engine/Search.h"
 #include "tests/support/TestSupport.h"
 
@@ -411,6 +416,133 @@ TEST(Cli, InterruptStopsASearchThatFindsNoRow) {
     EXPECT_EQ(WEXITSTATUS(status), 130);
     const Result r{WEXITSTATUS(status), ReadFile(p.out), ReadFile(p.err)};
     EXPECT_EQ(r.LastErrLine(), "Terminated. 0 rows generated.");
+}
+
+}  // namespace
+}  // namespace dodeko
+
+namespace dodeko {
+namespace {
+
+Row NotesOfLine(const std::string& line) {
+    Row row;
+    std::istringstream in(line);
+    for (std::string token; std::getline(in, token, ',');) row.push_back(std::stoi(token));
+    return row;
+}
+
+// Filters on the command line: the filtered file is the unfiltered one with the lines the row
+// theory rejects removed, on one thread and on two and split into prefixes; counts agree.
+TEST(Cli, FilteredFileIsTheUnfilteredOneFilteredLineByLine) {
+    struct Case {
+        std::vector<std::string> run, filter;
+        std::function<bool(const Row&, std::int32_t)> keeps;
+    };
+    const Case cases[] = {
+        {{"--size", "10", "--type", "allint"},
+         {"--classes", "IR"},
+         [](const Row& r, std::int32_t n) {
+             return r[0] == 0 && ClassOf(r, n, *ParseRowGroup("IR")).IsRepresentative;
+         }},
+        {{"--size", "8", "--notes", "0"},
+         {"--where", "combinatorial=P", "--where", "derived=2"},
+         [](const Row& r, std::int32_t n) {
+             return !HexachordalCombinatoriality(r, n).P.empty() && DerivedFrom(r, n, 2);
+         }},
+        {{"--size", "12", "--type", "allint1", "--notes", "0,1"},
+         {"--where", "segment=3:4:4-Z29"},
+         [](const Row& r, std::int32_t n) {
+             return PrimeForm(Segment(r, 2, 4), n) == NoteSet{0, 1, 3, 7};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.filter));
+        TempDir dir;
+        auto run = [&](std::vector<std::string> extra, const std::string& name) {
+            std::vector<std::string> args = c.run;
+            args.insert(args.end(), extra.begin(), extra.end());
+            args.insert(args.end(), {"-o", dir.File(name).string()});
+            const Result r = Cli(args);
+            EXPECT_EQ(r.code, 0) << r.err;
+            return ReadFile(dir.File(name));
+        };
+        const std::int32_t n = std::stoi(c.run[1]);
+        std::string expected;
+        int kept = 0;
+        std::istringstream all(run({"--threads", "1"}, "all.txt"));
+        for (std::string line; std::getline(all, line);) {
+            line.pop_back();  // CR
+            if (c.keeps(NotesOfLine(line), n)) expected += line + "\r\n", ++kept;
+        }
+        ASSERT_GT(kept, 0);
+        std::vector<std::string> filtered = c.filter;
+        filtered.insert(filtered.end(), {"--threads", "1"});
+        EXPECT_TRUE(run(filtered, "one.txt") == expected);
+        filtered.back() = "2";
+        EXPECT_TRUE(run(filtered, "two.txt") == expected);
+        std::vector<std::string> count = c.run;
+        count.insert(count.end(), c.filter.begin(), c.filter.end());
+        count.push_back("--count");
+        EXPECT_EQ(Cli(count).LastErrLine(), std::to_string(kept) + " rows generated.");
+    }
+}
+
+// Classes alone are counted by the group's symmetries; visiting every row gives the same, and
+// A067601 gives the published figure.
+TEST(Cli, ClassesCountedBySymmetryAsByVisiting) {
+    for (const auto& [size, group, published] :
+         {std::tuple{"14", "I", "44664"}, std::tuple{"12", "IRMQ", "267"},
+          std::tuple{"16", "R", ""}}) {
+        const std::vector<std::string> args{"--size", size,        "--type", "allint", "--notes",
+                                            "0",      "--classes", group,    "--count"};
+        const Result fast = Cli(args);
+        ASSERT_EQ(fast.code, 0) << fast.err;
+        if (*published) {
+            EXPECT_EQ(fast.LastErrLine(), std::string(published) + " rows generated.");
+        }
+        std::vector<std::string> visit = args;
+        visit.push_back("--no-symmetry");
+        EXPECT_EQ(Cli(visit).LastErrLine(), fast.LastErrLine()) << size << group;
+    }
+}
+
+TEST(Cli, AnalyzeReportsARowAsTextAndJson) {
+    const std::vector<std::string> chromatic{"--analyze", "0,1,2,3,4,5,6,7,8,9,10,11"};
+    const Result text = Cli(chromatic);
+    ASSERT_EQ(text.code, 0) << text.err;
+    for (const char* line :
+         {"Invariant under: RI\n", "all-combinatorial", "Derived from 3-1 [012]\n", "Matrix:\n",
+          "Discrete segments of 3: 1: 3-1 [012]; 4: 3-1 [012]"})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+
+    std::vector<std::string> json = {
+        "--analyze", "0,1,3,2,7,10,8,4,11,5,9,6", "--json", "--classes", "IRMQ", "--segment-size",
+        "6"};
+    const Result j = Cli(json);
+    ASSERT_EQ(j.code, 0) << j.err;
+    const nlohmann::json doc = nlohmann::json::parse(j.out);
+    const Row row{0, 1, 3, 2, 7, 10, 8, 4, 11, 5, 9, 6};
+    const RowClass expected = ClassOf(row, 12, *ParseRowGroup("IRMQ"));
+    EXPECT_EQ(doc["class"]["orbit_size"], expected.OrbitSize);
+    EXPECT_EQ(doc["class"]["representative"].get<Row>(), expected.Representative);
+    EXPECT_TRUE(doc["all_interval"]);
+    EXPECT_EQ(doc["discrete_segments"][0]["forte"],
+              "6-Z40");                  // 0,1,2,3,7,10 is 7,10,0,1,2,3: 012358
+    EXPECT_EQ(doc["matrix"][1][0], 11);  // the inversion's second note
+    EXPECT_EQ(doc["matrix"][0].get<Row>(), row);
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--analyze", "0,1,2"},
+          std::vector<std::string>{"--analyze", "0,1,2,3,4,5,6,7,8,9,10,10"},
+          std::vector<std::string>{"--size", "12", "--type", "all", "--classes", "Q", "--count"},
+          std::vector<std::string>{"--size", "12", "--notes", "3", "--classes", "I", "--count"},
+          std::vector<std::string>{"--size", "16", "--type", "allint", "--classes", "I", "--count",
+                                   "--part", "0/2"},
+          std::vector<std::string>{"--size", "12", "--where", "derived=5", "--count"}}) {
+        const Result r = Cli(bad);
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err.find("dodeko-cli: "), std::string::npos);
+    }
 }
 
 }  // namespace
