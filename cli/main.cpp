@@ -223,10 +223,12 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
                  "count by joining half-rows with one set of each orbit of the units alone, "
                  "not of the units and the retrograde: the same count from other "
                  "representatives, for cross-checks");
-    app.add_option("--classes", a.Filter.Classes,
-                   "GROUP: only the least row of each class under transposition and the "
-                   "operations named (I inversion, R retrograde, M multiplication by every unit, Q "
-                   "the rotation at the middle interval, All Int only), such as I, IR, IRMQ");
+    app.add_option(
+        "--classes", a.Filter.Classes,
+        "GROUP: only the least row of each class under transposition and the "
+        "operations named (I inversion, R retrograde, M multiplication by every unit, Q "
+        "the rotation at the middle interval, All Int only), such as I, IR, IRMQ; the least rows "
+        "start on note 0, so a run from another first note keeps none");
     app.add_option(
            "--where", a.Filter.Where,
            "NAME=VALUE, repeatable, all must hold: combinatorial=P|I|RI|R|all (hexachordal), "
@@ -363,12 +365,6 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) 
         r.Filter =
             RowFilter::Make(a.Filter, r.Type, r.Row.RowSize, r.Row.DuplicateInterval, refusal);
         if (!r.Filter) return std::nullopt;
-        if (!a.Filter.Classes.empty() && r.Row.NoteCount > 0 && r.Row.Notes[1] != 0) {
-            refusal =
-                "--classes keeps the least row of each class, which starts on note 0: fix "
-                "the first note at 0 or leave it free";
-            return std::nullopt;
-        }
     }
 
     auto saved = [&a](const char* what) {

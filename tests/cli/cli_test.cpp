@@ -535,7 +535,6 @@ TEST(Cli, AnalyzeReportsARowAsTextAndJson) {
          {std::vector<std::string>{"--analyze", "0,1,2"},
           std::vector<std::string>{"--analyze", "0,1,2,3,4,5,6,7,8,9,10,10"},
           std::vector<std::string>{"--size", "12", "--type", "all", "--classes", "Q", "--count"},
-          std::vector<std::string>{"--size", "12", "--notes", "3", "--classes", "I", "--count"},
           std::vector<std::string>{"--size", "16", "--type", "allint", "--classes", "I", "--count",
                                    "--part", "0/2"},
           std::vector<std::string>{"--size", "12", "--where", "derived=5", "--count"}}) {

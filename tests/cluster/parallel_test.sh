@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # dodeko-parallel on this machine with two job slots, the script and its folders at paths with
 # a blank, a quote and '&'. Each section stands alone:
-#   identical  the joined file equals the single run's byte for byte (rows and counts)
+#   identical  the joined file equals the single run's byte for byte (rows, counts, filters)
 #   remote     the same over --sshlogin, through a stand-in for ssh that does what ssh does to
 #              a command: joins its words and hands them to the other end's shell
 #   repeated   the same command again keeps the finished parts; --fresh starts over
@@ -79,6 +79,11 @@ identical() {
   }
   check allint14 --size 14 --type allint --notes 0 --save notes,intervals --separate-fields
   check allint1 --size 10 --type allint1 --notes 0 --dup 5 --save notes,intervals,missing
+  # Filters go to every part: the joined file is the filtered single run's.
+  check filtered --size 12 --type allint --notes 0 --classes IR --where combinatorial=P
+  "$script" --dir "$odd/classes" --jobs 2 -- --size 14 --type allint --classes I --count \
+    2> "$tmp/classes.err"
+  [ "$(tail -n 1 "$tmp/classes.err")" = "44664 rows generated." ]
   "$script" --dir "$odd/count" --jobs 2 -- --size 12 --type allint1 --notes 0 --count \
     2> "$tmp/count.err"
   [ "$(tail -n 1 "$tmp/count.err")" = "219304 rows generated." ]
