@@ -69,6 +69,16 @@ Bits SetClassKey(Bits notes, std::int32_t n) {
     return least;
 }
 
+std::string ChoiceText(const FilterChoice& choice) {
+    std::string text;
+    if (!choice.Classes.empty()) {
+        const std::optional<RowGroup> group = ParseRowGroup(choice.Classes);
+        text = "classes under " + (group ? GroupText(*group) : choice.Classes);
+    }
+    for (const std::string& item : choice.Where) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
 std::optional<RowFilter> RowFilter::Make(const FilterChoice& choice, RowType type,
                                          std::int32_t rowSize, std::int32_t duplicateInterval,
                                          std::string& refusal) {
@@ -118,7 +128,6 @@ std::optional<RowFilter> RowFilter::Make(const FilterChoice& choice, RowType typ
         for (std::int32_t p = 2; p <= std::min(n, 4); ++p)
             if (!f.units_.empty()) f.Add(p, {Kind::LeastOfUnits, p});
         f.Add(n, {Kind::LeastOfOrbit});
-        f.description_ = "classes under " + GroupText(*group);
     }
     for (const std::string& item : choice.Where) {
         const std::size_t eq = item.find('=');
@@ -128,8 +137,8 @@ std::optional<RowFilter> RowFilter::Make(const FilterChoice& choice, RowType typ
         }
         if (!f.AddWhere(item.substr(0, eq), item.substr(eq + 1), refusal)) return std::nullopt;
         f.onlyClasses_ = false;
-        f.description_ += (f.description_.empty() ? "" : ", ") + item;
     }
+    f.description_ = ChoiceText(choice);
     return f;
 }
 

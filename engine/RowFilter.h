@@ -19,7 +19,11 @@ struct FilterChoice {
     std::string Classes;
     std::vector<std::string> Where;
     bool Empty() const { return Classes.empty() && Where.empty(); }
+    friend bool operator==(const FilterChoice&, const FilterChoice&) = default;
 };
+
+// "classes under TIR, combinatorial=I": the choice as the status bar and the log show it.
+std::string ChoiceText(const FilterChoice& choice);
 
 class RowFilter {
 public:

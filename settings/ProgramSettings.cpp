@@ -7,6 +7,7 @@ namespace {
 
 const std::string kSettings = "Settings";
 const std::string kData = "Data";
+const std::string kFilter = "Filter";
 
 char FirstOr(const std::string& text, char fallback) {
     return text.empty() ? fallback : text[0];
@@ -45,6 +46,13 @@ ProgramSettings ReadProgramSettings(const ProfileFile& ini, char localeListSepar
     s.Notes = ini.ReadString(kData, "Notes", d.Notes);
     s.Intervals = ini.ReadString(kData, "Intervals", d.Intervals);
     s.DuplicateInterval = ini.ReadString(kData, "DuplicateInterval", d.DuplicateInterval);
+    s.Filter.Classes = ini.ReadString(kFilter, "Classes", "");
+    const std::string where = ini.ReadString(kFilter, "Where", "");
+    for (std::size_t from = 0; from < where.size();) {
+        const std::size_t end = std::min(where.find(';', from), where.size());
+        if (end > from) s.Filter.Where.push_back(where.substr(from, end - from));
+        from = end + 1;
+    }
     return s;
 }
 
@@ -66,6 +74,13 @@ void WriteProgramSettings(ProfileFile& ini, const ProgramSettings& s) {
     ini.WriteString(kData, "Notes", s.Notes);
     ini.WriteString(kData, "Intervals", s.Intervals);
     ini.WriteString(kData, "DuplicateInterval", s.DuplicateInterval);
+    // Without a filter, a file that never had one is left as it was.
+    const bool hadFilter = ini.Read(kFilter, "Classes") || ini.Read(kFilter, "Where");
+    if (s.Filter.Empty() && !hadFilter) return;
+    std::string where;
+    for (const std::string& item : s.Filter.Where) where += (where.empty() ? "" : ";") + item;
+    ini.WriteString(kFilter, "Classes", s.Filter.Classes);
+    ini.WriteString(kFilter, "Where", where);
 }
 
 }  // namespace dodeko

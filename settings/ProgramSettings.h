@@ -4,13 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "engine/RowFilter.h"
 #include "engine/RowModel.h"
 #include "settings/ProfileFile.h"
 
 namespace dodeko {
 
 // Everything the program keeps between two sessions, as the settings file holds it: the
-// options of the result lines in [Settings], the last inputs in [Data]. The names are the keys.
+// options of the result lines in [Settings], the last inputs in [Data], and the filter of the
+// runs in [Filter], a section written only once a filter has been chosen. The names are the keys.
 struct ProgramSettings {
     // [Settings]
     std::string ResultsPath;
@@ -30,6 +32,8 @@ struct ProgramSettings {
     std::string Notes;
     std::string Intervals;
     std::string DuplicateInterval = "Any";
+    // [Filter]: Classes, the group; Where, the conditions separated by ';'.
+    FilterChoice Filter;
 
     friend bool operator==(const ProgramSettings&, const ProgramSettings&) = default;
 };

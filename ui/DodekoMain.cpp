@@ -25,6 +25,7 @@
 #include "engine/RowInput.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProgramSettings.h"
+#include "ui/FilterDialog.h"
 #include "ui/HelpWindow.h"
 #include "ui/Named.h"
 #include "ui/ProgramPaths.h"
@@ -231,10 +232,18 @@ void TFrmMain::Run() {
     // 1. The input check reports its own faults.
     if (!CheckInput()) return;
 
-    // 2. Move the first fixed note to 0.
+    // 2. A filter that does not fit the row type or size is refused before any file is made.
+    std::string refusal;
+    std::optional<RowFilter> filter = FilterFor(*type, refusal);
+    if (!refusal.empty()) {
+        SetStatusText(tr("Filter: %1.").arg(QString::fromStdString(refusal)));
+        return;
+    }
+
+    // 3. Move the first fixed note to 0.
     if (ChBAutoTranspose->isChecked() && row_.NoteCount > 0) Transpose(-row_.Notes[1]);
 
-    // 3. The result file, proposed as the scale size plus ".txt" in the last results folder.
+    // 4. The result file, proposed as the scale size plus ".txt" in the last results folder.
     saveDialog_->setDirectory(IsResultsFolder(resultsPath_) ? resultsPath_ : QDir::homePath());
     saveDialog_->selectFile(QString::number(row_.RowSize) + QStringLiteral(".txt"));
     if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
@@ -243,15 +252,16 @@ void TFrmMain::Run() {
     if (IsResultsFolder(folder)) resultsPath_ = folder;
     ReleaseBrowsedFile();
 
-    // 4. Running, before the worker can report anything.
+    // 5. Running, before the worker can report anything.
     SetRunning(true);
     SetStatusText(tr("Running..."));
 
-    // 5. The worker gets its own copy of the row state.
+    // 6. The worker gets its own copy of the row state.
     RunRequest request;
     request.Type = *type;
     request.Row = row_;
     request.ResultFileName = QFile::encodeName(resultFileName_).toStdString();
+    request.Filter = std::move(filter);
     if (!run_->Start(std::move(request), output_)) {
         SetRunning(false);
         SetStatusText(QString());
@@ -311,6 +321,45 @@ void TFrmMain::ButShowRowsClick() {
     if (!resultFileName_.isEmpty()) OpenRows(resultFileName_);
 }
 
+// --- Filter --------------------------------------------------------------------------------
+
+std::optional<RowFilter> TFrmMain::FilterFor(RowType type, std::string& refusal) const {
+    if (filter_.Empty()) return std::nullopt;
+    return RowFilter::Make(filter_, type, row_.RowSize, row_.DuplicateInterval, refusal);
+}
+
+void TFrmMain::SetFilter(const FilterChoice& choice) {
+    filter_ = choice;
+    const QString text = QString::fromStdString(ChoiceText(choice));
+    const QString note = tr("Filter: %1").arg(text);
+    filterNote_->setText(
+        filterNote_->fontMetrics().elidedText(note, Qt::ElideRight, filterNote_->maximumWidth()));
+    filterNote_->setAccessibleName(note);
+    filterNote_->setToolTip(note);
+    filterNote_->setVisible(!choice.Empty());
+}
+
+FilterDialog* TFrmMain::FilterWindow() {
+    if (!filterDialog_) {
+        filterDialog_ = new FilterDialog(this);
+        // Checked against the row type and size of the window when OK is pressed.
+        filterDialog_->SetCheck([this](const FilterChoice& choice) {
+            const std::optional<RowType> type = SelectedRowType();
+            std::string refusal;
+            if (!choice.Empty() && type)
+                RowFilter::Make(choice, *type, row_.RowSize, row_.DuplicateInterval, refusal);
+            return refusal;
+        });
+    }
+    return filterDialog_;
+}
+
+void TFrmMain::ItmFilterClick() {
+    FilterDialog* dialog = FilterWindow();
+    dialog->SetChoice(filter_);
+    if (dialog->exec() == QDialog::Accepted) SetFilter(dialog->Choice());
+}
+
 // --- Settings ------------------------------------------------------------------------------
 
 void TFrmMain::LoadInputs(const ProgramSettings& s) {
@@ -322,6 +371,7 @@ void TFrmMain::LoadInputs(const ProgramSettings& s) {
     EdtNotes->setText(QString::fromStdString(s.Notes));
     EdtIntervals->setText(QString::fromStdString(s.Intervals));
     EdtDInt->setText(QString::fromStdString(s.DuplicateInterval));
+    SetFilter(s.Filter);
 }
 
 void TFrmMain::ApplyInputs() {
@@ -337,6 +387,7 @@ void TFrmMain::SaveInputs(ProgramSettings& s) const {
     s.Notes = FieldBytes(EdtNotes->text());
     s.Intervals = FieldBytes(EdtIntervals->text());
     s.DuplicateInterval = FieldBytes(EdtDInt->text());
+    s.Filter = filter_;
 }
 
 // --- Other commands ------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/OutputOptions.h"
+#include "engine/RowFilter.h"
 #include "engine/RowInput.h"
 #include "engine/RowModel.h"
 
@@ -29,6 +30,7 @@ class QToolButton;
 
 namespace dodeko {
 
+class FilterDialog;
 class HelpWindow;
 class RowsBrowser;
 struct ProgramSettings;
@@ -114,6 +116,12 @@ public:
     // The result file chooser; replaceable so that a script can answer it.
     QFileDialog* SaveDialog() const { return saveDialog_; }
 
+    // Row > Filter...: the rows a run keeps; none chosen keeps every row. The status bar says
+    // while one is on.
+    const FilterChoice& Filter() const { return filter_; }
+    void SetFilter(const FilterChoice& choice);
+    FilterDialog* FilterWindow();
+
     // The rows browser on a result file, read with the line layout of the options in force.
     void OpenRows(const QString& path);
     RowsBrowser* Browser() const { return browser_.get(); }
@@ -153,6 +161,9 @@ private:
     void ItmHelpClick();
     void HelpContent1Click();
     void ItmOpenRowsClick();
+    void ItmFilterClick();
+    // The filter of a run of this type at the window's size, or why it cannot be used.
+    std::optional<RowFilter> FilterFor(RowType type, std::string& refusal) const;
     void ButShowRowsClick();
     void ReleaseBrowsedFile();
 
@@ -192,6 +203,9 @@ private:
     QLabel* statusLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QLabel* timeLeft_ = nullptr;
+    QLabel* filterNote_ = nullptr;
+    FilterChoice filter_;
+    FilterDialog* filterDialog_ = nullptr;
     QToolButton* ButShowRows = nullptr;
     QFileDialog* saveDialog_ = nullptr;
     QFileDialog* openDialog_ = nullptr;

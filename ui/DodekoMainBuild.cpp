@@ -180,6 +180,11 @@ void TFrmMain::BuildStatusBar() {
     progressBar_->setFixedSize(120, statusLabel_->sizeHint().height());
     timeLeft_ = Named(new QLabel(bar), "TimeLeft", QString());
     timeLeft_->setAccessibleDescription(tr("Time left"));
+    // While a filter is on: which, so that a short file is not taken for a fault.
+    filterNote_ = Named(new QLabel(bar), "FilterNote", QString());
+    filterNote_->setMaximumWidth(260);
+    bar->addPermanentWidget(filterNote_);
+    filterNote_->hide();
     bar->addPermanentWidget(timeLeft_);
     bar->addPermanentWidget(progressBar_);
     progressBar_->hide();
@@ -240,6 +245,9 @@ void TFrmMain::BuildMenu() {
     connect(ItmAll, &QAction::triggered, this, &TFrmMain::ItmAllClick);
     connect(ItmAllInt, &QAction::triggered, this, &TFrmMain::ItmAllIntClick);
     connect(ItmAllInt1, &QAction::triggered, this, &TFrmMain::ItmAllInt1Click);
+    row->addSeparator();
+    connect(item(row, "ItmFilter", tr("&Filter...")), &QAction::triggered, this,
+            &TFrmMain::ItmFilterClick);
 
     QMenu* run = menu("MItmRun", tr("&Run"));
     ItmRun = item(run, "ItmRun", tr("&Run"));

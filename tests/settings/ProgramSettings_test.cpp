@@ -89,5 +89,23 @@ TEST(ProgramSettings, EveryKeyRoundTripsInTheOrderOfANewFile) {
         "[Data]\nRowSize=14\nRowType=-1\nNotes=\" 0;4;x\"\nIntervals=4\nDuplicateInterval=3\n");
 }
 
+// A filter has a section of its own, after the others; clearing it keeps the section, empty.
+TEST(ProgramSettings, TheFilterHasItsOwnSection) {
+    test::TempDir dir;
+    ProfileFile ini(dir.File("Dodeko.ini").string());
+    ProgramSettings s;
+    WriteProgramSettings(ini, s);
+    const std::string plain = test::ReadFile(ini.Path());
+    s.Filter = {"IR", {"combinatorial=I", "segment=1:6:0,1,2,3,4,5"}};
+    WriteProgramSettings(ini, s);
+    EXPECT_EQ(ReadProgramSettings(ini, ','), s);
+    EXPECT_EQ(test::ReadFile(ini.Path()),
+              plain + "[Filter]\nClasses=IR\nWhere=combinatorial=I;segment=1:6:0,1,2,3,4,5\n");
+    s.Filter = {};
+    WriteProgramSettings(ini, s);
+    EXPECT_EQ(ReadProgramSettings(ini, ','), s);
+    EXPECT_EQ(test::ReadFile(ini.Path()), plain + "[Filter]\nClasses=\nWhere=\n");
+}
+
 }  // namespace
 }  // namespace dodeko

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/DodekoAbout.h"
 #include "ui/DodekoMain.h"
+#include "ui/FilterDialog.h"
 #include "ui/HelpWindow.h"
 #include "ui/ProgramPaths.h"
 #include "ui/RowPane.h"
@@ -616,6 +618,70 @@ private slots:
         QVERIFY(status->accessibleName().isEmpty());
         QCOMPARE(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name),
                  QStringLiteral("Duplicated note!"));
+    }
+
+    // Row > Filter...: the dialog's choice is kept, said in the status bar and applied to the
+    // run; a choice that does not fit the row type is refused in the dialog and by Run.
+    void filterFromTheRowMenu() {
+        const QList<QAction*> row = Get<QMenu>("MItmRow")->actions();
+        QCOMPARE(row.last()->objectName(), QStringLiteral("ItmFilter"));
+        QCOMPARE(row.last()->text(), QStringLiteral("&Filter..."));
+        QVERIFY(row[row.size() - 2]->isSeparator());
+        auto* note = Get<QLabel>("FilterNote");
+        QVERIFY(!note->isVisible());
+
+        // Classes under I of the All Int rows of ten notes: 144 (A067601).
+        Action("ItmAllInt")->trigger();
+        Scale()->setValue(10);
+        Paste(Notes(), QStringLiteral("0"));
+        dodeko::FilterDialog* dialog = w->FilterWindow();
+        QTimer::singleShot(0, dialog, [&] {
+            dialog->findChild<QGroupBox*>(QStringLiteral("GBClasses"))->setChecked(true);
+            dialog->findChild<QCheckBox*>(QStringLiteral("ChBInversion"))->setChecked(true);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButOK")),
+                              Qt::LeftButton);
+        });
+        Action("ItmFilter")->trigger();
+        QCOMPARE(w->Filter().Classes, std::string("TI"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->accessibleName(), QStringLiteral("Filter: classes under TI"));
+
+        const int classes = 144;
+        const QString path = File(QStringLiteral("classes.txt"));
+        AnswerSaveDialog(path);
+        w->Run();
+        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(),
+                                  QStringLiteral("%1 rows generated.").arg(classes), 10000);
+        QCOMPARE(CountLines(path), classes);
+
+        // The rotation is for All Int rows: refused for All, in the dialog and by Run.
+        Action("ItmAll")->trigger();
+        QTimer::singleShot(0, dialog, [&] {
+            dialog->findChild<QCheckBox*>(QStringLiteral("ChBRotation"))->setChecked(true);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButOK")),
+                              Qt::LeftButton);
+            auto* refusal = dialog->findChild<QLabel*>(QStringLiteral("LblRefusal"));
+            QVERIFY(dialog->isVisible() && refusal->isVisible());
+            QVERIFY(refusal->accessibleName().contains(QStringLiteral("All Int rows only")));
+            dialog->reject();
+        });
+        Action("ItmFilter")->trigger();
+        QCOMPARE(w->Filter().Classes, std::string("TI"));  // unchanged by Cancel
+        w->SetFilter({"IQ", {}});
+        w->Run();
+        QVERIFY(!w->IsRunning());
+        QVERIFY(w->StatusText().startsWith(QStringLiteral("Filter: the rotation")));
+
+        // Clear: no filter, no note, every row again.
+        QTimer::singleShot(0, dialog, [&] {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButClear")),
+                              Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButOK")),
+                              Qt::LeftButton);
+        });
+        Action("ItmFilter")->trigger();
+        QVERIFY(w->Filter().Empty());
+        QVERIFY(!note->isVisible());
     }
 
     void exitDuringARun() {

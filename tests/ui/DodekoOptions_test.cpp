@@ -240,6 +240,23 @@ private slots:
         QCOMPARE(p.main->Row().DuplicateInterval, 3);
     }
 
+    // A filter survives a restart in its own section; without one the file has no such section.
+    void filterSurvivesARestart() {
+        { ProgramUnderTest p(Ini()); }
+        QVERIFY(!Text().contains("[Filter]"));
+        {
+            ProgramUnderTest p(Ini());
+            p.main->SetFilter({"IR", {"combinatorial=I", "segment=1:3:3-1"}});
+        }
+        QVERIFY(Text().endsWith("[Filter]\nClasses=IR\nWhere=combinatorial=I;segment=1:3:3-1\n"));
+        ProgramUnderTest p(Ini());
+        QCOMPARE(p.main->Filter(), (FilterChoice{"IR", {"combinatorial=I", "segment=1:3:3-1"}}));
+        auto* note = p.Main<QLabel>("FilterNote");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->accessibleName(),
+                 QStringLiteral("Filter: classes under TIR, combinatorial=I, segment=1:3:3-1"));
+    }
+
     void refusedWriteIsReportedAndShutdownGoesOn() {
         QDir().mkpath(Ini());  // a folder where the file should be
         const auto removeFolder = qScopeGuard([this] { QDir(Ini()).removeRecursively(); });
