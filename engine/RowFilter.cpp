@@ -69,6 +69,30 @@ Bits SetClassKey(Bits notes, std::int32_t n) {
     return least;
 }
 
+std::optional<FilterChoice> ReadFilterText(std::string_view text, std::string* why) {
+    FilterChoice choice;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        if (text[from] == ' ') {
+            ++from;
+            continue;
+        }
+        const std::size_t end = std::min(text.find(' ', from), text.size());
+        const std::string item(text.substr(from, end - from));
+        from = end;
+        const std::size_t eq = item.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            if (why) *why = "a property takes NAME=VALUE, not " + item;
+            return std::nullopt;
+        }
+        if (item.substr(0, eq) == "classes")
+            choice.Classes = item.substr(eq + 1);
+        else
+            choice.Where.push_back(item);
+    }
+    return choice;
+}
+
 std::string ChoiceText(const FilterChoice& choice) {
     std::string text;
     if (!choice.Classes.empty()) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/RowModel.h"
@@ -21,6 +22,10 @@ struct FilterChoice {
     bool Empty() const { return Classes.empty() && Where.empty(); }
     friend bool operator==(const FilterChoice&, const FilterChoice&) = default;
 };
+
+// A choice typed in one line: NAME=VALUE items separated by blanks, classes=GROUP among them
+// ("classes=IR combinatorial=I derived=3"); nullopt with the reason when an item is no such.
+std::optional<FilterChoice> ReadFilterText(std::string_view text, std::string* why);
 
 // "classes under TIR, combinatorial=I": the choice as the status bar and the log show it.
 std::string ChoiceText(const FilterChoice& choice);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/RowFile.h"
+#include "engine/RowFilter.h"
 #include "engine/RowLine.h"
 
 namespace dodeko {
@@ -30,14 +31,22 @@ std::optional<SegmentQuery> ReadSegment(std::string_view text, bool intervals,
 
 bool RowMatches(const RowState& row, const SegmentQuery& query);
 
-// Looks for the rows of a file that hold a segment, on a thread of its own, over the whole
-// file whether or not it is indexed yet. Every match is counted; the first kKeptMatches line
-// numbers are kept.
+// Writes lines of a file as they stand, each ended by CR LF as in a result file, to a new
+// file: the 0-based lines given, in their order, that read with the layout. The lines written,
+// or nullopt with the reason.
+std::optional<std::int64_t> SaveLines(const RowFile& file, const LineLayout& layout,
+                                      const std::vector<std::int64_t>& lines,
+                                      const std::string& path, std::string* why);
+
+// Looks for the rows of a file that hold a segment (and that a filter keeps, when one is
+// given), on a thread of its own, over the whole file whether or not it is indexed yet. Every
+// match is counted; the first kKeptMatches line numbers are kept.
 class RowFinder {
 public:
     static constexpr std::size_t kKeptMatches = 10'000'000;
 
-    RowFinder(const RowFile& file, const LineLayout& layout, SegmentQuery query);
+    RowFinder(const RowFile& file, const LineLayout& layout, SegmentQuery query,
+              std::optional<RowFilter> filter = std::nullopt);
     ~RowFinder();
     RowFinder(const RowFinder&) = delete;
     RowFinder& operator=(const RowFinder&) = delete;
@@ -60,6 +69,7 @@ private:
 
     LineLayout layout_;
     SegmentQuery query_;
+    std::optional<RowFilter> filter_;
     std::vector<std::int64_t> matches_;
     std::int64_t count_ = 0;
     std::atomic<std::int64_t> matchCount_{0};

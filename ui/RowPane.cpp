@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "engine/RowMatrix.h"
 #include "ui/Named.h"
 #include "ui/RowCircle.h"
+#include "ui/RowPropertiesView.h"
 
 namespace dodeko {
 namespace {
@@ -49,7 +51,12 @@ RowPane::RowPane(QWidget* parent) : QWidget(parent) {
     topColumn->addWidget(Circle, 1);
     topColumn->addWidget(LblIntervals);
     split->addWidget(top);
-    split->addWidget(MatrixTable);
+    // Below the circle, one view at a time: the matrix, or the row's properties.
+    Views = Named(new QTabWidget(split), "RowViews", tr("Views of the row"));
+    Views->addTab(MatrixTable, tr("Matrix"));
+    Properties = Named(new RowPropertiesView(Views), "RowProperties", tr("Properties"));
+    Views->addTab(Properties, tr("Properties"));
+    split->addWidget(Views);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
 
@@ -98,6 +105,7 @@ void RowPane::ShowRow(const ReadRow& row, const LineLayout& layout, const QStrin
     Circle->SetRow(row, layout_);
     ShowIntervals(row);
     ShowMatrix(row.Row);
+    Properties->ShowRow(row.Row);
 }
 
 void RowPane::Clear(const QString& heading) {
@@ -109,6 +117,7 @@ void RowPane::Clear(const QString& heading) {
     MatrixTable->clear();
     MatrixTable->setRowCount(0);
     MatrixTable->setColumnCount(0);
+    Properties->Clear();
 }
 
 void RowPane::SetHeading(const QString& text) {
@@ -167,6 +176,10 @@ void RowPane::ShowMatrix(const RowState& row) {
 
 QString RowPane::RowText() const {
     return row_ ? FromStd(RowNotesText(row_->Row, layout_)) : QString();
+}
+
+QString RowPane::PropertiesText() const {
+    return Properties->Text();
 }
 
 QString RowPane::MatrixText() const {

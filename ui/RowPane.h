@@ -1,5 +1,6 @@
 #pragma once
-// The selected row: a heading, the row on its circle, its intervals, its matrix, and its copies.
+// The selected row: a heading, the row on its circle, its intervals, its matrix or its
+// properties, and its copies.
 
 #include <QString>
 #include <QWidget>
@@ -11,11 +12,13 @@ class QFileDialog;
 class QLabel;
 class QLayout;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 
 namespace dodeko {
 
 class RowCircle;
+class RowPropertiesView;
 
 // One row at a time, as the browser reads it from a line. Each way of seeing the row is a view
 // of its own in this pane; the heading names the line or says why there is no row.
@@ -35,6 +38,7 @@ public:
     bool HasRow() const { return row_.has_value(); }
     QString RowText() const;
     QString MatrixText() const;
+    QString PropertiesText() const;
     bool SaveCircle(const QString& path) const;
 
     // The chooser of the circle's image file; replaceable so that a script can answer it.
@@ -53,7 +57,9 @@ private:
     QLabel* LblLine = nullptr;
     RowCircle* Circle = nullptr;
     QLabel* LblIntervals = nullptr;
+    QTabWidget* Views = nullptr;
     QTableWidget* MatrixTable = nullptr;
+    RowPropertiesView* Properties = nullptr;
     QPushButton* ButCopyRow = nullptr;
     QPushButton* ButCopyMatrix = nullptr;
     QPushButton* ButSaveCircle = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFrame>
@@ -168,6 +169,19 @@ QWidget* RowsBrowser::BuildFindBox() {
     FindProgress->setRange(0, 1000);
     FindProgress->setTextVisible(false);
     FindProgress->hide();
+    EdtFindWhere = Named(new QLineEdit(box), "EdtFindWhere", tr("Properties"));
+    EdtFindWhere->setPlaceholderText(tr("e.g. classes=IR combinatorial=I derived=3"));
+    EdtFindWhere->setToolTip(
+        tr("Each NAME=VALUE must hold: classes=I, IR, IRMQ...; combinatorial=P, I, RI, R or "
+           "all; invariant=R, RI, M5...; derived=K or a set class; segment=POS:K:SETCLASS"));
+    ButSaveListed = Named(new QPushButton(tr("Save listed rows..."), box), "ButSaveListed",
+                          tr("Save listed rows..."));
+    ButSaveListed->setEnabled(false);
+    saveListedDialog_ = Named(new QFileDialog(this), "SaveListedDialog", tr("Save listed rows as"));
+    saveListedDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveListedDialog_->setDefaultSuffix(QStringLiteral("txt"));
+    saveListedDialog_->setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
+    saveListedDialog_->setOption(QFileDialog::DontUseNativeDialog);
     LblFind = Named(new QLabel(box), "LblFind", QString());
     LblFind->setAccessibleDescription(tr("Find result"));
     LblFind->setWordWrap(true);
@@ -178,8 +192,11 @@ QWidget* RowsBrowser::BuildFindBox() {
     grid->addWidget(SpinFindPosition, 1, 1);
     grid->addWidget(ButFind, 1, 2);
     grid->addWidget(ButShowAll, 1, 3);
-    grid->addWidget(FindProgress, 2, 0, 1, 4);
-    grid->addWidget(LblFind, 3, 0, 1, 4);
+    grid->addWidget(BuddyLabel(box, "LblFindWhere", tr("&Properties:"), EdtFindWhere), 2, 0);
+    grid->addWidget(EdtFindWhere, 2, 1, 1, 2);
+    grid->addWidget(ButSaveListed, 2, 3);
+    grid->addWidget(FindProgress, 3, 0, 1, 4);
+    grid->addWidget(LblFind, 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
 
     connect(ButFind, &QPushButton::clicked, this, [this] {
@@ -191,7 +208,11 @@ QWidget* RowsBrowser::BuildFindBox() {
     connect(EdtFind, &QLineEdit::returnPressed, this, [this] {
         if (!Finding()) Find();
     });
+    connect(EdtFindWhere, &QLineEdit::returnPressed, this, [this] {
+        if (!Finding()) Find();
+    });
     connect(ButShowAll, &QPushButton::clicked, this, &RowsBrowser::ShowAllRows);
+    connect(ButSaveListed, &QPushButton::clicked, this, &RowsBrowser::SaveListedClick);
     return box;
 }
 
@@ -222,6 +243,7 @@ bool RowsBrowser::Open(const QString& path, const LineLayout& layout, std::int64
     pane_->SetSaveFolder(QFileInfo(path).absolutePath());
     SetShownText(LblFind, QString());
     ButShowAll->setEnabled(false);
+    ButSaveListed->setEnabled(true);
     watcher_->addPath(path);
     changeTimer_->start();
     timer_->start();
@@ -239,6 +261,7 @@ void RowsBrowser::CloseFile(const QString& why) {
     timer_->stop();
     ButStopIndex->setEnabled(false);
     ButShowAll->setEnabled(false);
+    ButSaveListed->setEnabled(false);
     SetShownText(LblIndex, why);
 }
 
@@ -379,14 +402,29 @@ void RowsBrowser::ShowRow(std::int64_t line) {
 bool RowsBrowser::Find() {
     if (!file_) return false;
     std::string why;
+    // The properties, each of which a row found must have.
+    std::optional<RowFilter> filter;
+    const std::optional<FilterChoice> choice =
+        ReadFilterText(EdtFindWhere->text().toLatin1().toStdString(), &why);
+    if (choice && !choice->Empty())
+        filter = RowFilter::Make(*choice, RowType::AllInt, layout_.RowSize, 0, why);
+    if (!choice || (!choice->Empty() && !filter)) {
+        SetShownText(LblFind, FromStd(why));
+        return false;
+    }
+    // No segment with properties: every row is a candidate.
     const bool intervals = CBFindKind->currentIndex() == 1;
-    auto query = ReadSegment(EdtFind->text().toLatin1().toStdString(), intervals,
-                             SpinFindPosition->value(), layout_, &why);
+    std::optional<SegmentQuery> query;
+    if (filter && EdtFind->text().trimmed().isEmpty())
+        query = SegmentQuery{intervals, {}, 0};
+    else
+        query = ReadSegment(EdtFind->text().toLatin1().toStdString(), intervals,
+                            SpinFindPosition->value(), layout_, &why);
     if (!query) {
         SetShownText(LblFind, FromStd(why));
         return false;
     }
-    finder_ = std::make_unique<RowFinder>(*file_, layout_, std::move(*query));
+    finder_ = std::make_unique<RowFinder>(*file_, layout_, std::move(*query), std::move(filter));
     SetShownText(ButFind, tr("Stop"));
     FindProgress->setValue(0);
     FindProgress->show();
@@ -441,6 +479,33 @@ void RowsBrowser::FindEnded() {
         GoToLine(model_->LineAtPlace(0) + 1);
     else
         ShowRow(-1);
+}
+
+bool RowsBrowser::SaveListed(const QString& path) {
+    if (!file_) return false;
+    std::vector<std::int64_t> lines(static_cast<std::size_t>(model_->Total()));
+    for (std::int64_t place = 0; place < model_->Total(); ++place)
+        lines[static_cast<std::size_t>(place)] = model_->LineAtPlace(place);
+    std::string why;
+    const std::optional<std::int64_t> written =
+        SaveLines(*file_, layout_, lines, QFile::encodeName(path).toStdString(), &why);
+    SetShownText(LblFind, written ? tr("%1 rows saved to %2").arg(Count(*written), path)
+                                  : tr("Could not save %1: %2").arg(path, FromStd(why)));
+    return written.has_value();
+}
+
+void RowsBrowser::SaveListedClick() {
+    saveListedDialog_->setDirectory(QFileInfo(path_).absolutePath());
+    if (saveListedDialog_->exec() != QDialog::Accepted ||
+        saveListedDialog_->selectedFiles().isEmpty())
+        return;
+    const QString path = saveListedDialog_->selectedFiles().first();
+    // Over the file shown, it would be read while it is written.
+    if (QFileInfo(path) == QFileInfo(path_)) {
+        SetShownText(LblFind, tr("Choose another file than the one shown."));
+        return;
+    }
+    SaveListed(path);
 }
 
 void RowsBrowser::ShowAllRows() {

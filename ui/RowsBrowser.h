@@ -10,6 +10,7 @@
 #include "engine/RowLine.h"
 
 class QComboBox;
+class QFileDialog;
 class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
@@ -64,6 +65,11 @@ public:
     void StopFind();
     bool Finding() const { return finder_ != nullptr; }
     void ShowAllRows();
+    // Writes the rows listed (all, or those found) to a new file, their lines as they stand;
+    // false with the reason shown.
+    bool SaveListed(const QString& path);
+    // The chooser of "Save listed rows..."; replaceable so that a script can answer it.
+    QFileDialog* SaveListedDialog() const { return saveListedDialog_; }
 
     // The selected row, its views and its copies.
     RowPane& Pane() const { return *pane_; }
@@ -83,6 +89,7 @@ private:
     void FindEnded();
     void CancelFind();
     void ShowRow(std::int64_t line);
+    void SaveListedClick();
 
     std::unique_ptr<RowFile> file_;
     std::unique_ptr<RowFinder> finder_;
@@ -110,6 +117,9 @@ private:
     QSpinBox* SpinFindPosition = nullptr;
     QPushButton* ButFind = nullptr;
     QPushButton* ButShowAll = nullptr;
+    QLineEdit* EdtFindWhere = nullptr;
+    QPushButton* ButSaveListed = nullptr;
+    QFileDialog* saveListedDialog_ = nullptr;
     QProgressBar* FindProgress = nullptr;
     QLabel* LblFind = nullptr;
     RowPane* pane_ = nullptr;

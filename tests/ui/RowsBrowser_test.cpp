@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSvgRenderer>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include "engine/RowFile.h"
+#include "engine/RowTheory.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/RowListModel.h"
 #include "ui/RowPane.h"
@@ -220,6 +222,65 @@ private slots:
         QVERIFY(!w->Find());
         QCOMPARE(Get<QLabel>("LblFind")->text(),
                  QStringLiteral("no row holds these intervals: they come back to a note"));
+    }
+
+    // The find by properties, alone and with a segment; the rows listed saved to a new file
+    // that reads back as the same rows; the selected row's properties.
+    void findsByPropertiesAndSavesTheListedRows() {
+        const QString path = File(QStringLiteral("allint.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0"));
+        Open(path, LineLayout{});
+        auto* where = Get<QLineEdit>("EdtFindWhere");
+
+        // The 267 classes under T, I, R, M and the rotation at the middle interval.
+        where->setText(QStringLiteral("classes=IRMQ"));
+        QVERIFY(w->Find());
+        QTRY_VERIFY(!w->Finding());
+        QCOMPARE(List()->Total(), 267);
+
+        // With a segment: the representatives under T and I that begin 0, 1, 3.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        int expected = 0;
+        for (const QByteArray& line : lines) {
+            if (!line.startsWith("0,1,3,")) continue;
+            dodeko::Row row;
+            for (const QByteArray& note : line.trimmed().split(',')) row.push_back(note.toInt());
+            expected += dodeko::ClassOf(row, 12, *dodeko::ParseRowGroup("I")).IsRepresentative;
+        }
+        QVERIFY(expected > 0);
+        where->setText(QStringLiteral("classes=I"));
+        Get<QLineEdit>("EdtFind")->setText(QStringLiteral("0 1 3"));
+        Get<QSpinBox>("SpinFindPosition")->setValue(1);
+        QVERIFY(w->Find());
+        QTRY_VERIFY(!w->Finding());
+        QCOMPARE(List()->Total(), expected);
+
+        // Saved, the listed lines as they stand; read back, the same rows.
+        const QString saved = File(QStringLiteral("saved.txt"));
+        QVERIFY(w->SaveListed(saved));
+        QCOMPARE(Get<QLabel>("LblFind")->text(),
+                 QStringLiteral("%1 rows saved to %2").arg(expected).arg(saved));
+        QFile back(saved);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        const QList<QByteArray> savedLines = back.readAll().split('\n');
+        QCOMPARE(savedLines.size(), expected + 1);  // and nothing after the last line end
+        for (int place = 0; place < expected; ++place)
+            QCOMPARE(savedLines[place], lines[List()->LineAtPlace(place)]);
+
+        // The selected row's properties, under the group chosen.
+        auto* text = Get<QPlainTextEdit>("PropertiesText");
+        QVERIFY(text->toPlainText().contains(QStringLiteral("Class under TIRMQ: ")));
+        QVERIFY(text->toPlainText().contains(QStringLiteral("Hexachordal combinatoriality: ")));
+        Get<QComboBox>("CBPropGroup")->setCurrentText(QStringLiteral("TI"));
+        QVERIFY(text->toPlainText().contains(QStringLiteral("Class under TI: ")));
+        QVERIFY(text->toPlainText().contains(QStringLiteral("(this row)")));  // found as one
+        QCOMPARE(w->Pane().PropertiesText(), text->toPlainText());
+
+        where->setText(QStringLiteral("colour=red"));
+        QVERIFY(!w->Find());
+        QVERIFY(Get<QLabel>("LblFind")->text().contains(QStringLiteral("unknown condition")));
     }
 
     // A screen reader announces every control by its label, and buttons by their caption.
