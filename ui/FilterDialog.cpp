@@ -33,6 +33,7 @@ constexpr const char* kSegmentName = "segment=";
 FilterDialog::FilterDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FilterDialog"));
     setWindowTitle(tr("Filter"));
+    setMinimumWidth(460);
     auto* layout = new QVBoxLayout(this);
 
     // Classes: one row of each, the least, under transposition and the operations ticked.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "engine/RowFile.h"
@@ -15,6 +16,7 @@
 #include "ui/DodekoAbout.h"
 #include "ui/DodekoMain.h"
 #include "ui/DodekoOptions.h"
+#include "ui/FilterDialog.h"
 #include "ui/HelpWindow.h"
 #include "ui/RowsBrowser.h"
 
@@ -138,6 +140,34 @@ private slots:
         QVERIFY(browser.CurrentLine() >= 0);
         CheckLayout(&browser);
         Save(&browser, "dodeko-rows.png");
+
+        // The classes of the rows that begin so, and the properties of the first.
+        browser.findChild<QLineEdit*>(QStringLiteral("EdtFindWhere"))
+            ->setText(QStringLiteral("classes=IR"));
+        QVERIFY(browser.Find());
+        QTRY_VERIFY(!browser.Finding());
+        browser.findChild<QTabWidget*>(QStringLiteral("RowViews"))->setCurrentIndex(1);
+        CheckLayout(&browser);
+        Save(&browser, "dodeko-rows-properties.png");
+    }
+
+    // Row > Filter...: the dialog with classes and a property chosen.
+    void filterDialog() {
+        dodeko::TFrmMain main;
+        main.SetSettingsPath(Folder() + QStringLiteral("/Dodeko.ini"));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.ItmAllIntClick();
+        dodeko::FilterDialog* dialog = main.FilterWindow();
+        dialog->SetChoice({"IR", {"combinatorial=I", "derived=3"}});
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        CheckLayout(dialog);
+        Save(dialog, "dodeko-filter.png");
+        dialog->accept();
+        main.SetFilter(dialog->Choice());
+        CheckLayout(&main);
+        Save(&main, "dodeko-main-filter.png");
     }
 
     // The file cut short by another program while it is shown: the bar that says so, and the
