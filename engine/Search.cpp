@@ -89,13 +89,13 @@ public:
         : run_(job.Run),
           file_(job.File),
           options_(job.Options),
-          filter_(job.Filter),
           row_(job.Row),
           n_(n),
           start_(start),
           dup_(dup),
           full_(FullMask<Mask>(n)),
-          intervalValues_(full_ & ~Mask{1}) {
+          intervalValues_(full_ & ~Mask{1}),
+          filter_(job.Filter) {
         assert(n >= kMinRowSize && n <= kMaxRowSize && start >= 1 && start <= n + 1);
     }
 
@@ -395,9 +395,6 @@ private:
     RunContext& run_;
     ResultWriter& file_;
     const OutputOptions& options_;
-    const RowFilter* filter_;
-    std::array<bool, kMaxRowSize + 2> testAt_{};  // Filtered: positions whose beginnings it tests
-    bool lastTests_ = false;                      // some test falls on the last positions
     RowState& row_;
     const int n_, start_, dup_;
     const Mask full_, intervalValues_;  // every note; every interval value 1..n-1
@@ -432,6 +429,12 @@ private:
 
     int splitEnd_ = 0;
     std::vector<RowState>* prefixes_ = nullptr;
+
+    // Filtered: the filter, and the positions whose beginnings it tests; last, away from the
+    // state the loop keeps close.
+    const RowFilter* filter_;
+    std::array<bool, kMaxRowSize + 2> testAt_{};
+    bool lastTests_ = false;  // some test falls on the last positions
 };
 
 template <RowType Type, Walk Mode = Walk::Rows, bool HalfTurn = false>

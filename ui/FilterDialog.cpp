@@ -43,7 +43,7 @@ FilterDialog::FilterDialog(QWidget* parent) : QDialog(parent) {
     GBClasses->setChecked(false);
     auto* classes = new QVBoxLayout(GBClasses);
     auto check = [&](const char* name, const QString& text) {
-        auto* box = Named(new QCheckBox(text, GBClasses), name, text);
+        auto* box = Named(new QCheckBox(text, GBClasses), name, QString(text).remove('&'));
         classes->addWidget(box);
         return box;
     };
