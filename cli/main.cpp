@@ -466,8 +466,10 @@ int CountClasses(const Request& request) {
 // the threads, by symmetry where it is exact. Classes alone by the group's symmetries; other
 // filters by visiting every row.
 int Count(const Request& request) {
-    if (request.Filter && request.Filter->ClassesOnly() && request.Symmetry &&
-        request.Row.NoteCount <= 1)
+    // From another first note no row is the least of its class: that count is the walk's 0.
+    const bool fromZero =
+        request.Row.NoteCount == 0 || (request.Row.NoteCount == 1 && request.Row.Notes[1] == 0);
+    if (request.Filter && request.Filter->ClassesOnly() && request.Symmetry && fromZero)
         return CountClasses(request);
     const RowFilter* filter = request.Filter ? &*request.Filter : nullptr;
     if (request.Symmetry && !filter && CountsByJoin(request.Type, request.Row))

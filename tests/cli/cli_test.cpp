@@ -504,6 +504,10 @@ TEST(Cli, ClassesCountedBySymmetryAsByVisiting) {
         visit.push_back("--no-symmetry");
         EXPECT_EQ(Cli(visit).LastErrLine(), fast.LastErrLine()) << size << group;
     }
+    // From another first note, no class has its least row: none counted, none written.
+    EXPECT_EQ(Cli({"--size", "10", "--type", "allint", "--notes", "3", "--classes", "I", "--count"})
+                  .LastErrLine(),
+              "0 rows generated.");
 }
 
 TEST(Cli, AnalyzeReportsARowAsTextAndJson) {
