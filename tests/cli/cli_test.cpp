@@ -492,7 +492,7 @@ TEST(Cli, FilteredFileIsTheUnfilteredOneFilteredLineByLine) {
 TEST(Cli, ClassesCountedBySymmetryAsByVisiting) {
     for (const auto& [size, group, published] :
          {std::tuple{"14", "I", "44664"}, std::tuple{"12", "IRMQ", "267"},
-          std::tuple{"16", "R", ""}}) {
+          std::tuple{"14", "IRM", ""}}) {
         const std::vector<std::string> args{"--size", size,        "--type", "allint", "--notes",
                                             "0",      "--classes", group,    "--count"};
         const Result fast = Cli(args);
