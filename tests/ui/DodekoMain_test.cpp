@@ -401,8 +401,10 @@ private slots:
         QVERIFY(!Action("ItmRun")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().toLongLong() >= 100, 10000);
         Action("ItmRun")->trigger();  // never a second worker
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : w.get(), Qt::Key_Return);  // Enter presses Stop
+        // Enter in a field of the window presses Stop. The field is focused here: without a
+        // window manager the focus may stay with the closed file dialog.
+        Notes()->setFocus();
+        QTest::keyClick(Notes(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().startsWith(QStringLiteral("Terminated. ")), 10000);
         const QString count = w->StatusText().section(QLatin1Char(' '), 1, 1);
         QCOMPARE(w->StatusText(), QStringLiteral("Terminated. %1 rows generated.").arg(count));
