@@ -4,9 +4,11 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,6 +19,7 @@
 #include "engine/ClassCount.h"
 #include "engine/ParallelRun.h"
 #include "engine/RowCount.h"
+#include "engine/RowExport.h"
 #include "engine/RowFilter.h"
 #include "engine/RowInput.h"
 #include "engine/RowMatrix.h"
@@ -145,6 +148,9 @@ struct Arguments {
     std::string Analyze;  // --analyze ROW
     bool Json = false;
     int SegmentSize = 3;
+    std::string Midi, MusicXml, Ly, Form = "P0", Spelling = "mixed", Register = "octave";
+    int Tempo = 60, Program = 0;
+    double Note0Hz = 261.63;
 };
 
 // A checked run: its fixed beginning, the layout of its lines and where they go.
@@ -166,6 +172,8 @@ struct Request {
     bool Json = false;
     int SegmentSize = 3;
     std::string AnalyzeGroup = "IRMQ";
+    std::string Midi, MusicXml, Ly, Form = "P0";  // --analyze: files of the row or its forms
+    ExportOptions Export;
 };
 
 // Parses the command line; an exit code when the program ends here (help, version, a fault).
@@ -245,8 +253,29 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     app.add_option("--segment-size", a.SegmentSize,
                    "with --analyze: the size of the segments whose set classes are shown")
         ->check(CLI::Range(1, kMaxRowSize));
+    std::vector<CLI::Option*> exports{
+        app.add_option("--midi", a.Midi, "with --analyze: write a Standard MIDI File"),
+        app.add_option("--musicxml", a.MusicXml, "with --analyze: write MusicXML 4.0"),
+        app.add_option("--ly", a.Ly, "with --analyze: write LilyPond"),
+        app.add_option("--form", a.Form,
+                       "with --analyze: the form written, as the matrix names it: P, I, R or RI "
+                       "and a note (P0, RI7), or all for the 4n forms"),
+        app.add_option("--tempo", a.Tempo, "with --analyze: quarter notes a minute")
+            ->check(CLI::Range(1, 1000)),
+        app.add_option("--program", a.Program,
+                       "with --analyze: the General MIDI program, 0..127 (0: piano)")
+            ->check(CLI::Range(0, 127)),
+        app.add_option("--note0-hz", a.Note0Hz, "with --analyze: the frequency of note 0")
+            ->check(CLI::Range(8.0, 12000.0)),
+        app.add_option("--spelling", a.Spelling, "with --analyze: mixed, sharps or flats")
+            ->check(CLI::IsMember({"mixed", "sharps", "flats"})),
+        app.add_option("--register", a.Register,
+                       "with --analyze: octave (one octave up from note 0) or closest (each "
+                       "note near the one before)")
+            ->check(CLI::IsMember({"octave", "closest"}))};
     app.add_flag("--progress,!--no-progress", a.Progress, "a live progress line on standard error");
     outputOpt->excludes(countOpt);
+    for (CLI::Option* option : exports) option->needs(analyzeOpt);
     analyzeOpt->excludes(outputOpt)->excludes(countOpt);
     app.footer(
         "Exit status: 0 done; 1 a file could not be written; 2 refused input; 130, 143 and 129 "
@@ -316,6 +345,22 @@ std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
         }
         r.AnalyzeGroup = a.Filter.Classes;
     }
+    if (a.Form != "all" && !RowForm({0}, build.Row.RowSize, a.Form)) {
+        refusal =
+            "--form takes P, I, R or RI and a note of the scale (P0, RI7), or all; not " + a.Form;
+        return std::nullopt;
+    }
+    r.Midi = a.Midi;
+    r.MusicXml = a.MusicXml;
+    r.Ly = a.Ly;
+    r.Form = a.Form;
+    r.Export.Tempo = a.Tempo;
+    r.Export.Program = a.Program;
+    r.Export.Pitch.Note0Key = KeyOfHz(a.Note0Hz);
+    r.Export.Pitch.Spell = a.Spelling == "sharps"  ? Spelling::Sharps
+                           : a.Spelling == "flats" ? Spelling::Flats
+                                                   : Spelling::Mixed;
+    r.Export.Pitch.Place = a.Register == "closest" ? Register::Closest : Register::Octave;
     r.Row = build.Row;
     r.Analyze = true;
     r.Json = a.Json;
@@ -493,10 +538,38 @@ int Count(const Request& request) {
     return end.Result == SearchResult::Stopped ? StoppedExitCode() : 0;
 }
 
-// The report on one row, as text or JSON, on standard output.
+// The files of --midi, --musicxml and --ly; false, with the reason said, when one fails.
+bool WriteExports(const Request& request, const Row& row) {
+    const std::int32_t n = request.Row.RowSize;
+    const std::vector<NamedRow> rows =
+        request.Form == "all"
+            ? AllForms(row, n)
+            : std::vector<NamedRow>{{request.Form, *RowForm(row, n, request.Form)}};
+    const std::pair<const std::string*, std::string (*)(const std::vector<NamedRow>&, std::int32_t,
+                                                        const ExportOptions&)>
+        files[] = {{&request.Midi, MidiFileBytes},
+                   {&request.MusicXml, MusicXmlText},
+                   {&request.Ly, LilyPondText}};
+    for (const auto& [path, make] : files) {
+        if (path->empty()) continue;
+        const std::string bytes = make(rows, n, request.Export);
+        std::FILE* f = std::fopen(path->c_str(), "wb");
+        const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        const bool closed = f && std::fclose(f) == 0;
+        if (!written || !closed) {
+            std::fprintf(stderr, "dodeko-cli: cannot write %s: %s\n", path->c_str(),
+                         std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The report on one row, as text or JSON, on standard output, and its files.
 int Analyze(const Request& request) {
     const std::int32_t n = request.Row.RowSize;
     const Row row(request.Row.Notes.begin() + 1, request.Row.Notes.begin() + 1 + n);
+    if (!WriteExports(request, row)) return kExitFileError;
     const RowProperties p =
         AnalyzeRow(row, n, *ParseRowGroup(request.AnalyzeGroup), request.SegmentSize);
     const RowMatrix matrix(request.Row);

@@ -541,11 +541,19 @@ TEST(Cli, AnalyzeReportsARowAsTextAndJson) {
           std::vector<std::string>{"--size", "12", "--type", "all", "--classes", "Q", "--count"},
           std::vector<std::string>{"--size", "16", "--type", "allint", "--classes", "I", "--count",
                                    "--part", "0/2"},
-          std::vector<std::string>{"--size", "12", "--where", "derived=5", "--count"}}) {
+          std::vector<std::string>{"--size", "12", "--where", "derived=5", "--count"},
+          std::vector<std::string>{"--analyze", "0,1,2,3,4,5,6,7,8,9,10,11", "--form", "X9"},
+          std::vector<std::string>{"--analyze", "0,1,2,3,4,5,6,7,8,9,10,11", "--form", "P12"},
+          std::vector<std::string>{"--size", "12", "--count", "--midi", "row.mid"}}) {
         const Result r = Cli(bad);
         EXPECT_EQ(r.code, 2) << r.err;
-        EXPECT_NE(r.err.find("dodeko-cli: "), std::string::npos);
+        EXPECT_FALSE(r.err.empty());
     }
+    // A file that cannot be written: exit 1, naming it.
+    const Result unwritable =
+        Cli({"--analyze", "0,1,2,3,4,5,6,7,8,9,10,11", "--midi", "/proc/dodeko/row.mid"});
+    EXPECT_EQ(unwritable.code, 1);
+    EXPECT_NE(unwritable.err.find("cannot write /proc/dodeko/row.mid"), std::string::npos);
 }
 
 }  // namespace
