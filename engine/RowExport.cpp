@@ -1,7 +1,9 @@
 #include "engine/RowExport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace dodeko {
 namespace {
