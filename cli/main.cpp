@@ -24,6 +24,7 @@
 #include "engine/RowInput.h"
 #include "engine/RowMatrix.h"
 #include "engine/RowReport.h"
+#include "engine/RowSound.h"
 #include "engine/Search.h"
 #include "engine/StatusText.h"
 
@@ -148,7 +149,8 @@ struct Arguments {
     std::string Analyze;  // --analyze ROW
     bool Json = false;
     int SegmentSize = 3;
-    std::string Midi, MusicXml, Ly, Form = "P0", Spelling = "mixed", Register = "octave";
+    std::string Midi, MusicXml, Ly, Wav, SoundFont, Form = "P0", Spelling = "mixed",
+                                                    Register = "octave";
     int Tempo = 60, Program = 0;
     double Note0Hz = 261.63;
 };
@@ -173,6 +175,7 @@ struct Request {
     int SegmentSize = 3;
     std::string AnalyzeGroup = "IRMQ";
     std::string Midi, MusicXml, Ly, Form = "P0";  // --analyze: files of the row or its forms
+    std::string Wav, SoundFont;
     ExportOptions Export;
 };
 
@@ -257,6 +260,12 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
         app.add_option("--midi", a.Midi, "with --analyze: write a Standard MIDI File"),
         app.add_option("--musicxml", a.MusicXml, "with --analyze: write MusicXML 4.0"),
         app.add_option("--ly", a.Ly, "with --analyze: write LilyPond"),
+        app.add_option("--wav", a.Wav,
+                       "with --analyze: render a WAV file through FluidSynth, in the row's "
+                       "equal temperament"),
+        app.add_option("--soundfont", a.SoundFont,
+                       "with --wav: the SoundFont (.sf2, .sf3); default: the General MIDI one "
+                       "of /usr/share/sounds"),
         app.add_option("--form", a.Form,
                        "with --analyze: the form written, as the matrix names it: P, I, R or RI "
                        "and a note (P0, RI7), or all for the 4n forms"),
@@ -353,6 +362,8 @@ std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
     r.Midi = a.Midi;
     r.MusicXml = a.MusicXml;
     r.Ly = a.Ly;
+    r.Wav = a.Wav;
+    r.SoundFont = a.SoundFont.empty() ? DefaultSoundFont() : a.SoundFont;
     r.Form = a.Form;
     r.Export.Tempo = a.Tempo;
     r.Export.Program = a.Program;
@@ -562,6 +573,12 @@ bool WriteExports(const Request& request, const Row& row) {
             return false;
         }
     }
+    if (!request.Wav.empty())
+        if (const std::optional<std::string> fault =
+                RenderWav(rows, n, request.Export, request.SoundFont, request.Wav)) {
+            std::fprintf(stderr, "dodeko-cli: %s\n", fault->c_str());
+            return false;
+        }
     return true;
 }
 
