@@ -2,7 +2,6 @@
 
 #include <gmp.h>
 
-#include <numeric>
 #include <vector>
 
 #include "engine/AllIntJoin.h"
@@ -140,30 +139,22 @@ private:
 ClassTerms CountFixedRows(const RowFilter& classes, RowType type, std::int32_t dup,
                           const RunContext& run) {
     const std::int32_t n = classes.RowSize();
-    const RowGroup& group = classes.Group();
     ClassTerms terms;
     FixedRowWalk walk(type, n, dup, run);
-    for (std::int32_t u = 1; u < n || u == 1; ++u) {
-        const bool wanted =
-            u == 1 || (group.Multiplication ? std::gcd(u, n) == 1 : group.Inversion && u == n - 1);
-        if (!wanted) continue;
-        for (const bool r : {false, true})
-            for (const bool q : {false, true}) {
-                if ((r && !group.Retrograde) || (q && !group.Rotation)) continue;
-                if (u == 1 && !r && !q) continue;  // the identity: the run's own count
-                ++terms.GroupOrder;
-                // With the rotation, the row's middle interval decides the permutation: each
-                // place of it in turn.
-                for (std::int32_t h = q ? 1 : 0; h <= (q ? n - 1 : 0); ++h) {
-                    std::vector<std::int32_t> source(static_cast<std::size_t>(n) + 1, 0);
-                    for (std::int32_t k = 1; k <= n; ++k) {
-                        const std::int32_t j = r ? n + 1 - k : k;
-                        source[static_cast<std::size_t>(k)] = q ? (h + j - 1) % n + 1 : j;
-                    }
-                    for (std::int32_t t = 0; t < n; ++t)
-                        terms.FixedRows += walk.Count(source, u, t, h);
-                }
+    for (const RowFilter::Element& e : classes.Elements()) {
+        ++terms.GroupOrder;
+        // With the rotation, the row's middle interval decides the permutation: each place of
+        // it in turn.
+        const bool r = e.Retrograde, q = e.Rotated;
+        for (std::int32_t h = q ? 1 : 0; h <= (q ? n - 1 : 0); ++h) {
+            std::vector<std::int32_t> source(static_cast<std::size_t>(n) + 1, 0);
+            for (std::int32_t k = 1; k <= n; ++k) {
+                const std::int32_t j = r ? n + 1 - k : k;
+                source[static_cast<std::size_t>(k)] = q ? (h + j - 1) % n + 1 : j;
             }
+            for (std::int32_t t = 0; t < n; ++t)
+                terms.FixedRows += walk.Count(source, e.Unit, t, h);
+        }
     }
     return terms;
 }

@@ -126,10 +126,7 @@ std::optional<RowFilter> RowFilter::Make(const FilterChoice& choice, RowType typ
         }
         f.group_ = *group;
         f.hasClasses_ = true;
-        for (std::int32_t u = 1; u < n; ++u) {
-            const bool wanted = u == 1 || (group->Multiplication ? std::gcd(u, n) == 1
-                                                                 : group->Inversion && u == n - 1);
-            if (!wanted) continue;
+        for (const std::int32_t u : GroupUnits(n, *group)) {
             for (const bool r : {false, true})
                 for (const bool q : {false, true})
                     if ((!r || group->Retrograde) && (!q || group->Rotation) && (u != 1 || r || q))

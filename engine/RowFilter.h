@@ -62,6 +62,8 @@ public:
     // first note): < 0 less, 0 equal, > 0 greater. An element with the rotation maps a row
     // without exactly one interval n/2 to nothing, reported as greater.
     int CompareImage(const std::int32_t* notes, const Element& e) const;
+    // The elements of the class group but the identity.
+    const std::vector<Element>& Elements() const { return orbit_; }
 
 private:
     enum class Kind {

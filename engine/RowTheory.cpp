@@ -13,8 +13,15 @@ std::int32_t Mod(std::int64_t value, std::int32_t n) {
     return static_cast<std::int32_t>(r < 0 ? r + n : r);
 }
 
-// The multipliers of the group: every unit with M, 1 and n - 1 with I alone, else 1.
-std::vector<std::int32_t> Units(std::int32_t n, const RowGroup& group) {
+std::vector<char> Members(const NoteSet& notes, std::int32_t n) {
+    std::vector<char> in(static_cast<std::size_t>(n), 0);
+    for (const std::int32_t note : notes) in[static_cast<std::size_t>(Mod(note, n))] = 1;
+    return in;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> GroupUnits(std::int32_t n, const RowGroup& group) {
     std::vector<std::int32_t> units{1};
     for (std::int32_t u = 2; u < n; ++u) {
         const bool wanted =
@@ -23,14 +30,6 @@ std::vector<std::int32_t> Units(std::int32_t n, const RowGroup& group) {
     }
     return units;
 }
-
-std::vector<char> Members(const NoteSet& notes, std::int32_t n) {
-    std::vector<char> in(static_cast<std::size_t>(n), 0);
-    for (const std::int32_t note : notes) in[static_cast<std::size_t>(Mod(note, n))] = 1;
-    return in;
-}
-
-}  // namespace
 
 std::optional<RowGroup> ParseRowGroup(std::string_view text) {
     RowGroup group;
@@ -117,7 +116,7 @@ std::optional<Row> RotatedAtMiddle(const Row& row, std::int32_t n) {
 std::vector<RowImage> RowImages(const Row& row, std::int32_t n, const RowGroup& group) {
     std::vector<RowImage> images;
     const bool rotates = group.Rotation && RotatedAtMiddle(row, n).has_value();
-    for (const std::int32_t unit : Units(n, group))
+    for (const std::int32_t unit : GroupUnits(n, group))
         for (const bool retrograde : {false, true}) {
             if (retrograde && !group.Retrograde) continue;
             Row turned = Multiplied(row, unit, n);

@@ -25,6 +25,8 @@ struct RowGroup {
 // a letter twice.
 std::optional<RowGroup> ParseRowGroup(std::string_view text);
 std::string GroupText(const RowGroup& group);  // "T", "TI", "TIRMQ", ...
+// The multipliers of the group, 1 first: every unit with M, n - 1 with I alone.
+std::vector<std::int32_t> GroupUnits(std::int32_t n, const RowGroup& group);
 
 Row FromZero(const Row& row, std::int32_t n);
 Row Inverted(const Row& row, std::int32_t n);
