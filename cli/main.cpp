@@ -18,6 +18,7 @@
 #include "engine/AllIntJoin.h"
 #include "engine/ClassCount.h"
 #include "engine/ParallelRun.h"
+#include "engine/ExportFile.h"
 #include "engine/RowCount.h"
 #include "engine/RowExport.h"
 #include "engine/RowFilter.h"
@@ -556,29 +557,19 @@ bool WriteExports(const Request& request, const Row& row) {
         request.Form == "all"
             ? AllForms(row, n)
             : std::vector<NamedRow>{{request.Form, *RowForm(row, n, request.Form)}};
-    const std::pair<const std::string*, std::string (*)(const std::vector<NamedRow>&, std::int32_t,
-                                                        const ExportOptions&)>
-        files[] = {{&request.Midi, MidiFileBytes},
-                   {&request.MusicXml, MusicXmlText},
-                   {&request.Ly, LilyPondText}};
-    for (const auto& [path, make] : files) {
+    const std::pair<const std::string*, ExportFormat> files[] = {
+        {&request.Midi, ExportFormat::Midi},
+        {&request.MusicXml, ExportFormat::MusicXml},
+        {&request.Ly, ExportFormat::LilyPond},
+        {&request.Wav, ExportFormat::Wav}};
+    for (const auto& [path, format] : files) {
         if (path->empty()) continue;
-        const std::string bytes = make(rows, n, request.Export);
-        std::FILE* f = std::fopen(path->c_str(), "wb");
-        const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        const bool closed = f && std::fclose(f) == 0;
-        if (!written || !closed) {
-            std::fprintf(stderr, "dodeko-cli: cannot write %s: %s\n", path->c_str(),
-                         std::strerror(errno));
-            return false;
-        }
-    }
-    if (!request.Wav.empty())
         if (const std::optional<std::string> fault =
-                RenderWav(rows, n, request.Export, request.SoundFont, request.Wav)) {
+                WriteExport(format, rows, n, request.Export, request.SoundFont, *path)) {
             std::fprintf(stderr, "dodeko-cli: %s\n", fault->c_str());
             return false;
         }
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@ namespace {
 const QColor kPathColour(40, 90, 160);
 const QColor kDuplicateColour(200, 40, 40);
 const QColor kMissingColour(20, 130, 60);
+const QColor kSoundingColour(214, 90, 0);
 
 }  // namespace
 
@@ -44,8 +45,15 @@ void RowCircle::SetRow(const ReadRow& row, const LineLayout& layout) {
     update();
 }
 
+void RowCircle::SetHighlightNote(int note) {
+    if (note == highlight_) return;
+    highlight_ = note;
+    update();
+}
+
 void RowCircle::Clear() {
     row_.reset();
+    highlight_ = -1;
     setAccessibleDescription(QString());
     update();
 }
@@ -119,6 +127,12 @@ void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
             painter.drawText(QRectF(p.x() - 20, p.y() - metrics.height() / 2, 40, metrics.height()),
                              Qt::AlignCenter, text);
         }
+    }
+
+    if (highlight_ >= 0 && highlight_ < n) {
+        painter.setPen(QPen(kSoundingColour, 3));
+        painter.setBrush(kSoundingColour);
+        painter.drawEllipse(at(highlight_, radius), dot * 2.2, dot * 2.2);
     }
 
     // 4. The caption, centred: first and last note, and the marked intervals in their colours.

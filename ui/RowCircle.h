@@ -23,6 +23,9 @@ public:
     void SetRow(const ReadRow& row, const LineLayout& layout);
     void Clear();
     bool HasRow() const { return row_.has_value(); }
+    // The note sounding, ringed in colour; -1 for none.
+    void SetHighlightNote(int note);
+    int HighlightNote() const { return highlight_; }
 
     // Draws into any paint device: the widget, an image or an SVG file.
     void Paint(QPainter& painter, const QRectF& area) const;
@@ -39,6 +42,7 @@ private:
     std::optional<ReadRow> row_;
     IntervalProfile profile_;
     LineLayout layout_;
+    int highlight_ = -1;
 };
 
 }  // namespace dodeko

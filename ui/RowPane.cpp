@@ -1,6 +1,9 @@
 #include "ui/RowPane.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -14,9 +17,14 @@
 #include <QVBoxLayout>
 
 #include "engine/RowMatrix.h"
+#include "engine/RowSound.h"
+#include "ui/ExportDialog.h"
 #include "ui/Named.h"
 #include "ui/RowCircle.h"
+#include "ui/RowPlayerBar.h"
 #include "ui/RowPropertiesView.h"
+#include "ui/RowStaff.h"
+#include "ui/RowStaffView.h"
 
 namespace dodeko {
 namespace {
@@ -24,6 +32,10 @@ namespace {
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+// Enough to hear and to hand on; a file of millions is the result file's job.
+constexpr std::size_t kMostPlayed = 1000;
+constexpr std::size_t kMostExported = 10000;
 
 }  // namespace
 
@@ -56,6 +68,7 @@ RowPane::RowPane(QWidget* parent) : QWidget(parent) {
     Views->addTab(MatrixTable, tr("Matrix"));
     Properties = Named(new RowPropertiesView(Views), "RowProperties", tr("Properties"));
     Views->addTab(Properties, tr("Properties"));
+    Views->addTab(BuildStaffTab(), tr("Staff"));
     split->addWidget(Views);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
@@ -67,6 +80,22 @@ RowPane::RowPane(QWidget* parent) : QWidget(parent) {
     column->addLayout(BuildCopyButtons());
 
     BuildSaveDialog();
+    exportDialog_ = new ExportDialog(this);
+}
+
+// The staff, and the sound of what it shows.
+QWidget* RowPane::BuildStaffTab() {
+    auto* tab = new QWidget(this);
+    auto* column = new QVBoxLayout(tab);
+    StaffTab = Named(new RowStaffView(tab), "RowStaffView", tr("Staff"));
+    PlayerBar = Named(new RowPlayerBar(tab), "RowPlayerBar", tr("Sound"));
+    column->addWidget(StaffTab, 1);
+    column->addWidget(PlayerBar);
+    connect(StaffTab, &RowStaffView::Message, this, &RowPane::SetHeading);
+    PlayerBar->SetSource(
+        [this](PlayWhat what, QString* why) { return PlayRequestFor(what, why); });
+    connect(PlayerBar, &RowPlayerBar::NoteSounding, this, &RowPane::NoteSounding);
+    return tab;
 }
 
 QLayout* RowPane::BuildCopyButtons() {
@@ -81,7 +110,9 @@ QLayout* RowPane::BuildCopyButtons() {
     connect(ButCopyMatrix, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(MatrixText()); });
     connect(ButSaveCircle, &QPushButton::clicked, this, &RowPane::SaveCircleClick);
-    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle}) {
+    ButExport = Named(new QPushButton(tr("Export..."), this), "ButExport", tr("Export..."));
+    connect(ButExport, &QPushButton::clicked, this, &RowPane::ExportClick);
+    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle, ButExport}) {
         b->setEnabled(false);
         buttons->addWidget(b);
     }
@@ -101,18 +132,22 @@ void RowPane::ShowRow(const ReadRow& row, const LineLayout& layout, const QStrin
     row_ = row;
     layout_ = layout;
     SetShownText(LblLine, heading);
-    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle}) b->setEnabled(true);
+    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle, ButExport})
+        b->setEnabled(true);
     Circle->SetRow(row, layout_);
     ShowIntervals(row);
     ShowMatrix(row.Row);
     Properties->ShowRow(row.Row);
+    StaffTab->ShowRow(row.Row, layout_);
 }
 
 void RowPane::Clear(const QString& heading) {
     row_.reset();
     SetShownText(LblLine, heading);
-    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle}) b->setEnabled(false);
+    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle, ButExport})
+        b->setEnabled(false);
     Circle->Clear();
+    StaffTab->Clear();
     SetShownText(LblIntervals, QString());
     MatrixTable->clear();
     MatrixTable->setRowCount(0);
@@ -126,6 +161,8 @@ void RowPane::SetHeading(const QString& text) {
 
 void RowPane::SetSaveFolder(const QString& folder) {
     saveDialog_->setDirectory(folder);
+    StaffTab->SaveDialog()->setDirectory(folder);
+    exportDialog_->SetFolder(folder);
 }
 
 void RowPane::ShowIntervals(const ReadRow& row) {
@@ -200,6 +237,90 @@ void RowPane::SaveCircleClick() {
         !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         path += QStringLiteral(".svg");
     SetHeading(SaveCircle(path) ? tr("Saved %1").arg(path) : tr("Could not save %1").arg(path));
+}
+
+// --- Sound and export -----------------------------------------------------------------------
+
+std::optional<std::vector<NamedRow>> RowPane::RowsFor(ExportWhat what, QString* why) {
+    if (!row_) {
+        *why = tr("No row is selected.");
+        return std::nullopt;
+    }
+    const std::int32_t n = row_->Row.RowSize;
+    const Row& row = StaffTab->ShownRowNotes();
+    switch (what) {
+        case ExportWhat::Row:
+            return std::vector<NamedRow>{{"P" + std::to_string(row.front()), row}};
+        case ExportWhat::Form: return std::vector<NamedRow>{StaffTab->Form()};
+        case ExportWhat::AllForms: return AllForms(row, n);
+        case ExportWhat::Listed: break;
+    }
+    std::vector<NamedRow> rows;
+    if (listedRows_)
+        for (ListedRow& listed : listedRows_(kMostExported, false))
+            if (static_cast<std::int32_t>(listed.Notes.size()) == n)
+                rows.push_back({"line " + std::to_string(listed.Line + 1), std::move(listed.Notes)});
+    if (rows.empty()) *why = tr("No rows are listed.");
+    return rows.empty() ? std::nullopt : std::optional(std::move(rows));
+}
+
+std::optional<PlayRequest> RowPane::PlayRequestFor(PlayWhat what, QString* why) {
+    PlayRequest request;
+    playingLines_.clear();
+    if (what == PlayWhat::Listed && row_ && listedRows_) {
+        for (ListedRow& listed : listedRows_(kMostPlayed, true))
+            if (static_cast<std::int32_t>(listed.Notes.size()) == row_->Row.RowSize) {
+                playingLines_.push_back(listed.Line);
+                request.Rows.push_back({{}, std::move(listed.Notes)});
+            }
+        if (request.Rows.empty()) *why = tr("No rows are listed.");
+    } else {
+        std::optional<std::vector<NamedRow>> rows =
+            RowsFor(what == PlayWhat::Form ? ExportWhat::Form : ExportWhat::Row, why);
+        if (rows) request.Rows = std::move(*rows);
+    }
+    if (request.Rows.empty()) return std::nullopt;
+    request.Size = row_->Row.RowSize;
+    request.Options = PlayerBar->Apply(StaffTab->Pitch());
+    playing_ = request.Rows;
+    return request;
+}
+
+// The note sounding, on the circle and, where the staff shows what plays, on the staff.
+void RowPane::NoteSounding(int row, int note) {
+    if (row < 0 || row >= static_cast<int>(playing_.size())) {
+        Circle->SetHighlightNote(-1);
+        StaffTab->Staff().SetHighlight(-1);
+        return;
+    }
+    if (row < static_cast<int>(playingLines_.size()) && note == 0)
+        emit ListedRowSounding(playingLines_[static_cast<std::size_t>(row)]);
+    const Row& notes = playing_[static_cast<std::size_t>(row)].Notes;
+    Circle->SetHighlightNote(notes[static_cast<std::size_t>(note)]);
+    StaffTab->Staff().SetHighlight(StaffTab->Form().Notes == notes ? note : -1);
+}
+
+std::optional<QString> RowPane::Export(ExportWhat what, ExportFormat format,
+                                       const QString& path) {
+    QString why;
+    const std::optional<std::vector<NamedRow>> rows = RowsFor(what, &why);
+    if (!rows) return why;
+    const std::optional<std::string> fault =
+        WriteExport(format, *rows, row_->Row.RowSize, PlayerBar->Apply(StaffTab->Pitch()),
+                    PlayerBar->Options().SoundFont.toStdString(),
+                    QFile::encodeName(path).toStdString());
+    if (fault) return FromStd(*fault);
+    return std::nullopt;
+}
+
+void RowPane::ExportClick() {
+    if (exportDialog_->exec() != QDialog::Accepted) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString path = exportDialog_->Path();
+    const std::optional<QString> fault =
+        Export(exportDialog_->What(), exportDialog_->Format(), path);
+    QApplication::restoreOverrideCursor();
+    SetHeading(fault ? tr("Could not export: %1").arg(*fault) : tr("Exported %1").arg(path));
 }
 
 }  // namespace dodeko

@@ -4,9 +4,13 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
+#include <vector>
 
+#include "engine/ExportFile.h"
 #include "engine/RowLine.h"
+#include "engine/RowPlayer.h"
 
 class QFileDialog;
 class QLabel;
@@ -17,8 +21,19 @@ class QTableWidget;
 
 namespace dodeko {
 
+class ExportDialog;
 class RowCircle;
+class RowPlayerBar;
 class RowPropertiesView;
+class RowStaffView;
+enum class ExportWhat;
+enum class PlayWhat;
+
+// A row the browser lists, by its 0-based line.
+struct ListedRow {
+    std::int64_t Line = -1;
+    Row Notes;
+};
 
 // One row at a time, as the browser reads it from a line. Each way of seeing the row is a view
 // of its own in this pane; the heading names the line or says why there is no row.
@@ -41,8 +56,23 @@ public:
     QString PropertiesText() const;
     bool SaveCircle(const QString& path) const;
 
+    // The rows listed in the browser, from the first or the selected one on, at most `most`.
+    using ListedRows = std::function<std::vector<ListedRow>(std::size_t most, bool fromSelected)>;
+    void SetListedRows(ListedRows rows) { listedRows_ = std::move(rows); }
+    // Writes a file as "Export..." does; the reason when it cannot.
+    std::optional<QString> Export(ExportWhat what, ExportFormat format, const QString& path);
+    ExportDialog* ExportWindow() const { return exportDialog_; }
+
+    RowStaffView& StaffView() const { return *StaffTab; }
+    RowPlayerBar& Player() const { return *PlayerBar; }
+    RowCircle& CircleView() const { return *Circle; }
+
     // The chooser of the circle's image file; replaceable so that a script can answer it.
     QFileDialog* SaveDialog() const { return saveDialog_; }
+
+signals:
+    // Playing the listed rows has reached the row on this line.
+    void ListedRowSounding(std::int64_t line);
 
 private:
     QLayout* BuildCopyButtons();
@@ -50,6 +80,11 @@ private:
     void ShowIntervals(const ReadRow& row);
     void ShowMatrix(const RowState& row);
     void SaveCircleClick();
+    QWidget* BuildStaffTab();
+    std::optional<std::vector<NamedRow>> RowsFor(ExportWhat what, QString* why);
+    std::optional<PlayRequest> PlayRequestFor(PlayWhat what, QString* why);
+    void NoteSounding(int row, int note);
+    void ExportClick();
 
     std::optional<ReadRow> row_;
     LineLayout layout_;
@@ -64,6 +99,14 @@ private:
     QPushButton* ButCopyMatrix = nullptr;
     QPushButton* ButSaveCircle = nullptr;
     QFileDialog* saveDialog_ = nullptr;
+    RowStaffView* StaffTab = nullptr;
+    RowPlayerBar* PlayerBar = nullptr;
+    QPushButton* ButExport = nullptr;
+    ExportDialog* exportDialog_ = nullptr;
+    ListedRows listedRows_;
+    // What plays: its rows and, for the listed rows, their lines.
+    std::vector<NamedRow> playing_;
+    std::vector<std::int64_t> playingLines_;
 };
 
 }  // namespace dodeko

@@ -60,6 +60,12 @@ RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(BuildListPane());
     pane_ = new RowPane(splitter);
+    pane_->SetListedRows(
+        [this](std::size_t most, bool fromSelected) { return ListedRows(most, fromSelected); });
+    // Playing the listed rows, the list follows the row that sounds.
+    connect(pane_, &RowPane::ListedRowSounding, this, [this](std::int64_t line) {
+        if (line != currentLine_) GoToLine(line + 1);
+    });
     splitter->addWidget(pane_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
@@ -379,6 +385,21 @@ bool RowsBrowser::GoToLine(std::int64_t line) {
     ShowRow(line - 1);
     page_->SetCurrent(line - 1, true);
     return true;
+}
+
+std::vector<ListedRow> RowsBrowser::ListedRows(std::size_t most, bool fromSelected) const {
+    std::vector<ListedRow> rows;
+    if (!file_) return rows;
+    std::int64_t place = fromSelected && currentLine_ >= 0 ? model_->PlaceOf(currentLine_) : 0;
+    for (place = std::max<std::int64_t>(place, 0); place < model_->Total() && rows.size() < most;
+         ++place) {
+        const std::int64_t line = model_->LineAtPlace(place);
+        ReadRow row;
+        if (!ReadRowLine(file_->Line(line), layout_, row)) continue;
+        const auto first = row.Row.Notes.begin() + 1;
+        rows.push_back({line, Row(first, first + row.Row.RowSize)});
+    }
+    return rows;
 }
 
 void RowsBrowser::ShowRow(std::int64_t line) {

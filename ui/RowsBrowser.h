@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/RowLine.h"
+#include "ui/RowPane.h"
 
 class QComboBox;
 class QFileDialog;
@@ -26,7 +27,6 @@ class RowFile;
 class RowFinder;
 class RowListModel;
 class RowPage;
-class RowPane;
 
 // A window on a result file: its lines as a list that fills while the file is indexed, the
 // selected row on a circle, its intervals and its matrix, and a find of note or interval
@@ -70,6 +70,10 @@ public:
     bool SaveListed(const QString& path);
     // The chooser of "Save listed rows..."; replaceable so that a script can answer it.
     QFileDialog* SaveListedDialog() const { return saveListedDialog_; }
+
+    // The rows listed, from the first or the selected one on, at most `most`; lines that do
+    // not read as rows are left out.
+    std::vector<ListedRow> ListedRows(std::size_t most, bool fromSelected) const;
 
     // The selected row, its views and its copies.
     RowPane& Pane() const { return *pane_; }
