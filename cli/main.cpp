@@ -17,8 +17,8 @@
 
 #include "engine/AllIntJoin.h"
 #include "engine/ClassCount.h"
-#include "engine/ParallelRun.h"
 #include "engine/ExportFile.h"
+#include "engine/ParallelRun.h"
 #include "engine/RowCount.h"
 #include "engine/RowExport.h"
 #include "engine/RowFilter.h"

@@ -13,10 +13,17 @@ std::optional<std::string> WriteExport(ExportFormat format, const std::vector<Na
                                        const std::string& soundFont, const std::string& path) {
     std::string bytes;
     switch (format) {
-        case ExportFormat::Wav: return RenderWav(rows, n, options, soundFont, path);
-        case ExportFormat::Midi: bytes = MidiFileBytes(rows, n, options); break;
-        case ExportFormat::MusicXml: bytes = MusicXmlText(rows, n, options); break;
-        case ExportFormat::LilyPond: bytes = LilyPondText(rows, n, options); break;
+        case ExportFormat::Wav:
+            return RenderWav(rows, n, options, soundFont, path);
+        case ExportFormat::Midi:
+            bytes = MidiFileBytes(rows, n, options);
+            break;
+        case ExportFormat::MusicXml:
+            bytes = MusicXmlText(rows, n, options);
+            break;
+        case ExportFormat::LilyPond:
+            bytes = LilyPondText(rows, n, options);
+            break;
     }
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return "cannot write " + path + ": " + std::strerror(errno);

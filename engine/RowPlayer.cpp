@@ -99,7 +99,9 @@ void RowPlayer::PlayOne(const PlayRequest& request) {
     auto say = [&](PlayEvent::Kind what, int row = -1, int note = -1, std::string reason = {}) {
         listener_({what, row, note, std::move(reason), request.Id});
     };
-    auto fail = [&](std::string reason) { say(PlayEvent::Kind::Failed, -1, -1, std::move(reason)); };
+    auto fail = [&](std::string reason) {
+        say(PlayEvent::Kind::Failed, -1, -1, std::move(reason));
+    };
     if (request.Rows.empty()) return say(PlayEvent::Kind::Ended);
     // 1. The SoundFont, read once and kept: a General MIDI one takes a while.
     Engine& e = *engine_;
@@ -130,8 +132,9 @@ void RowPlayer::PlayOne(const PlayRequest& request) {
         return fail(*refused);
     const Driver driver = OpenDriver(e.Settings.get(), e.Synth.get(), driver_, driverFile_);
     if (!driver)
-        return fail("No audio device could be opened, so rows cannot be played here. Export "
-                    "them as a WAV or MIDI file instead.");
+        return fail(
+            "No audio device could be opened, so rows cannot be played here. Export "
+            "them as a WAV or MIDI file instead.");
     say(PlayEvent::Kind::Playing);
 
     // 3. The notes, each a quarter note at the tempo, a quarter's rest after each row.

@@ -35,8 +35,8 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     CBExportFormat = Named(new QComboBox(this), "CBExportFormat", tr("Format"));
     for (const FormatChoice& f : kFormats) CBExportFormat->addItem(tr(f.Name));
     EdtExportFile = Named(new QLineEdit(this), "EdtExportFile", tr("File"));
-    auto* browse = Named(new QPushButton(tr("Browse..."), this), "ButBrowseExport",
-                         tr("Browse for the file"));
+    auto* browse =
+        Named(new QPushButton(tr("Browse..."), this), "ButBrowseExport", tr("Browse for the file"));
     connect(browse, &QPushButton::clicked, this, &ExportDialog::BrowseClick);
     connect(CBExportFormat, &QComboBox::currentIndexChanged, this, &ExportDialog::FormatChanged);
 
@@ -45,8 +45,7 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     file->addWidget(browse);
     auto* form = new QFormLayout;
     form->addRow(BuddyLabel(this, "LblExportWhat", tr("&Export:"), CBExportWhat), CBExportWhat);
-    form->addRow(BuddyLabel(this, "LblExportFormat", tr("&As:"), CBExportFormat),
-                 CBExportFormat);
+    form->addRow(BuddyLabel(this, "LblExportFormat", tr("&As:"), CBExportFormat), CBExportFormat);
     form->addRow(BuddyLabel(this, "LblExportFile", tr("&File:"), EdtExportFile), file);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
@@ -89,16 +88,17 @@ void ExportDialog::FormatChanged() {
     const QString path = Path();
     if (path.isEmpty()) return;
     const QFileInfo info(path);
-    EdtExportFile->setText(QDir(info.path()).filePath(
-        info.completeBaseName() + QLatin1Char('.') +
-        QLatin1String(kFormats[CBExportFormat->currentIndex()].Suffix)));
+    EdtExportFile->setText(
+        QDir(info.path())
+            .filePath(info.completeBaseName() + QLatin1Char('.') +
+                      QLatin1String(kFormats[CBExportFormat->currentIndex()].Suffix)));
 }
 
 void ExportDialog::BrowseClick() {
     const FormatChoice& f = kFormats[CBExportFormat->currentIndex()];
-    const QString start = Path().isEmpty() ? QDir(folder_).filePath(QStringLiteral("row.") +
-                                                                    QLatin1String(f.Suffix))
-                                           : Path();
+    const QString start =
+        Path().isEmpty() ? QDir(folder_).filePath(QStringLiteral("row.") + QLatin1String(f.Suffix))
+                         : Path();
     QFileDialog dialog(this, tr("Export as"), start, tr(f.Name));
     dialog.setObjectName(QStringLiteral("ExportFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

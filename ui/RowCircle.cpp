@@ -132,7 +132,7 @@ void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
     if (highlight_ >= 0 && highlight_ < n) {
         painter.setPen(QPen(kSoundingColour, 3));
         painter.setBrush(kSoundingColour);
-        painter.drawEllipse(at(highlight_, radius), dot * 2.2, dot * 2.2);
+        painter.drawEllipse(at(highlight_, radius), dot * 1.8, dot * 1.8);
     }
 
     // 4. The caption, centred: first and last note, and the marked intervals in their colours.

@@ -1,10 +1,10 @@
 #include "ui/RowPane.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QClipboard>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -70,8 +70,8 @@ RowPane::RowPane(QWidget* parent) : QWidget(parent) {
     Views->addTab(Properties, tr("Properties"));
     Views->addTab(BuildStaffTab(), tr("Staff"));
     split->addWidget(Views);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -92,8 +92,7 @@ QWidget* RowPane::BuildStaffTab() {
     column->addWidget(StaffTab, 1);
     column->addWidget(PlayerBar);
     connect(StaffTab, &RowStaffView::Message, this, &RowPane::SetHeading);
-    PlayerBar->SetSource(
-        [this](PlayWhat what, QString* why) { return PlayRequestFor(what, why); });
+    PlayerBar->SetSource([this](PlayWhat what, QString* why) { return PlayRequestFor(what, why); });
     connect(PlayerBar, &RowPlayerBar::NoteSounding, this, &RowPane::NoteSounding);
     return tab;
 }
@@ -251,15 +250,19 @@ std::optional<std::vector<NamedRow>> RowPane::RowsFor(ExportWhat what, QString* 
     switch (what) {
         case ExportWhat::Row:
             return std::vector<NamedRow>{{"P" + std::to_string(row.front()), row}};
-        case ExportWhat::Form: return std::vector<NamedRow>{StaffTab->Form()};
-        case ExportWhat::AllForms: return AllForms(row, n);
-        case ExportWhat::Listed: break;
+        case ExportWhat::Form:
+            return std::vector<NamedRow>{StaffTab->Form()};
+        case ExportWhat::AllForms:
+            return AllForms(row, n);
+        case ExportWhat::Listed:
+            break;
     }
     std::vector<NamedRow> rows;
     if (listedRows_)
         for (ListedRow& listed : listedRows_(kMostExported, false))
             if (static_cast<std::int32_t>(listed.Notes.size()) == n)
-                rows.push_back({"line " + std::to_string(listed.Line + 1), std::move(listed.Notes)});
+                rows.push_back(
+                    {"line " + std::to_string(listed.Line + 1), std::move(listed.Notes)});
     if (rows.empty()) *why = tr("No rows are listed.");
     return rows.empty() ? std::nullopt : std::optional(std::move(rows));
 }
@@ -300,15 +303,13 @@ void RowPane::NoteSounding(int row, int note) {
     StaffTab->Staff().SetHighlight(StaffTab->Form().Notes == notes ? note : -1);
 }
 
-std::optional<QString> RowPane::Export(ExportWhat what, ExportFormat format,
-                                       const QString& path) {
+std::optional<QString> RowPane::Export(ExportWhat what, ExportFormat format, const QString& path) {
     QString why;
     const std::optional<std::vector<NamedRow>> rows = RowsFor(what, &why);
     if (!rows) return why;
-    const std::optional<std::string> fault =
-        WriteExport(format, *rows, row_->Row.RowSize, PlayerBar->Apply(StaffTab->Pitch()),
-                    PlayerBar->Options().SoundFont.toStdString(),
-                    QFile::encodeName(path).toStdString());
+    const std::optional<std::string> fault = WriteExport(
+        format, *rows, row_->Row.RowSize, PlayerBar->Apply(StaffTab->Pitch()),
+        PlayerBar->Options().SoundFont.toStdString(), QFile::encodeName(path).toStdString());
     if (fault) return FromStd(*fault);
     return std::nullopt;
 }

@@ -83,8 +83,8 @@ bool RowPlayerBar::Play() {
         player_ = std::make_unique<RowPlayer>(
             [this](const PlayEvent& event) {
                 // From the player's thread to the window's.
-                QMetaObject::invokeMethod(this, [this, event] { Event(event); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, event] { Event(event); }, Qt::QueuedConnection);
             },
             driver_.toStdString(), driverFile_.toStdString());
     player_->Play(std::move(*request));
@@ -99,9 +99,15 @@ void RowPlayerBar::Stop() {
 void RowPlayerBar::Event(const PlayEvent& event) {
     if (event.Id != playId_) return;  // the end of a play that another replaced
     switch (event.What) {
-        case PlayEvent::Kind::Loading: ShowStatus(tr("Loading sound…")); break;
-        case PlayEvent::Kind::Playing: ShowStatus(tr("Playing")); break;
-        case PlayEvent::Kind::Note: emit NoteSounding(event.Row, event.Note); break;
+        case PlayEvent::Kind::Loading:
+            ShowStatus(tr("Loading sound…"));
+            break;
+        case PlayEvent::Kind::Playing:
+            ShowStatus(tr("Playing"));
+            break;
+        case PlayEvent::Kind::Note:
+            emit NoteSounding(event.Row, event.Note);
+            break;
         case PlayEvent::Kind::Ended:
             SetPlaying(false);
             ShowStatus(QString());

@@ -12,6 +12,11 @@
 #include <map>
 #include <utility>
 
+// The font lives in a static library: its resource must be registered by hand.
+static void InitFontResource() {
+    Q_INIT_RESOURCE(fonts);
+}
+
 namespace dodeko {
 namespace {
 
@@ -30,7 +35,7 @@ const QColor kHighlight(214, 90, 0);
 const QColor kHighlightBack(255, 226, 200);
 const QColor kCentsColour(40, 90, 160);
 
-constexpr double kWidgetSpace = 8;  // staff space, in pixels, on screen
+constexpr double kWidgetSpace = 8;        // staff space, in pixels, on screen
 constexpr int kTrebleBottom = 4 * 7 + 2;  // E4, in diatonic steps from C0
 constexpr int kBassBottom = 2 * 7 + 4;    // G2
 
@@ -53,13 +58,20 @@ void DrawGlyph(QPainter& painter, const QPointF& at, const QFont& font, const QS
 
 QString AccidentalGlyph(int quarters) {
     switch (quarters) {
-        case -2: return Glyph(kFlat);
-        case -1: return Glyph(kQuarterFlat);
-        case 0: return Glyph(kNatural);
-        case 1: return Glyph(kQuarterSharp);
-        case 2: return Glyph(kSharp);
-        case 3: return Glyph(kThreeQuarterSharp);
-        default: return {};
+        case -2:
+            return Glyph(kFlat);
+        case -1:
+            return Glyph(kQuarterFlat);
+        case 0:
+            return Glyph(kNatural);
+        case 1:
+            return Glyph(kQuarterSharp);
+        case 2:
+            return Glyph(kSharp);
+        case 3:
+            return Glyph(kThreeQuarterSharp);
+        default:
+            return {};
     }
 }
 
@@ -67,6 +79,7 @@ QString AccidentalGlyph(int quarters) {
 
 QString RowStaff::MusicFamily() {
     static const QString family = [] {
+        InitFontResource();
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/bravura.otf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QStringLiteral("Bravura") : families.first();
@@ -146,7 +159,7 @@ std::vector<RowStaff::System> RowStaff::Systems(double width) const {
     const double sp = kWidgetSpace;
     const bool cents = std::any_of(notes_.begin(), notes_.end(),
                                    [](const StaffNote& n) { return !n.Cents.isEmpty(); });
-    const double slot = (cents ? 5.0 : 4.0) * sp;
+    const double slot = (cents ? 4.6 : 4.0) * sp;
     const int perSystem =
         std::max(1, static_cast<int>(std::floor((width - 6.0 * sp) / std::max(1.0, slot))));
     std::vector<System> systems;
@@ -205,7 +218,7 @@ void RowStaff::Paint(QPainter& painter, const QRectF& area) const {
     const QColor ink = palette().color(QPalette::Text);
     const bool cents = std::any_of(notes_.begin(), notes_.end(),
                                    [](const StaffNote& n) { return !n.Cents.isEmpty(); });
-    const double slot = (cents ? 5.0 : 4.0) * sp;
+    const double slot = (cents ? 4.6 : 4.0) * sp;
 
     double top = area.top();
     for (const System& s : Systems(area.width())) {
@@ -215,7 +228,8 @@ void RowStaff::Paint(QPainter& painter, const QRectF& area) const {
         const double left = area.left() + sp;
         const double right = std::min(area.right() - sp, left + 5 * sp + s.Count * slot);
         painter.setPen(QPen(ink, std::max(1.0, sp / 8)));
-        for (int line = 0; line < 5; ++line) painter.drawLine(QPointF(left, y(2 * line)), QPointF(right, y(2 * line)));
+        for (int line = 0; line < 5; ++line)
+            painter.drawLine(QPointF(left, y(2 * line)), QPointF(right, y(2 * line)));
         DrawGlyph(painter, QPointF(left + 0.5 * sp, y(treble_ ? 2 : 6)), music,
                   Glyph(treble_ ? kGClef : kFClef), ink);
         if (s.First == 0 && !name_.isEmpty()) {

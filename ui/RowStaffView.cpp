@@ -30,6 +30,7 @@ RowStaffView::RowStaffView(QWidget* parent) : QWidget(parent) {
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setMinimumHeight(staff_->heightForWidth(480) + 4);  // one staff at least
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(BuildOptions());
@@ -47,12 +48,12 @@ QWidget* RowStaffView::BuildOptions() {
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     CBNote0 = Named(new QComboBox(box), "CBNote0", tr("Note 0 is"));
-    CBNote0->addItems({tr("C"), tr("C#/Db"), tr("D"), tr("D#/Eb"), tr("E"), tr("F"), tr("F#/Gb"),
-                       tr("G"), tr("G#/Ab"), tr("A"), tr("A#/Bb"), tr("B")});
+    CBNote0->addItems({tr("C"), tr("C#"), tr("D"), tr("Eb"), tr("E"), tr("F"), tr("F#"), tr("G"),
+                       tr("Ab"), tr("A"), tr("Bb"), tr("B")});
     CBSpelling = Named(new QComboBox(box), "CBSpelling", tr("Spelling"));
     CBSpelling->addItems({tr("Mixed"), tr("Sharps"), tr("Flats")});
     CBRegister = Named(new QComboBox(box), "CBRegister", tr("Register"));
-    CBRegister->addItems({tr("One octave up"), tr("Closest")});
+    CBRegister->addItems({tr("Octave up"), tr("Closest")});
     CBRegister->setToolTip(
         tr("One octave upward from note 0, or each note as close as it can be to the one before"));
     CBForm = Named(new QComboBox(box), "CBForm", tr("Form"));
@@ -63,14 +64,12 @@ QWidget* RowStaffView::BuildOptions() {
     grid->addWidget(CBNote0, 0, 1);
     grid->addWidget(BuddyLabel(box, "LblSpelling", tr("S&pelling:"), CBSpelling), 0, 2);
     grid->addWidget(CBSpelling, 0, 3);
-    grid->addWidget(BuddyLabel(box, "LblRegister", tr("Re&gister:"), CBRegister), 1, 0);
-    grid->addWidget(CBRegister, 1, 1);
-    grid->addWidget(BuddyLabel(box, "LblForm", tr("&Form:"), CBForm), 1, 2);
-    auto* form = new QHBoxLayout;
-    form->addWidget(CBForm);
-    form->addWidget(SpinFormNote);
-    grid->addLayout(form, 1, 3);
-    grid->setColumnStretch(4, 1);
+    grid->addWidget(BuddyLabel(box, "LblRegister", tr("Re&gister:"), CBRegister), 0, 4);
+    grid->addWidget(CBRegister, 0, 5);
+    grid->addWidget(BuddyLabel(box, "LblForm", tr("&Form:"), CBForm), 0, 6);
+    grid->addWidget(CBForm, 0, 7);
+    grid->addWidget(SpinFormNote, 0, 8);
+    grid->setColumnStretch(9, 1);
     for (QComboBox* c : {CBNote0, CBSpelling, CBRegister, CBForm})
         connect(c, &QComboBox::currentIndexChanged, this, &RowStaffView::Redraw);
     connect(SpinFormNote, &QSpinBox::valueChanged, this, &RowStaffView::Redraw);
@@ -81,8 +80,7 @@ QWidget* RowStaffView::BuildButtons() {
     auto* box = new QWidget(this);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    ButCopyStaff =
-        Named(new QPushButton(tr("Copy staff"), box), "ButCopyStaff", tr("Copy staff"));
+    ButCopyStaff = Named(new QPushButton(tr("Copy staff"), box), "ButCopyStaff", tr("Copy staff"));
     ButSaveStaff =
         Named(new QPushButton(tr("Save staff..."), box), "ButSaveStaff", tr("Save staff..."));
     connect(ButCopyStaff, &QPushButton::clicked, this,
@@ -134,8 +132,9 @@ void RowStaffView::Redraw() {
     if (row_.empty()) return;
     const NamedRow form = Form();
     // The name as the matrix shows it, in the layout's numbering.
-    const QString shown = QString::fromStdString(form.Name.substr(0, form.Name.find_first_of("0123456789"))) +
-                          QString::number(SpinFormNote->value());
+    const QString shown =
+        QString::fromStdString(form.Name.substr(0, form.Name.find_first_of("0123456789"))) +
+        QString::number(SpinFormNote->value());
     staff_->SetRow(form.Notes, n_, Pitch(), shown);
     emit FormChanged();
 }

@@ -36,16 +36,16 @@ SoundOptionsDialog::SoundOptionsDialog(QWidget* parent) : QDialog(parent) {
     SpinNote0Hz->setDecimals(2);
     SpinNote0Hz->setSuffix(tr(" Hz"));
     SpinNote0Hz->setSpecialValueText(tr("as written (C4: 261.63 Hz)"));
-    SpinNote0Hz->setToolTip(tr("The frequency note 0 sounds at; the other notes follow it in the "
-                               "row's equal temperament"));
+    SpinNote0Hz->setToolTip(
+        tr("The frequency note 0 sounds at; the other notes follow it in the "
+           "row's equal temperament"));
 
     auto* soundFont = new QHBoxLayout;
     soundFont->addWidget(EdtSoundFont, 1);
     soundFont->addWidget(browse);
     auto* form = new QFormLayout;
     form->addRow(BuddyLabel(this, "LblSoundFont", tr("&SoundFont:"), EdtSoundFont), soundFont);
-    form->addRow(BuddyLabel(this, "LblInstrument", tr("&Instrument:"), CBInstrument),
-                 CBInstrument);
+    form->addRow(BuddyLabel(this, "LblInstrument", tr("&Instrument:"), CBInstrument), CBInstrument);
     form->addRow(BuddyLabel(this, "LblTempo", tr("&Tempo:"), SpinTempo), SpinTempo);
     form->addRow(BuddyLabel(this, "LblNote0Hz", tr("&Note 0 at:"), SpinNote0Hz), SpinNote0Hz);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -73,9 +73,9 @@ void SoundOptionsDialog::BrowseClick() {
     const QString start = EdtSoundFont->text().isEmpty()
                               ? QStringLiteral("/usr/share/sounds/sf2")
                               : QFileInfo(EdtSoundFont->text()).absolutePath();
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("Choose a SoundFont"), start, tr("SoundFonts (*.sf2 *.sf3);;All files (*)"),
-        nullptr, QFileDialog::DontUseNativeDialog);
+    const QString path = QFileDialog::getOpenFileName(this, tr("Choose a SoundFont"), start,
+                                                      tr("SoundFonts (*.sf2 *.sf3);;All files (*)"),
+                                                      nullptr, QFileDialog::DontUseNativeDialog);
     if (!path.isEmpty()) EdtSoundFont->setText(path);
 }
 

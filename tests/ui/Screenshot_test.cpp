@@ -18,6 +18,9 @@
 #include "ui/DodekoOptions.h"
 #include "ui/FilterDialog.h"
 #include "ui/HelpWindow.h"
+#include "ui/RowCircle.h"
+#include "ui/RowStaff.h"
+#include "ui/RowStaffView.h"
 #include "ui/RowsBrowser.h"
 
 namespace {
@@ -149,6 +152,38 @@ private slots:
         browser.findChild<QTabWidget*>(QStringLiteral("RowViews"))->setCurrentIndex(1);
         CheckLayout(&browser);
         Save(&browser, "dodeko-rows-properties.png");
+    }
+
+    // The staff tab: a row of 12 in the mixed spelling with its third note sounding, and a row
+    // of 19 with each note's cents above it.
+    void rowsBrowserStaff() {
+        struct Case {
+            const char* File;
+            dodeko::RowType Type;
+            int Size;
+            const char* Beginning;
+            const char* Picture;
+        } cases[] = {{"/allint-12-staff.txt", dodeko::RowType::AllInt, 12, "0,11,1,10",
+                      "dodeko-rows-staff.png"},
+                     {"/all-19-staff.txt", dodeko::RowType::All, 19,
+                      "0,5,10,15,1,6,11,16,2,7,12,17,3,8,13", "dodeko-rows-staff-19.png"}};
+        for (const Case& c : cases) {
+            const QString path = Folder() + QLatin1String(c.File);
+            QVERIFY(dodeko::test::WriteRowsFile(path, c.Type, c.Size, c.Beginning, {}));
+            dodeko::RowsBrowser browser;
+            QVERIFY(browser.OpenFile(path, dodeko::LineLayout::From({}, c.Size)));
+            browser.resize(1100, 860);
+            browser.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&browser));
+            QTRY_COMPARE(browser.CurrentLine(), 0);
+            browser.findChild<QTabWidget*>(QStringLiteral("RowViews"))->setCurrentIndex(2);
+            dodeko::RowPane& pane = browser.Pane();
+            QVERIFY(pane.StaffView().Staff().HasRow());
+            pane.StaffView().Staff().SetHighlight(2);
+            pane.CircleView().SetHighlightNote(pane.StaffView().Form().Notes[2]);
+            CheckLayout(&browser);
+            Save(&browser, c.Picture);
+        }
     }
 
     // Row > Filter...: the dialog with classes and a property chosen.
