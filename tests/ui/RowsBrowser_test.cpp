@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSvgRenderer>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -20,14 +22,22 @@
 #include "engine/RowFile.h"
 #include "engine/RowTheory.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/ExportDialog.h"
+#include "ui/RowCircle.h"
 #include "ui/RowListModel.h"
 #include "ui/RowPane.h"
+#include "ui/RowPlayerBar.h"
+#include "ui/RowStaff.h"
+#include "ui/RowStaffView.h"
 #include "ui/RowsBrowser.h"
 
 using dodeko::LineLayout;
 using dodeko::OutputSettings;
 using dodeko::RowsBrowser;
 using dodeko::RowType;
+
+// The small General MIDI SoundFont the set-up installs for the tests.
+const char* const kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 class RowsBrowserTest : public QObject, private dodeko::test::WindowFixture<RowsBrowser> {
     Q_OBJECT
@@ -283,8 +293,137 @@ private slots:
         QVERIFY(Get<QLabel>("LblFind")->text().contains(QStringLiteral("unknown condition")));
     }
 
+    // Play sounds the row through FluidSynth (its file driver, for want of a sound card): each
+    // note lights up on the circle and the staff as it sounds, Stop ends a loop, and the listed
+    // rows play one after another with the list following them.
+    void playsTheRowAndLightsEachNote() {
+        const QString path = File(QStringLiteral("three.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0,11,1,10"));
+        Open(path, LineLayout{});
+        QCOMPARE(List()->Total(), 3);
+        Get<QTabWidget>("RowViews")->setCurrentIndex(2);
+        dodeko::RowPane& pane = w->Pane();
+        dodeko::RowPlayerBar& player = pane.Player();
+        player.SetAudioDriver(QStringLiteral("file"), File(QStringLiteral("sound.wav")));
+        player.SetOptions({QString::fromLatin1(kSoundFont), 0, 1200, 0});
+
+        struct Lit {
+            int Row, Note, OnCircle, OnStaff;
+            std::int64_t Line;
+        };
+        std::vector<Lit> lit;
+        connect(&player, &dodeko::RowPlayerBar::NoteSounding, this, [&](int row, int note) {
+            lit.push_back({row, note, pane.CircleView().HighlightNote(),
+                           pane.StaffView().Staff().Highlight(), w->CurrentLine()});
+        });
+        QTest::mouseClick(Get<QPushButton>("ButPlay"), Qt::LeftButton);
+        QVERIFY(player.Playing());
+        QTRY_VERIFY_WITH_TIMEOUT(!player.Playing(), 20000);
+        const dodeko::Row row = pane.StaffView().ShownRowNotes();
+        QCOMPARE(lit.size(), row.size() + 1);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            QCOMPARE(lit[i].Note, static_cast<int>(i));
+            QCOMPARE(lit[i].OnCircle, row[i]);
+            QCOMPARE(lit[i].OnStaff, static_cast<int>(i));
+        }
+        QCOMPARE(lit.back().OnCircle, -1);  // and nothing lit once it has ended
+        QCOMPARE(lit.back().OnStaff, -1);
+
+        // Loop, stopped after two notes.
+        lit.clear();
+        Get<QCheckBox>("ChkLoop")->setChecked(true);
+        player.SetOptions({QString::fromLatin1(kSoundFont), 0, 120, 0});
+        QTest::mouseClick(Get<QPushButton>("ButPlay"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(lit.size() >= 2, 10000);
+        QVERIFY(Get<QPushButton>("ButStopSound")->isEnabled());
+        QTest::mouseClick(Get<QPushButton>("ButStopSound"), Qt::LeftButton);
+        QTRY_VERIFY(!player.Playing());
+        QVERIFY(lit.size() < 12);
+        QCOMPARE(pane.StaffView().Staff().Highlight(), -1);
+        QVERIFY(!Get<QPushButton>("ButStopSound")->isEnabled());
+
+        // The listed rows, from the selected one: the list moves with them.
+        lit.clear();
+        Get<QCheckBox>("ChkLoop")->setChecked(false);
+        player.SetOptions({QString::fromLatin1(kSoundFont), 0, 1200, 0});
+        Get<QComboBox>("CBPlayWhat")->setCurrentIndex(2);
+        QTest::mouseClick(Get<QPushButton>("ButPlay"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.Playing(), 20000);
+        QCOMPARE(lit.size(), 3u * 12 + 1);
+        for (const Lit& l : std::vector<Lit>(lit.begin(), lit.end() - 1)) {
+            QCOMPARE(l.Line, l.Row);  // lines 1, 2, 3 are shown as they sound
+            QCOMPARE(l.OnStaff, l.Note);
+        }
+    }
+
+    // A missing SoundFont or device is said once, beside Play; the rest of the window goes on.
+    void saysWhySoundCannotPlay() {
+        const QString path = File(QStringLiteral("three.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0,11,1,10"));
+        Open(path, LineLayout{});
+        dodeko::RowPlayerBar& player = w->Pane().Player();
+        player.SetAudioDriver(QStringLiteral("file"), File(QStringLiteral("sound.wav")));
+        const QString missing = File(QStringLiteral("missing.sf2"));
+        player.SetOptions({missing, 0, 1200, 0});
+        QVERIFY(player.Play());
+        QTRY_COMPARE(Get<QLabel>("LblSound")->text(),
+                     QStringLiteral("There is no SoundFont at %1.").arg(missing));
+        QVERIFY(!player.Playing());
+
+        player.SetAudioDriver(QStringLiteral("no-such-driver"), QString());
+        player.SetOptions({QString::fromLatin1(kSoundFont), 0, 1200, 0});
+        QVERIFY(player.Play());
+        QTRY_VERIFY(Get<QLabel>("LblSound")
+                        ->text()
+                        .startsWith(QLatin1String("No audio device could be opened")));
+        QCOMPARE(Get<QLabel>("LblSound")->accessibleName(), Get<QLabel>("LblSound")->text());
+        QVERIFY(w->GoToLine(3));
+        QVERIFY(LineText().startsWith(QLatin1String("Line 3:")));
+    }
+
+    // Export... writes what was chosen: all 48 forms as MIDI, read back by midicsv; the listed
+    // rows as MusicXML, a measure each; and a folder that does not exist is refused.
+    void exportsTheRowsChosen() {
+        const QString path = File(QStringLiteral("three.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0,11,1,10"));
+        Open(path, LineLayout{});
+        dodeko::ExportDialog* dialog = w->Pane().ExportWindow();
+        const QString midi = File(QStringLiteral("forms.mid"));
+        QTimer::singleShot(0, dialog, [&] {
+            dialog->SetPath(File(QStringLiteral("forms.ly")));
+            QCOMPARE(dialog->Format(), dodeko::ExportFormat::LilyPond);
+            Get<QComboBox>("CBExportFormat")->setCurrentIndex(0);  // the ending follows
+            QCOMPARE(Get<QLineEdit>("EdtExportFile")->text(), midi);
+            Get<QComboBox>("CBExportWhat")->setCurrentIndex(2);
+            dialog->accept();
+        });
+        QTest::mouseClick(Get<QPushButton>("ButExport"), Qt::LeftButton);
+        QCOMPARE(LineText(), QStringLiteral("Exported %1").arg(midi));
+        QProcess csv;
+        csv.start(QStringLiteral("midicsv"), {midi});
+        QVERIFY(csv.waitForFinished(20000));
+        QCOMPARE(csv.exitCode(), 0);
+        int notes = 0;
+        for (const QByteArray& line : csv.readAllStandardOutput().split('\n'))
+            notes += line.contains("Note_on_c") && !line.trimmed().endsWith(", 0");
+        QCOMPARE(notes, 48 * 12);
+
+        const QString xml = File(QStringLiteral("listed.musicxml"));
+        QCOMPARE(w->Pane().Export(dodeko::ExportWhat::Listed, dodeko::ExportFormat::MusicXml, xml),
+                 std::nullopt);
+        QFile back(xml);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll().count("<measure "), 3);
+
+        const std::optional<QString> refused =
+            w->Pane().Export(dodeko::ExportWhat::Row, dodeko::ExportFormat::LilyPond,
+                             File(QStringLiteral("no/x.ly")));
+        QVERIFY(refused && refused->contains(QLatin1String("cannot write")));
+    }
+
     // A screen reader announces every control by its label, and buttons by their caption.
     void everyControlIsNamed() {
+        Get<QTabWidget>("RowViews")->setCurrentIndex(2);  // the staff and the sound
         int checked = 0;
         for (QWidget* c : w->findChildren<QWidget*>()) {
             if (c->objectName().startsWith(QLatin1String("qt_")) || !c->isVisibleTo(w.get()))
@@ -294,9 +433,12 @@ private slots:
                   c->inherits("QAbstractItemView") || c->inherits("QScrollBar") ||
                   c->inherits("dodeko::RowCircle")))
                 continue;
-            if (c->parentWidget() && (c->parentWidget()->inherits("QAbstractSpinBox") ||
-                                      c->parentWidget()->inherits("QComboBox") ||
-                                      c->parentWidget()->inherits("QAbstractScrollArea")))
+            if (c->parentWidget() &&
+                (c->parentWidget()->inherits("QAbstractSpinBox") ||
+                 c->parentWidget()->inherits("QComboBox") ||
+                 c->parentWidget()->inherits("QAbstractScrollArea") ||
+                 c->parentWidget()->inherits("QTabBar") ||
+                 c->parentWidget()->objectName().startsWith(QLatin1String("qt_scrollarea"))))
                 continue;  // parts of a control
             QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
             ++checked;
