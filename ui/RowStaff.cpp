@@ -35,7 +35,9 @@ const QColor kHighlight(214, 90, 0);
 const QColor kHighlightBack(255, 226, 200);
 const QColor kCentsColour(40, 90, 160);
 
-constexpr double kWidgetSpace = 8;        // staff space, in pixels, on screen
+// The staff space, in pixels: as large as one staff of the row allows, within reason.
+constexpr double kLeastSpace = 8;
+constexpr double kMostSpace = 12;
 constexpr int kTrebleBottom = 4 * 7 + 2;  // E4, in diatonic steps from C0
 constexpr int kBassBottom = 2 * 7 + 4;    // G2
 
@@ -155,11 +157,25 @@ QString RowStaff::Description() const {
         .arg(name_, treble_ ? tr("treble") : tr("bass"), names.join(QStringLiteral(", ")));
 }
 
+bool RowStaff::HasCents() const {
+    return std::any_of(notes_.begin(), notes_.end(),
+                       [](const StaffNote& n) { return !n.Cents.isEmpty(); });
+}
+
+double RowStaff::Slot() const {
+    return HasCents() ? 4.6 : 4.0;
+}
+
+double RowStaff::Space(double width) const {
+    const double fit =
+        width / (6.5 + Slot() * static_cast<double>(std::max<std::size_t>(notes_.size(), 1)));
+    return std::clamp(fit, kLeastSpace, kMostSpace);
+}
+
 std::vector<RowStaff::System> RowStaff::Systems(double width) const {
-    const double sp = kWidgetSpace;
-    const bool cents = std::any_of(notes_.begin(), notes_.end(),
-                                   [](const StaffNote& n) { return !n.Cents.isEmpty(); });
-    const double slot = (cents ? 4.6 : 4.0) * sp;
+    const double sp = Space(width);
+    const bool cents = HasCents();
+    const double slot = Slot() * sp;
     const int perSystem =
         std::max(1, static_cast<int>(std::floor((width - 6.0 * sp) / std::max(1.0, slot))));
     std::vector<System> systems;
@@ -182,7 +198,7 @@ std::vector<RowStaff::System> RowStaff::Systems(double width) const {
 
 double RowStaff::PaintHeight(double width) const {
     double height = 0;
-    for (const System& s : Systems(width)) height += s.Above + 4 * kWidgetSpace + s.Below;
+    for (const System& s : Systems(width)) height += s.Above + 4 * Space(width) + s.Below;
     return height;
 }
 
@@ -208,7 +224,7 @@ void RowStaff::paintEvent(QPaintEvent*) {
 void RowStaff::Paint(QPainter& painter, const QRectF& area) const {
     painter.setRenderHint(QPainter::Antialiasing);
     if (notes_.empty()) return;
-    const double sp = kWidgetSpace;
+    const double sp = Space(area.width());
     QFont music(MusicFamily());
     music.setPixelSize(static_cast<int>(4 * sp));  // a SMuFL em is four staff spaces
     QFont small = painter.font();
@@ -216,9 +232,7 @@ void RowStaff::Paint(QPainter& painter, const QRectF& area) const {
     const QFontMetricsF musicMetrics(music);
     const double head = musicMetrics.horizontalAdvance(Glyph(kWholeHead));
     const QColor ink = palette().color(QPalette::Text);
-    const bool cents = std::any_of(notes_.begin(), notes_.end(),
-                                   [](const StaffNote& n) { return !n.Cents.isEmpty(); });
-    const double slot = (cents ? 4.6 : 4.0) * sp;
+    const double slot = Slot() * sp;
 
     double top = area.top();
     for (const System& s : Systems(area.width())) {
@@ -245,7 +259,7 @@ void RowStaff::Paint(QPainter& painter, const QRectF& area) const {
             if (lit) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(kHighlightBack);
-                painter.drawRoundedRect(QRectF(x - 1.4 * sp, top + 0.3 * sp, head + 2 * sp,
+                painter.drawRoundedRect(QRectF(x - 2.1 * sp, top + 0.3 * sp, head + 2.7 * sp,
                                                s.Above + 4 * sp + s.Below - 0.6 * sp),
                                         sp / 2, sp / 2);
             }

@@ -64,6 +64,9 @@ private:
         double Below = 0;
     };
     std::vector<System> Systems(double width) const;
+    bool HasCents() const;
+    double Slot() const;  // the room of a note, in staff spaces
+    double Space(double width) const;
 
     std::vector<StaffNote> notes_;
     QString name_;
