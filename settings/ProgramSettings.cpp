@@ -1,6 +1,8 @@
 #include "settings/ProgramSettings.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace dodeko {
 namespace {
@@ -8,6 +10,7 @@ namespace {
 const std::string kSettings = "Settings";
 const std::string kData = "Data";
 const std::string kFilter = "Filter";
+const std::string kSound = "Sound";
 
 char FirstOr(const std::string& text, char fallback) {
     return text.empty() ? fallback : text[0];
@@ -16,6 +19,36 @@ char FirstOr(const std::string& text, char fallback) {
 std::int32_t InRangeOr(std::int32_t value, std::int32_t low, std::int32_t high,
                        std::int32_t fallback) {
     return value >= low && value <= high ? value : fallback;
+}
+
+SoundSettings ReadSound(const ProfileFile& ini) {
+    const SoundSettings d;
+    SoundSettings s;
+    s.SoundFont = ini.ReadString(kSound, "SoundFont", d.SoundFont);
+    s.Program = InRangeOr(ini.ReadInteger(kSound, "Program", d.Program), 0, 127, d.Program);
+    s.Tempo = InRangeOr(ini.ReadInteger(kSound, "Tempo", d.Tempo), 20, 400, d.Tempo);
+    const std::string hz = ini.ReadString(kSound, "Note0Hz", "");
+    char* end = nullptr;
+    const double value = std::strtod(hz.c_str(), &end);
+    s.Note0Hz = !hz.empty() && *end == 0 && value >= 0 && value <= 2000 ? value : d.Note0Hz;
+    s.Note0Pitch = InRangeOr(ini.ReadInteger(kSound, "Note0Pitch", d.Note0Pitch), 0, 11, 0);
+    s.Spelling = InRangeOr(ini.ReadInteger(kSound, "Spelling", d.Spelling), 0, 2, 0);
+    s.Register = InRangeOr(ini.ReadInteger(kSound, "Register", d.Register), 0, 1, 0);
+    return s;
+}
+
+void WriteSound(ProfileFile& ini, const SoundSettings& s) {
+    // Left alone until chosen, as the filter is.
+    if (s == SoundSettings{} && !ini.Read(kSound, "Tempo")) return;
+    ini.WriteString(kSound, "SoundFont", s.SoundFont);
+    ini.WriteInteger(kSound, "Program", s.Program);
+    ini.WriteInteger(kSound, "Tempo", s.Tempo);
+    char hz[32];
+    std::snprintf(hz, sizeof hz, "%.2f", s.Note0Hz);
+    ini.WriteString(kSound, "Note0Hz", hz);
+    ini.WriteInteger(kSound, "Note0Pitch", s.Note0Pitch);
+    ini.WriteInteger(kSound, "Spelling", s.Spelling);
+    ini.WriteInteger(kSound, "Register", s.Register);
 }
 
 }  // namespace
@@ -53,6 +86,7 @@ ProgramSettings ReadProgramSettings(const ProfileFile& ini, char localeListSepar
         if (end > from) s.Filter.Where.push_back(where.substr(from, end - from));
         from = end + 1;
     }
+    s.Sound = ReadSound(ini);
     return s;
 }
 
@@ -74,6 +108,7 @@ void WriteProgramSettings(ProfileFile& ini, const ProgramSettings& s) {
     ini.WriteString(kData, "Notes", s.Notes);
     ini.WriteString(kData, "Intervals", s.Intervals);
     ini.WriteString(kData, "DuplicateInterval", s.DuplicateInterval);
+    WriteSound(ini, s.Sound);
     // Without a filter, a file that never had one is left as it was.
     const bool hadFilter = ini.Read(kFilter, "Classes") || ini.Read(kFilter, "Where");
     if (s.Filter.Empty() && !hadFilter) return;

@@ -10,9 +10,23 @@
 
 namespace dodeko {
 
+// How rows are written on the staff and sound, in [Sound].
+struct SoundSettings {
+    std::string SoundFont;        // empty: the standard folder's General MIDI one
+    std::int32_t Program = 0;     // General MIDI, 0..127
+    std::int32_t Tempo = 60;      // quarter notes a minute, 20..400
+    double Note0Hz = 0;           // 0: where the staff writes note 0
+    std::int32_t Note0Pitch = 0;  // the pitch note 0 is written on: 0 C .. 11 B
+    std::int32_t Spelling = 0;    // 0 mixed, 1 sharps, 2 flats
+    std::int32_t Register = 0;    // 0 one octave up, 1 closest
+
+    friend bool operator==(const SoundSettings&, const SoundSettings&) = default;
+};
+
 // Everything the program keeps between two sessions, as the settings file holds it: the
-// options of the result lines in [Settings], the last inputs in [Data], and the filter of the
-// runs in [Filter], a section written only once a filter has been chosen. The names are the keys.
+// options of the result lines in [Settings], the last inputs in [Data], the filter of the runs
+// in [Filter] and the staff and sound of the rows browser in [Sound]; the last two are written
+// only once chosen. The names are the keys.
 struct ProgramSettings {
     // [Settings]
     std::string ResultsPath;
@@ -34,6 +48,8 @@ struct ProgramSettings {
     std::string DuplicateInterval = "Any";
     // [Filter]: Classes, the group; Where, the conditions separated by ';'.
     FilterChoice Filter;
+    // [Sound]: the names of SoundSettings.
+    SoundSettings Sound;
 
     friend bool operator==(const ProgramSettings&, const ProgramSettings&) = default;
 };

@@ -294,6 +294,7 @@ void TFrmMain::OpenRows(const QString& path) {
     if (!browser_) {
         browser_ = std::make_unique<RowsBrowser>();
         browser_->setWindowIcon(windowIcon());
+        browser_->Pane().SetSound(sound_);
     }
     browser_->OpenFile(path, LineLayout::From(output_.Get(), row_.RowSize));
     browser_->show();
@@ -372,6 +373,8 @@ void TFrmMain::LoadInputs(const ProgramSettings& s) {
     EdtIntervals->setText(QString::fromStdString(s.Intervals));
     EdtDInt->setText(QString::fromStdString(s.DuplicateInterval));
     SetFilter(s.Filter);
+    sound_ = s.Sound;
+    if (browser_) browser_->Pane().SetSound(sound_);
 }
 
 void TFrmMain::ApplyInputs() {
@@ -388,6 +391,7 @@ void TFrmMain::SaveInputs(ProgramSettings& s) const {
     s.Intervals = FieldBytes(EdtIntervals->text());
     s.DuplicateInterval = FieldBytes(EdtDInt->text());
     s.Filter = filter_;
+    s.Sound = browser_ ? browser_->Pane().Sound() : sound_;
 }
 
 // --- Other commands ------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/RowFilter.h"
 #include "engine/RowInput.h"
 #include "engine/RowModel.h"
+#include "settings/ProgramSettings.h"
 
 class QAction;
 class QCheckBox;
@@ -210,6 +211,7 @@ private:
     QFileDialog* saveDialog_ = nullptr;
     QFileDialog* openDialog_ = nullptr;
     std::unique_ptr<RowsBrowser> browser_;
+    SoundSettings sound_;  // the browser's staff and sound, kept until it is opened
     QAction* ItmAll = nullptr;
     QAction* ItmAllInt = nullptr;
     QAction* ItmAllInt1 = nullptr;

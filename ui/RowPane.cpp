@@ -238,6 +238,29 @@ void RowPane::SaveCircleClick() {
     SetHeading(SaveCircle(path) ? tr("Saved %1").arg(path) : tr("Could not save %1").arg(path));
 }
 
+void RowPane::SetSound(const SoundSettings& sound) {
+    StaffTab->SetChoices({sound.Note0Pitch, sound.Spelling, sound.Register});
+    PlayerBar->SetOptions(
+        {sound.SoundFont.empty() ? FromStd(DefaultSoundFont()) : FromStd(sound.SoundFont),
+         sound.Program, sound.Tempo, sound.Note0Hz});
+}
+
+SoundSettings RowPane::Sound() const {
+    const SoundOptions o = PlayerBar->Options();
+    const RowStaffView::Writing w = StaffTab->Choices();
+    SoundSettings s;
+    // The standard SoundFont is kept as none, so that it is found again where it moves.
+    s.SoundFont =
+        o.SoundFont == FromStd(DefaultSoundFont()) ? std::string() : o.SoundFont.toStdString();
+    s.Program = o.Program;
+    s.Tempo = o.Tempo;
+    s.Note0Hz = o.Note0Hz;
+    s.Note0Pitch = w.Note0;
+    s.Spelling = w.Spell;
+    s.Register = w.Place;
+    return s;
+}
+
 // --- Sound and export -----------------------------------------------------------------------
 
 std::optional<std::vector<NamedRow>> RowPane::RowsFor(ExportWhat what, QString* why) {

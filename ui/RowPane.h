@@ -11,6 +11,7 @@
 #include "engine/ExportFile.h"
 #include "engine/RowLine.h"
 #include "engine/RowPlayer.h"
+#include "settings/ProgramSettings.h"
 
 class QFileDialog;
 class QLabel;
@@ -62,6 +63,10 @@ public:
     // Writes a file as "Export..." does; the reason when it cannot.
     std::optional<QString> Export(ExportWhat what, ExportFormat format, const QString& path);
     ExportDialog* ExportWindow() const { return exportDialog_; }
+
+    // How the staff writes and the sound plays, as the settings keep it.
+    void SetSound(const SoundSettings& sound);
+    SoundSettings Sound() const;
 
     RowStaffView& StaffView() const { return *StaffTab; }
     RowPlayerBar& Player() const { return *PlayerBar; }

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/Named.h"
 #include "ui/RowStaff.h"
@@ -118,6 +119,20 @@ PitchOptions RowStaffView::Pitch() const {
     o.Spell = static_cast<Spelling>(CBSpelling->currentIndex());
     o.Place = CBRegister->currentIndex() == 1 ? Register::Closest : Register::Octave;
     return o;
+}
+
+RowStaffView::Writing RowStaffView::Choices() const {
+    return {CBNote0->currentIndex(), CBSpelling->currentIndex(), CBRegister->currentIndex()};
+}
+
+void RowStaffView::SetChoices(const Writing& choices) {
+    {
+        const QSignalBlocker a(CBNote0), b(CBSpelling), c(CBRegister);
+        CBNote0->setCurrentIndex(std::clamp(choices.Note0, 0, 11));
+        CBSpelling->setCurrentIndex(std::clamp(choices.Spell, 0, 2));
+        CBRegister->setCurrentIndex(std::clamp(choices.Place, 0, 1));
+    }
+    Redraw();
 }
 
 NamedRow RowStaffView::Form() const {

@@ -34,6 +34,13 @@ public:
     std::int32_t Size() const { return n_; }
     // Where note 0 is written and how the notes are spelled and placed.
     PitchOptions Pitch() const;
+    // The choices behind it, as the settings keep them: the pitch of note 0 (0 C .. 11 B), the
+    // spelling (mixed, sharps, flats) and the register (octave up, closest).
+    struct Writing {
+        int Note0 = 0, Spell = 0, Place = 0;
+    };
+    Writing Choices() const;
+    void SetChoices(const Writing& choices);
 
     RowStaff& Staff() const { return *staff_; }
     bool SaveStaff(const QString& path) const;

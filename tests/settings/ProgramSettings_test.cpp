@@ -107,5 +107,28 @@ TEST(ProgramSettings, TheFilterHasItsOwnSection) {
     EXPECT_EQ(test::ReadFile(ini.Path()), plain + "[Filter]\nClasses=\nWhere=\n");
 }
 
+// The staff and the sound, once chosen, have a section of their own; what is out of range
+// falls back to its default.
+TEST(ProgramSettings, TheSoundHasItsOwnSection) {
+    test::TempDir dir;
+    ProfileFile ini(dir.File("Dodeko.ini").string());
+    ProgramSettings s;
+    WriteProgramSettings(ini, s);
+    const std::string plain = test::ReadFile(ini.Path());
+    EXPECT_EQ(plain.find("[Sound]"), std::string::npos);
+    s.Sound = {"/home/ann/sf2/piano.sf3", 71, 90, 256.5, 9, 2, 1};
+    WriteProgramSettings(ini, s);
+    EXPECT_EQ(ReadProgramSettings(ini, ','), s);
+    EXPECT_EQ(test::ReadFile(ini.Path()),
+              plain +
+                  "[Sound]\nSoundFont=/home/ann/sf2/piano.sf3\nProgram=71\nTempo=90\n"
+                  "Note0Hz=256.50\nNote0Pitch=9\nSpelling=2\nRegister=1\n");
+
+    test::WriteFile(ini.Path(),
+                    "[Sound]\nProgram=128\nTempo=5\nNote0Hz=12x\nNote0Pitch=12\n"
+                    "Spelling=-1\nRegister=2\n");
+    EXPECT_EQ(ReadProgramSettings(ini, ',').Sound, SoundSettings{});
+}
+
 }  // namespace
 }  // namespace dodeko

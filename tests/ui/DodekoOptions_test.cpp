@@ -21,6 +21,9 @@
 #include "ui/Program.h"
 #include "ui/ProgramPaths.h"
 #include "ui/RadioGroup.h"
+#include "ui/RowPane.h"
+#include "ui/RowPlayerBar.h"
+#include "ui/RowsBrowser.h"
 #include "ui/StopSignals.h"
 
 #include <signal.h>
@@ -255,6 +258,31 @@ private slots:
         QVERIFY(note->isVisible());
         QCOMPARE(note->accessibleName(),
                  QStringLiteral("Filter: classes under TIR, combinatorial=I, segment=1:3:3-1"));
+    }
+
+    // The browser's staff and sound choices are kept in [Sound] once the browser was open, and
+    // come back in the browser opened after a restart.
+    void soundSurvivesARestart() {
+        const QString rows = dir.filePath(QStringLiteral("rows.txt"));
+        {
+            QFile f(rows);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("0,11,1,10,2,7,3,9,4,5,8,6\n");
+        }
+        const SoundSettings chosen{"/home/ann/piano.sf3", 71, 90, 256.5, 9, 2, 1};
+        {
+            ProgramUnderTest p(Ini());
+            p.main->OpenRows(rows);
+            p.main->Browser()->Pane().SetSound(chosen);
+        }
+        QVERIFY(Text().contains("[Sound]\nSoundFont=/home/ann/piano.sf3\nProgram=71\n"));
+        ProgramUnderTest p(Ini());
+        p.main->OpenRows(rows);
+        RowPane& pane = p.main->Browser()->Pane();
+        QCOMPARE(pane.Sound(), chosen);
+        QCOMPARE(test::Child<QComboBox>(&pane, "CBSpelling")->currentText(),
+                 QStringLiteral("Flats"));
+        QCOMPARE(pane.Player().Options().Tempo, 90);
     }
 
     void refusedWriteIsReportedAndShutdownGoesOn() {
