@@ -20,6 +20,7 @@
 #include "engine/RowSound.h"
 #include "ui/ExportDialog.h"
 #include "ui/Named.h"
+#include "ui/PictureFile.h"
 #include "ui/RowCircle.h"
 #include "ui/RowPlayerBar.h"
 #include "ui/RowPropertiesView.h"
@@ -79,7 +80,7 @@ RowPane::RowPane(QWidget* parent) : QWidget(parent) {
     column->addWidget(split, 1);
     column->addLayout(BuildCopyButtons());
 
-    BuildSaveDialog();
+    saveDialog_ = PictureDialog(this, "SaveCircleDialog", tr("Save circle as"));
     exportDialog_ = new ExportDialog(this);
 }
 
@@ -117,14 +118,6 @@ QLayout* RowPane::BuildCopyButtons() {
     }
     buttons->addStretch(1);
     return buttons;
-}
-
-void RowPane::BuildSaveDialog() {
-    saveDialog_ = Named(new QFileDialog(this), "SaveCircleDialog", tr("Save circle as"));
-    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
-    saveDialog_->setNameFilters({tr("PNG image (*.png)"), tr("SVG image (*.svg)")});
-    saveDialog_->setDefaultSuffix(QStringLiteral("png"));
-    saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
 }
 
 void RowPane::ShowRow(const ReadRow& row, const LineLayout& layout, const QString& heading) {
@@ -224,18 +217,13 @@ QString RowPane::MatrixText() const {
 
 bool RowPane::SaveCircle(const QString& path) const {
     if (!Circle->HasRow()) return false;
-    return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) ? Circle->SaveSvg(path)
-                                                                      : Circle->SavePng(path);
+    return IsSvgPath(path) ? Circle->SaveSvg(path) : Circle->SavePng(path);
 }
 
 void RowPane::SaveCircleClick() {
-    if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
-    QString path = saveDialog_->selectedFiles().first();
-    if (saveDialog_->selectedNameFilter().contains(QStringLiteral("svg")) &&
-        !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
-        !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        path += QStringLiteral(".svg");
-    SetHeading(SaveCircle(path) ? tr("Saved %1").arg(path) : tr("Could not save %1").arg(path));
+    if (const std::optional<QString> path = AskPicturePath(*saveDialog_))
+        SetHeading(SaveCircle(*path) ? tr("Saved %1").arg(*path)
+                                     : tr("Could not save %1").arg(*path));
 }
 
 void RowPane::SetSound(const SoundSettings& sound) {

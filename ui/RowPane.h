@@ -81,7 +81,6 @@ signals:
 
 private:
     QLayout* BuildCopyButtons();
-    void BuildSaveDialog();
     void ShowIntervals(const ReadRow& row);
     void ShowMatrix(const RowState& row);
     void SaveCircleClick();

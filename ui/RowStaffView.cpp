@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "ui/Named.h"
+#include "ui/PictureFile.h"
 #include "ui/RowStaff.h"
 
 namespace dodeko {
@@ -37,11 +38,7 @@ RowStaffView::RowStaffView(QWidget* parent) : QWidget(parent) {
     column->addWidget(BuildOptions());
     column->addWidget(scroll_, 1);
     column->addWidget(BuildButtons());
-    saveDialog_ = Named(new QFileDialog(this), "SaveStaffDialog", tr("Save staff as"));
-    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
-    saveDialog_->setNameFilters({tr("PNG image (*.png)"), tr("SVG image (*.svg)")});
-    saveDialog_->setDefaultSuffix(QStringLiteral("png"));
-    saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    saveDialog_ = PictureDialog(this, "SaveStaffDialog", tr("Save staff as"));
 }
 
 QWidget* RowStaffView::BuildOptions() {
@@ -155,18 +152,13 @@ void RowStaffView::Redraw() {
 }
 
 bool RowStaffView::SaveStaff(const QString& path) const {
-    return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) ? staff_->SaveSvg(path)
-                                                                      : staff_->SavePng(path);
+    return IsSvgPath(path) ? staff_->SaveSvg(path) : staff_->SavePng(path);
 }
 
 void RowStaffView::SaveStaffClick() {
-    if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
-    QString path = saveDialog_->selectedFiles().first();
-    if (saveDialog_->selectedNameFilter().contains(QStringLiteral("svg")) &&
-        !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
-        !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        path += QStringLiteral(".svg");
-    emit Message(SaveStaff(path) ? tr("Saved %1").arg(path) : tr("Could not save %1").arg(path));
+    if (const std::optional<QString> path = AskPicturePath(*saveDialog_))
+        emit Message(SaveStaff(*path) ? tr("Saved %1").arg(*path)
+                                      : tr("Could not save %1").arg(*path));
 }
 
 }  // namespace dodeko

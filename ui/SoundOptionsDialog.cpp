@@ -35,7 +35,7 @@ SoundOptionsDialog::SoundOptionsDialog(QWidget* parent) : QDialog(parent) {
     SpinNote0Hz->setRange(0, 2000);
     SpinNote0Hz->setDecimals(2);
     SpinNote0Hz->setSuffix(tr(" Hz"));
-    SpinNote0Hz->setSpecialValueText(tr("as written (C4: 261.63 Hz)"));
+    SpinNote0Hz->setSpecialValueText(tr("as written, A4 = 440 Hz"));
     SpinNote0Hz->setToolTip(
         tr("The frequency note 0 sounds at; the other notes follow it in the "
            "row's equal temperament"));
@@ -55,6 +55,7 @@ SoundOptionsDialog::SoundOptionsDialog(QWidget* parent) : QDialog(parent) {
     column->addLayout(form);
     column->addWidget(buttons);
     SetOptions({});
+    resize(560, sizeHint().height());
 }
 
 void SoundOptionsDialog::SetOptions(const SoundOptions& o) {

@@ -15,7 +15,7 @@ struct SoundOptions {
     QString SoundFont;   // empty: none found
     int Program = 0;     // General MIDI, 0..127
     int Tempo = 60;      // quarter notes a minute
-    double Note0Hz = 0;  // 0: where the staff writes note 0, in equal temperament at A4 = 440 Hz
+    double Note0Hz = 0;  // 0: where the staff writes it (C4: 261.63 Hz), with A4 at 440 Hz
 
     bool operator==(const SoundOptions&) const = default;
 };

@@ -16,12 +16,14 @@
 #include "ui/DodekoAbout.h"
 #include "ui/DodekoMain.h"
 #include "ui/DodekoOptions.h"
+#include "ui/ExportDialog.h"
 #include "ui/FilterDialog.h"
 #include "ui/HelpWindow.h"
 #include "ui/RowCircle.h"
 #include "ui/RowStaff.h"
 #include "ui/RowStaffView.h"
 #include "ui/RowsBrowser.h"
+#include "ui/SoundOptionsDialog.h"
 
 namespace {
 
@@ -184,6 +186,22 @@ private slots:
             CheckLayout(&browser);
             Save(&browser, c.Picture);
         }
+    }
+
+    // The sound options and Export...: laid out whole, every control readable.
+    void soundAndExportDialogs() {
+        dodeko::SoundOptionsDialog sound;
+        sound.SetOptions({QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2"), 71, 90, 0});
+        sound.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sound));
+        CheckLayout(&sound);
+        Save(&sound, "dodeko-sound-options.png");
+        dodeko::ExportDialog exporter;
+        exporter.SetPath(QStringLiteral("/home/ann/rows/forms.musicxml"));
+        exporter.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&exporter));
+        CheckLayout(&exporter);
+        Save(&exporter, "dodeko-export.png");
     }
 
     // Row > Filter...: the dialog with classes and a property chosen.
