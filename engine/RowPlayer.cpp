@@ -66,12 +66,21 @@ void RowPlayer::Play(PlayRequest request) {
 }
 
 void RowPlayer::Stop() {
+    std::optional<std::uint64_t> unplayed;
     {
         std::lock_guard lock(mutex_);
+        if (pending_) unplayed = pending_->Id;
         pending_.reset();
         stop_ = true;
     }
     wake_.notify_all();
+    // A play stopped before it began ends too, so that its caller is not left waiting.
+    if (unplayed) listener_({PlayEvent::Kind::Ended, -1, -1, {}, *unplayed});
+}
+
+bool RowPlayer::StopAsked() {
+    std::lock_guard lock(mutex_);
+    return stop_;
 }
 
 // Waits, as the notes are timed, unless told to stop; false when told.
@@ -125,7 +134,8 @@ void RowPlayer::PlayOne(const PlayRequest& request) {
         }
         e.SoundFont = request.SoundFont;
     }
-    // 2. The tuning and the instrument; then the device.
+    // 2. The tuning and the instrument; then the device, unless stopped while loading.
+    if (StopAsked()) return say(PlayEvent::Kind::Ended);
     fluid_synth_system_reset(e.Synth.get());
     const synth::KeyTuning keys(request.Rows, request.Size, request.Options.Pitch);
     if (std::optional<std::string> refused = keys.Apply(e.Synth.get(), request.Options.Program))

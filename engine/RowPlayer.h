@@ -55,7 +55,7 @@ public:
 
     // Stops what plays and plays this instead.
     void Play(PlayRequest request);
-    // Returns at once; the Ended event follows.
+    // Returns at once; the Ended event follows, from this thread when the play had not begun.
     void Stop();
 
 private:
@@ -63,6 +63,7 @@ private:
     void Work();
     void PlayOne(const PlayRequest& request);
     bool WaitUntil(std::chrono::steady_clock::time_point until);
+    bool StopAsked();
 
     Listener listener_;
     std::string driver_;

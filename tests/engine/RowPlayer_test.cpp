@@ -114,6 +114,19 @@ TEST(RowPlayer, StopsALoopAndKeepsItsSoundFont) {
     EXPECT_EQ(loads, 1u);
 }
 
+// A play stopped at once, before its SoundFont was even read, ends without a note.
+TEST(RowPlayer, AStopBeforeTheSoundEndsThePlay) {
+    const test::TempDir dir;
+    Events events;
+    RowPlayer player(events.Listener(), "file", dir.File("out.wav").string());
+    player.Play(Request({{"P0", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}}, 12, 60));
+    player.Stop();
+    ASSERT_TRUE(events.WaitForEnd());
+    EXPECT_EQ(events.All().back().What, PlayEvent::Kind::Ended);
+    EXPECT_EQ(events.All().back().Id, 7u);
+    EXPECT_TRUE(events.Notes().empty());
+}
+
 // What cannot play says why, once, and nothing else happens.
 TEST(RowPlayer, SaysWhyItCannotPlay) {
     const test::TempDir dir;
