@@ -34,9 +34,11 @@ QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Enough to hear and to hand on; a file of millions is the result file's job.
+// Enough to hear and to hand on; a file of millions is the result file's job. A WAV file holds
+// 10 MB a minute: 100 rows of 12 at 60 a minute already fill 230 MB.
 constexpr std::size_t kMostPlayed = 1000;
 constexpr std::size_t kMostExported = 10000;
+constexpr std::size_t kMostRendered = 100;
 
 }  // namespace
 
@@ -251,7 +253,8 @@ SoundSettings RowPane::Sound() const {
 
 // --- Sound and export -----------------------------------------------------------------------
 
-std::optional<std::vector<NamedRow>> RowPane::RowsFor(ExportWhat what, QString* why) {
+std::optional<std::vector<NamedRow>> RowPane::RowsFor(ExportWhat what, std::size_t most,
+                                                      QString* why, bool* cut) {
     if (!row_) {
         *why = tr("No row is selected.");
         return std::nullopt;
@@ -270,10 +273,12 @@ std::optional<std::vector<NamedRow>> RowPane::RowsFor(ExportWhat what, QString* 
     }
     std::vector<NamedRow> rows;
     if (listedRows_)
-        for (ListedRow& listed : listedRows_(kMostExported, false))
+        for (ListedRow& listed : listedRows_(most + 1, false))
             if (static_cast<std::int32_t>(listed.Notes.size()) == n)
                 rows.push_back(
                     {"line " + std::to_string(listed.Line + 1), std::move(listed.Notes)});
+    if (cut) *cut = rows.size() > most;
+    if (rows.size() > most) rows.resize(most);
     if (rows.empty()) *why = tr("No rows are listed.");
     return rows.empty() ? std::nullopt : std::optional(std::move(rows));
 }
@@ -290,7 +295,7 @@ std::optional<PlayRequest> RowPane::PlayRequestFor(PlayWhat what, QString* why) 
         if (request.Rows.empty()) *why = tr("No rows are listed.");
     } else {
         std::optional<std::vector<NamedRow>> rows =
-            RowsFor(what == PlayWhat::Form ? ExportWhat::Form : ExportWhat::Row, why);
+            RowsFor(what == PlayWhat::Form ? ExportWhat::Form : ExportWhat::Row, 1, why);
         if (rows) request.Rows = std::move(*rows);
     }
     if (request.Rows.empty()) return std::nullopt;
@@ -314,25 +319,33 @@ void RowPane::NoteSounding(int row, int note) {
     StaffTab->Staff().SetHighlight(StaffTab->Form().Notes == notes ? note : -1);
 }
 
-std::optional<QString> RowPane::Export(ExportWhat what, ExportFormat format, const QString& path) {
+bool RowPane::Export(ExportWhat what, ExportFormat format, const QString& path, QString* said) {
     QString why;
-    const std::optional<std::vector<NamedRow>> rows = RowsFor(what, &why);
-    if (!rows) return why;
-    const std::optional<std::string> fault = WriteExport(
-        format, *rows, row_->Row.RowSize, PlayerBar->Apply(StaffTab->Pitch()),
-        PlayerBar->Options().SoundFont.toStdString(), QFile::encodeName(path).toStdString());
-    if (fault) return FromStd(*fault);
-    return std::nullopt;
+    bool cut = false;
+    const std::size_t most = format == ExportFormat::Wav ? kMostRendered : kMostExported;
+    const std::optional<std::vector<NamedRow>> rows = RowsFor(what, most, &why, &cut);
+    if (rows) {
+        const std::optional<std::string> fault = WriteExport(
+            format, *rows, row_->Row.RowSize, PlayerBar->Apply(StaffTab->Pitch()),
+            PlayerBar->Options().SoundFont.toStdString(), QFile::encodeName(path).toStdString());
+        why = fault ? FromStd(*fault) : QString();
+    }
+    if (!why.isEmpty()) {
+        *said = tr("Could not export: %1").arg(why);
+        return false;
+    }
+    *said = cut ? tr("Exported the first %1 listed rows to %2").arg(most).arg(path)
+                : tr("Exported %1").arg(path);
+    return true;
 }
 
 void RowPane::ExportClick() {
     if (exportDialog_->exec() != QDialog::Accepted) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString path = exportDialog_->Path();
-    const std::optional<QString> fault =
-        Export(exportDialog_->What(), exportDialog_->Format(), path);
+    QString said;
+    Export(exportDialog_->What(), exportDialog_->Format(), exportDialog_->Path(), &said);
     QApplication::restoreOverrideCursor();
-    SetHeading(fault ? tr("Could not export: %1").arg(*fault) : tr("Exported %1").arg(path));
+    SetHeading(said);
 }
 
 }  // namespace dodeko

@@ -60,8 +60,9 @@ public:
     // The rows listed in the browser, from the first or the selected one on, at most `most`.
     using ListedRows = std::function<std::vector<ListedRow>(std::size_t most, bool fromSelected)>;
     void SetListedRows(ListedRows rows) { listedRows_ = std::move(rows); }
-    // Writes a file as "Export..." does; the reason when it cannot.
-    std::optional<QString> Export(ExportWhat what, ExportFormat format, const QString& path);
+    // Writes a file as "Export..." does; false when it cannot. `said` gets what the heading
+    // says: the file written (and whether the listed rows were cut short), or the reason.
+    bool Export(ExportWhat what, ExportFormat format, const QString& path, QString* said);
     ExportDialog* ExportWindow() const { return exportDialog_; }
 
     // How the staff writes and the sound plays, as the settings keep it.
@@ -85,7 +86,9 @@ private:
     void ShowMatrix(const RowState& row);
     void SaveCircleClick();
     QWidget* BuildStaffTab();
-    std::optional<std::vector<NamedRow>> RowsFor(ExportWhat what, QString* why);
+    // At most `most` listed rows; `cut` says whether the list held more.
+    std::optional<std::vector<NamedRow>> RowsFor(ExportWhat what, std::size_t most, QString* why,
+                                                 bool* cut = nullptr);
     std::optional<PlayRequest> PlayRequestFor(PlayWhat what, QString* why);
     void NoteSounding(int row, int note);
     void ExportClick();

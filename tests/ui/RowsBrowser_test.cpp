@@ -409,16 +409,30 @@ private slots:
         QCOMPARE(notes, 48 * 12);
 
         const QString xml = File(QStringLiteral("listed.musicxml"));
-        QCOMPARE(w->Pane().Export(dodeko::ExportWhat::Listed, dodeko::ExportFormat::MusicXml, xml),
-                 std::nullopt);
+        QString said;
+        QVERIFY(w->Pane().Export(dodeko::ExportWhat::Listed, dodeko::ExportFormat::MusicXml, xml,
+                                 &said));
+        QCOMPARE(said, QStringLiteral("Exported %1").arg(xml));
         QFile back(xml);
         QVERIFY(back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll().count("<measure "), 3);
 
-        const std::optional<QString> refused =
-            w->Pane().Export(dodeko::ExportWhat::Row, dodeko::ExportFormat::LilyPond,
-                             File(QStringLiteral("no/x.ly")));
-        QVERIFY(refused && refused->contains(QLatin1String("cannot write")));
+        QVERIFY(!w->Pane().Export(dodeko::ExportWhat::Row, dodeko::ExportFormat::LilyPond,
+                                  File(QStringLiteral("no/x.ly")), &said));
+        QVERIFY2(said.startsWith(QLatin1String("Could not export: cannot write")),
+                 qPrintable(said));
+
+        // A list too long for one file is cut, and the heading says so.
+        const QString many = File(QStringLiteral("all-9.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(many, RowType::All, 9, "0"));
+        LineLayout nine;
+        nine.RowSize = 9;
+        Open(many, nine);
+        QCOMPARE(List()->Total(), 40320);
+        const QString ly = File(QStringLiteral("many.ly"));
+        QVERIFY(w->Pane().Export(dodeko::ExportWhat::Listed, dodeko::ExportFormat::LilyPond, ly,
+                                 &said));
+        QCOMPARE(said, QStringLiteral("Exported the first 10000 listed rows to %1").arg(ly));
     }
 
     // A screen reader announces every control by its label, and buttons by their caption.
