@@ -38,7 +38,6 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     auto* browse =
         Named(new QPushButton(tr("Browse..."), this), "ButBrowseExport", tr("Browse for the file"));
     connect(browse, &QPushButton::clicked, this, &ExportDialog::BrowseClick);
-    connect(CBExportFormat, &QComboBox::currentIndexChanged, this, &ExportDialog::FormatChanged);
 
     auto* file = new QHBoxLayout;
     file->addWidget(EdtExportFile, 1);
@@ -48,13 +47,15 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     form->addRow(BuddyLabel(this, "LblExportFormat", tr("&As:"), CBExportFormat), CBExportFormat);
     form->addRow(BuddyLabel(this, "LblExportFile", tr("&File:"), EdtExportFile), file);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        if (!Path().isEmpty()) accept();
-    });
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    ok_->setEnabled(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(EdtExportFile, &QLineEdit::textEdited, this, &ExportDialog::PathEdited);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
     column->addWidget(buttons);
+    connect(CBExportFormat, &QComboBox::currentIndexChanged, this, &ExportDialog::FormatChanged);
     resize(520, sizeHint().height());
 }
 
@@ -70,9 +71,14 @@ QString ExportDialog::Path() const {
     return EdtExportFile->text().trimmed();
 }
 
-// A file name typed with a known ending chooses the format.
 void ExportDialog::SetPath(const QString& path) {
     EdtExportFile->setText(path);
+    PathEdited(path);
+}
+
+// A file name with a known ending chooses the format; OK waits for a name.
+void ExportDialog::PathEdited(const QString& path) {
+    ok_->setEnabled(!path.trimmed().isEmpty());
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (int f = 0; f < static_cast<int>(std::size(kFormats)); ++f)
         if (suffix == QLatin1String(kFormats[f].Suffix) ||
@@ -88,6 +94,7 @@ void ExportDialog::FormatChanged() {
     const QString path = Path();
     if (path.isEmpty()) return;
     const QFileInfo info(path);
+    const QSignalBlocker block(EdtExportFile);
     EdtExportFile->setText(
         QDir(info.path())
             .filePath(info.completeBaseName() + QLatin1Char('.') +

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 namespace dodeko {
 
@@ -28,6 +29,7 @@ public:
     void SetFolder(const QString& folder) { folder_ = folder; }
 
 private:
+    void PathEdited(const QString& path);
     void FormatChanged();
     void BrowseClick();
 
@@ -35,6 +37,7 @@ private:
     QComboBox* CBExportWhat = nullptr;
     QComboBox* CBExportFormat = nullptr;
     QLineEdit* EdtExportFile = nullptr;
+    QPushButton* ok_ = nullptr;
 };
 
 }  // namespace dodeko

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -389,15 +390,26 @@ private slots:
         Open(path, LineLayout{});
         dodeko::ExportDialog* dialog = w->Pane().ExportWindow();
         const QString midi = File(QStringLiteral("forms.mid"));
+        // The dialog is answered as a user would; what it showed is checked once it has closed.
+        bool okAtFirst = true, okWithAName = false;
+        dodeko::ExportFormat chosenByEnding{};
+        QString followed;
         QTimer::singleShot(0, dialog, [&] {
-            dialog->SetPath(File(QStringLiteral("forms.ly")));
-            QCOMPARE(dialog->Format(), dodeko::ExportFormat::LilyPond);
-            Get<QComboBox>("CBExportFormat")->setCurrentIndex(0);  // the ending follows
-            QCOMPARE(Get<QLineEdit>("EdtExportFile")->text(), midi);
+            auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            okAtFirst = ok->isEnabled();
+            QTest::keyClicks(Get<QLineEdit>("EdtExportFile"), File(QStringLiteral("forms.ly")));
+            okWithAName = ok->isEnabled();
+            chosenByEnding = dialog->Format();
+            Get<QComboBox>("CBExportFormat")->setCurrentIndex(0);
+            followed = Get<QLineEdit>("EdtExportFile")->text();
             Get<QComboBox>("CBExportWhat")->setCurrentIndex(2);
             dialog->accept();
         });
         QTest::mouseClick(Get<QPushButton>("ButExport"), Qt::LeftButton);
+        QVERIFY(!okAtFirst);  // until there is a file to write
+        QVERIFY(okWithAName);
+        QCOMPARE(chosenByEnding, dodeko::ExportFormat::LilyPond);
+        QCOMPARE(followed, midi);  // the ending follows the format
         QCOMPARE(LineText(), QStringLiteral("Exported %1").arg(midi));
         QProcess csv;
         csv.start(QStringLiteral("midicsv"), {midi});
