@@ -5,17 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/RowModel.h"
+
 namespace dodeko {
 namespace {
 
 constexpr std::int32_t kTicksPerQuarter = 480;
 constexpr std::int32_t kVelocity = 80;
 constexpr double kBendRangeCents = 200;
-
-std::int32_t Mod(std::int32_t value, std::int32_t n) {
-    const std::int32_t r = value % n;
-    return r < 0 ? r + n : r;
-}
 
 // --- MIDI ---------------------------------------------------------------------------------
 
@@ -112,13 +109,10 @@ std::optional<Row> RowForm(const Row& row, std::int32_t n, const std::string& na
     if (!inverted && !backwards && kind != "P") return std::nullopt;
     // P and I are numbered by the note they begin on, R and RI by the P or I they turn back,
     // as the matrix labels its lines and columns.
-    Row form(row.size());
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        const std::int32_t d = Mod(row[i] - row[0], n);
-        form[i] = Mod(t + (inverted ? -d : d), n);
-    }
-    if (backwards) std::reverse(form.begin(), form.end());
-    return form;
+    Row form = FromZero(row, n);
+    if (inverted) form = Inverted(form, n);
+    for (std::int32_t& note : form) note = WrapToRow(std::int64_t{note} + t, n);
+    return backwards ? Retrograded(form) : form;
 }
 
 std::vector<NamedRow> AllForms(const Row& row, std::int32_t n) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/RowModel.h"
+
 namespace dodeko {
 namespace {
 
@@ -24,7 +26,7 @@ std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchOpt
     std::vector<NotePitch> pitches;
     double previous = 0;
     for (std::size_t i = 0; i < row.size(); ++i) {
-        const double step = 12.0 * static_cast<double>(((row[i] % n) + n) % n) / n;
+        const double step = 12.0 * static_cast<double>(WrapToRow(row[i], n)) / n;
         double key = o.Note0Key + step;
         // Each note within half an octave of the one before (upward on a tie).
         if (o.Place == Register::Closest && i > 0) {

@@ -106,6 +106,7 @@ void RowStaffView::ShowRow(const RowState& row, const LineLayout& layout) {
 
 void RowStaffView::Clear() {
     row_.clear();
+    form_ = {};
     staff_->Clear();
     for (QPushButton* b : {ButCopyStaff, ButSaveStaff}) b->setEnabled(false);
 }
@@ -132,22 +133,16 @@ void RowStaffView::SetChoices(const Writing& choices) {
     Redraw();
 }
 
-NamedRow RowStaffView::Form() const {
-    if (row_.empty()) return {};
-    const std::string name = kFormKinds[std::max(0, CBForm->currentIndex())] +
-                             std::to_string(SpinFormNote->value() - ShownNote(layout_, 0));
-    const std::optional<Row> notes = RowForm(row_, n_, name);
-    return {name, notes ? *notes : row_};
-}
-
+// The form is made once for each choice: what plays and what is exported read it as it stands.
 void RowStaffView::Redraw() {
     if (row_.empty()) return;
-    const NamedRow form = Form();
+    const char* kind = kFormKinds[std::max(0, CBForm->currentIndex())];
+    form_.Name = kind + std::to_string(SpinFormNote->value() - ShownNote(layout_, 0));
+    const std::optional<Row> notes = RowForm(row_, n_, form_.Name);
+    form_.Notes = notes ? *notes : row_;
     // The name as the matrix shows it, in the layout's numbering.
-    const QString shown =
-        QString::fromStdString(form.Name.substr(0, form.Name.find_first_of("0123456789"))) +
-        QString::number(SpinFormNote->value());
-    staff_->SetRow(form.Notes, n_, Pitch(), shown);
+    staff_->SetRow(form_.Notes, n_, Pitch(),
+                   QLatin1String(kind) + QString::number(SpinFormNote->value()));
     emit FormChanged();
 }
 

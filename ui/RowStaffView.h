@@ -30,7 +30,7 @@ public:
 
     // The row as given and the form the staff shows ("P0", its notes).
     const Row& ShownRowNotes() const { return row_; }
-    NamedRow Form() const;
+    const NamedRow& Form() const { return form_; }
     std::int32_t Size() const { return n_; }
     // Where note 0 is written and how the notes are spelled and placed.
     PitchOptions Pitch() const;
@@ -59,6 +59,7 @@ private:
     void SaveStaffClick();
 
     Row row_;
+    NamedRow form_;
     std::int32_t n_ = 12;
     LineLayout layout_;
 
