@@ -4,11 +4,9 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -550,7 +548,7 @@ int Count(const Request& request) {
     return end.Result == SearchResult::Stopped ? StoppedExitCode() : 0;
 }
 
-// The files of --midi, --musicxml and --ly; false, with the reason said, when one fails.
+// The files of --midi, --musicxml, --ly and --wav; false, with the reason said, when one fails.
 bool WriteExports(const Request& request, const Row& row) {
     const std::int32_t n = request.Row.RowSize;
     const std::vector<NamedRow> rows =
