@@ -22,14 +22,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/AllIntJoin.h"
-#include "engine/ClassCount.h"
-#include "engine/ParallelRun.h"
-#include "engine/RowCount.h"
-#include "engine/RowFile.h"
-#include "engine/RowFilter.h"
-#include "engine/RowFind.h"
-#include "engine/Search.h"
+#include "engine/count/AllIntJoin.h"
+#include "engine/count/ClassCount.h"
+#include "engine/search/ParallelRun.h"
+#include "engine/search/RowCount.h"
+#include "engine/files/RowFile.h"
+#include "engine/rows/RowFilter.h"
+#include "engine/files/RowFind.h"
+#include "engine/search/Search.h"
 
 namespace {
 

@@ -13,19 +13,19 @@
 #include <thread>
 #include <vector>
 
-#include "engine/AllIntJoin.h"
-#include "engine/ClassCount.h"
-#include "engine/ExportFile.h"
-#include "engine/ParallelRun.h"
-#include "engine/RowCount.h"
-#include "engine/RowExport.h"
-#include "engine/RowFilter.h"
-#include "engine/RowInput.h"
-#include "engine/RowMatrix.h"
-#include "engine/RowReport.h"
-#include "engine/RowSound.h"
-#include "engine/Search.h"
-#include "engine/StatusText.h"
+#include "engine/count/AllIntJoin.h"
+#include "engine/count/ClassCount.h"
+#include "engine/music/ExportFile.h"
+#include "engine/search/ParallelRun.h"
+#include "engine/search/RowCount.h"
+#include "engine/music/RowExport.h"
+#include "engine/rows/RowFilter.h"
+#include "engine/rows/RowInput.h"
+#include "engine/files/RowMatrix.h"
+#include "engine/rows/RowReport.h"
+#include "engine/music/RowSound.h"
+#include "engine/search/Search.h"
+#include "engine/search/StatusText.h"
 
 namespace {
 

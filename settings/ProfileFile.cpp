@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/PosixIo.h"
+#include "engine/files/PosixIo.h"
 
 namespace dodeko {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/RowFilter.h"
-#include "engine/RowModel.h"
+#include "engine/rows/RowFilter.h"
+#include "engine/rows/RowModel.h"
 #include "settings/ProfileFile.h"
 
 namespace dodeko {

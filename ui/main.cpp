@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "ui/DodekoMain.h"
-#include "ui/Program.h"
-#include "ui/ProgramIcon.h"
-#include "ui/StopSignals.h"
+#include "ui/window/DodekoMain.h"
+#include "ui/window/Program.h"
+#include "ui/widgets/ProgramIcon.h"
+#include "ui/window/StopSignals.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

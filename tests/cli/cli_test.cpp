@@ -18,9 +18,9 @@
 #include <nlohmann/json.hpp>
 #include <tuple>
 
-#include "engine/ResultWriter.h"
-#include "engine/RowTheory.h"
-#include "engine/Search.h"
+#include "engine/files/ResultWriter.h"
+#include "engine/rows/RowTheory.h"
+#include "engine/search/Search.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;

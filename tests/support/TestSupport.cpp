@@ -1,7 +1,7 @@
 #include "tests/support/TestSupport.h"
 
-#include "engine/ResultWriter.h"
-#include "engine/RowInput.h"
+#include "engine/files/ResultWriter.h"
+#include "engine/rows/RowInput.h"
 
 #include <gtest/gtest.h>
 

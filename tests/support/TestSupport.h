@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/OutputOptions.h"
-#include "engine/RowModel.h"
-#include "engine/RunContext.h"
-#include "engine/Search.h"
+#include "engine/files/OutputOptions.h"
+#include "engine/rows/RowModel.h"
+#include "engine/search/RunContext.h"
+#include "engine/search/Search.h"
 
 namespace dodeko::test {
 

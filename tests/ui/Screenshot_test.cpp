@@ -11,19 +11,19 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "engine/RowFile.h"
+#include "engine/files/RowFile.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/DodekoAbout.h"
-#include "ui/DodekoMain.h"
-#include "ui/DodekoOptions.h"
-#include "ui/ExportDialog.h"
-#include "ui/FilterDialog.h"
-#include "ui/HelpWindow.h"
-#include "ui/RowCircle.h"
-#include "ui/RowStaff.h"
-#include "ui/RowStaffView.h"
-#include "ui/RowsBrowser.h"
-#include "ui/SoundOptionsDialog.h"
+#include "ui/window/DodekoAbout.h"
+#include "ui/window/DodekoMain.h"
+#include "ui/window/DodekoOptions.h"
+#include "ui/views/ExportDialog.h"
+#include "ui/window/FilterDialog.h"
+#include "ui/window/HelpWindow.h"
+#include "ui/views/RowCircle.h"
+#include "ui/views/RowStaff.h"
+#include "ui/views/RowStaffView.h"
+#include "ui/browser/RowsBrowser.h"
+#include "ui/views/SoundOptionsDialog.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "engine/ResultWriter.h"
-#include "engine/RowInput.h"
-#include "engine/RunContext.h"
-#include "engine/Search.h"
-#include "ui/DodekoMain.h"
+#include "engine/files/ResultWriter.h"
+#include "engine/rows/RowInput.h"
+#include "engine/search/RunContext.h"
+#include "engine/search/Search.h"
+#include "ui/window/DodekoMain.h"
 
 namespace dodeko::test {
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
-#include "ui/ProgramIcon.h"
+#include "ui/widgets/ProgramIcon.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

@@ -1,0 +1,71 @@
+#pragma once
+// "All Int" rows of an even size counted by joining half-rows instead of walking whole rows.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/rows/RowModel.h"
+
+namespace dodeko {
+
+class RunContext;
+
+// Exact counts with room to spare: sums of parts and counts of every first note stay exact.
+using JoinCount = unsigned __int128;
+std::string DecimalText(JoinCount value);
+
+// Every row from note 0 ends on n/2, and its first n/2 notes are a set A that holds 0 and not
+// n/2. A first half is a path from 0 through A with n/2 - 1 different intervals; the second
+// half, turned back and inverted, is such a path through n/2 - (Z_n \ A). A row is a pair of
+// halves whose interval sets are disjoint: the one interval left over joins them.
+constexpr std::int32_t kJoinMinSize = 4;
+// Up to 26 notes: a set has at most (n/2 - 1)! first halves, 12! at 26, so no tally can pass 32
+// bits.
+constexpr std::int32_t kJoinMaxSize = 26;
+
+// Whether a count of the run is made by joining: "All Int" of an even size, from at most one
+// fixed note (every first note has the rows of note 0, moved), where the walk is slower.
+constexpr std::int32_t kJoinFromSize = 14;
+bool CountsByJoin(RowType type, const RowState& row);
+
+// The sets of first halves, one of each orbit under the units (A -> kA) and, with `retrograde`,
+// the retrograde (A -> (Z_n \ A) + n/2), which keep the count; least of its orbit first.
+struct HalfSetOrbit {
+    std::uint32_t Set = 0;   // bit k: note k
+    std::uint32_t Size = 0;  // the sets of its orbit
+};
+std::vector<HalfSetOrbit> HalfSetOrbits(std::int32_t rowSize, bool retrograde);
+
+// The rows from note 0 whose first n/2 notes are `set`. The tallies are kept in bytes, and a
+// set whose tallies overflow one is counted again in 16 bits, then 32. TwoBits (up to 12 notes)
+// overflows at a set's fourth path, so that the tests see that recount.
+enum class HalfCounters { Bytes, TwoBits };
+struct HalfRows {
+    JoinCount Rows = 0;
+    bool Recounted = false;
+};
+HalfRows RowsWithFirstHalf(std::int32_t rowSize, std::uint32_t set,
+                           HalfCounters counters = HalfCounters::Bytes);
+
+struct JoinCountRequest {
+    std::int32_t RowSize = 12;
+    int Threads = 1;
+    int Part = 0;  // only the orbits whose index is Part modulo Parts
+    int Parts = 1;
+    bool Retrograde = true;
+    bool EveryFirstNote = false;  // no note fixed: the rows from every first note
+};
+
+struct JoinCountOutcome {
+    SearchResult Result = SearchResult::Finished;
+    JoinCount Count = 0;  // the rows of the orbits counted
+    std::int64_t Orbits = 0;
+};
+
+// Counts the rows from note 0 (or from every first note) of an even size on the request's threads,
+// each orbit a unit of work taken in turn. The run's stop request and its progress work as for
+// CountRows.
+JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& run);
+
+}  // namespace dodeko

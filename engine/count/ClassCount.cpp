@@ -1,0 +1,203 @@
+#include "engine/count/ClassCount.h"
+
+#include <gmp.h>
+
+#include <vector>
+
+#include "engine/count/AllIntJoin.h"
+#include "engine/search/RowCount.h"
+#include "engine/search/RunContext.h"
+
+namespace dodeko {
+namespace {
+
+std::int32_t Mod(std::int32_t value, std::int32_t n) {
+    const std::int32_t r = value % n;
+    return r < 0 ? r + n : r;
+}
+
+// The rows from note 0 with note[k] = u * note[source(k)] + t for every position k, counted by
+// a walk that sets a whole cycle of positions from its first note.
+class FixedRowWalk {
+public:
+    FixedRowWalk(RowType type, std::int32_t n, std::int32_t dup, const RunContext& run)
+        : type_(type), n_(n), dup_(dup), run_(run) {}
+
+    // source: the position each position's note comes from (1-based, slot 0 unused); middle:
+    // the interval index that must hold n/2, 0 for none.
+    std::int64_t Count(const std::vector<std::int32_t>& source, std::int32_t unit, std::int32_t t,
+                       std::int32_t middle) {
+        next_.assign(static_cast<std::size_t>(n_) + 1, 0);
+        for (std::int32_t k = 1; k <= n_; ++k) next_[static_cast<std::size_t>(source[k])] = k;
+        unit_ = unit;
+        t_ = t;
+        middle_ = middle;
+        note_.assign(static_cast<std::size_t>(n_) + 1, -1);
+        taken_.assign(static_cast<std::size_t>(n_), 0);
+        used_.assign(static_cast<std::size_t>(n_), 0);
+        twice_ = 0;
+        count_ = 0;
+        std::vector<std::int32_t> set;
+        if (Set(1, 0, set)) Walk();
+        return count_;
+    }
+
+private:
+    // Sets position k to x and the rest of its cycle after it; false (undone by the caller
+    // through `set`) when a note or an interval clashes.
+    bool Set(std::int32_t k, std::int32_t x, std::vector<std::int32_t>& set) {
+        for (std::int32_t at = k;;) {
+            const std::int32_t own = note_[static_cast<std::size_t>(at)];
+            if (own >= 0) {
+                if (own != x) return false;
+                break;  // the cycle closed
+            }
+            if (taken_[static_cast<std::size_t>(x)]) return false;
+            note_[static_cast<std::size_t>(at)] = x;
+            taken_[static_cast<std::size_t>(x)] = 1;
+            set.push_back(at);
+            // Both intervals are counted, so that the undo finds each it takes back.
+            const bool before = IntervalFits(at - 1), after = IntervalFits(at);
+            if (!before || !after) return false;
+            x = Mod(unit_ * x + t_, n_);
+            at = next_[static_cast<std::size_t>(at)];
+        }
+        return true;
+    }
+
+    // The interval from position i to i + 1, once both are set.
+    bool IntervalFits(std::int32_t i) {
+        if (i < 1 || i >= n_) return true;
+        const std::int32_t a = note_[static_cast<std::size_t>(i)];
+        const std::int32_t b = note_[static_cast<std::size_t>(i) + 1];
+        if (a < 0 || b < 0) return true;
+        const std::int32_t d = Mod(b - a, n_);
+        if (i == middle_ && d != n_ / 2) {
+            Count(d);  // undone with the notes
+            return false;
+        }
+        return Count(d);
+    }
+
+    // Records interval d; whether the type allows it.
+    bool Count(std::int32_t d) {
+        const std::int32_t times = ++used_[static_cast<std::size_t>(d)];
+        if (type_ == RowType::All || times == 1) return true;
+        if (type_ == RowType::AllInt || times > 2) return false;
+        ++twice_;
+        return twice_ == 1 && (dup_ == 0 || d == dup_);
+    }
+
+    void Undo(const std::vector<std::int32_t>& set) {
+        for (auto it = set.rbegin(); it != set.rend(); ++it) {
+            const std::int32_t at = *it;
+            // The intervals this position made, each counted once: with the position before
+            // when that one was set, and with the one after.
+            for (const std::int32_t i : {at, at - 1}) {
+                if (i < 1 || i >= n_) continue;
+                const std::int32_t a = note_[static_cast<std::size_t>(i)];
+                const std::int32_t b = note_[static_cast<std::size_t>(i) + 1];
+                if (a < 0 || b < 0) continue;
+                const std::int32_t d = Mod(b - a, n_);
+                if (--used_[static_cast<std::size_t>(d)] == 1 && type_ == RowType::AllInt1)
+                    --twice_;
+            }
+            taken_[static_cast<std::size_t>(note_[static_cast<std::size_t>(at)])] = 0;
+            note_[static_cast<std::size_t>(at)] = -1;
+        }
+    }
+
+    void Walk() {
+        std::int32_t k = 1;
+        while (k <= n_ && note_[static_cast<std::size_t>(k)] >= 0) ++k;
+        if (k > n_) {
+            ++count_;
+            return;
+        }
+        if (run_.StopRequested()) return;
+        for (std::int32_t x = 0; x < n_; ++x) {
+            if (taken_[static_cast<std::size_t>(x)]) continue;
+            std::vector<std::int32_t> set;
+            if (Set(k, x, set)) Walk();
+            Undo(set);
+        }
+    }
+
+    const RowType type_;
+    const std::int32_t n_, dup_;
+    const RunContext& run_;
+    std::int32_t unit_ = 1, t_ = 0, middle_ = 0;
+    std::vector<std::int32_t> next_, note_;
+    std::vector<char> taken_;
+    std::vector<std::int32_t> used_;
+    std::int32_t twice_ = 0;
+    std::int64_t count_ = 0;
+};
+
+}  // namespace
+
+ClassTerms CountFixedRows(const RowFilter& classes, RowType type, std::int32_t dup,
+                          const RunContext& run) {
+    const std::int32_t n = classes.RowSize();
+    ClassTerms terms;
+    FixedRowWalk walk(type, n, dup, run);
+    for (const RowFilter::Element& e : classes.Elements()) {
+        ++terms.GroupOrder;
+        // With the rotation, the row's middle interval decides the permutation: each place of
+        // it in turn.
+        const bool r = e.Retrograde, q = e.Rotated;
+        for (std::int32_t h = q ? 1 : 0; h <= (q ? n - 1 : 0); ++h) {
+            std::vector<std::int32_t> source(static_cast<std::size_t>(n) + 1, 0);
+            for (std::int32_t k = 1; k <= n; ++k) {
+                const std::int32_t j = r ? n + 1 - k : k;
+                source[static_cast<std::size_t>(k)] = q ? (h + j - 1) % n + 1 : j;
+            }
+            for (std::int32_t t = 0; t < n; ++t)
+                terms.FixedRows += walk.Count(source, e.Unit, t, h);
+        }
+    }
+    return terms;
+}
+
+std::optional<std::string> CountClasses(RowType type, const RowState& fixed, int threads,
+                                        const RowFilter& classes, RunContext& run) {
+    RowState row = fixed;
+    row.NoteCount = 1;
+    row.StartPosition = 2;
+    row.Notes[1] = 0;
+    std::string rows;
+    if (type == RowType::All) {
+        rows = AllRowCount(row);
+    } else if (CountsByJoin(type, row)) {
+        const JoinCountOutcome end = CountAllIntByJoin({row.RowSize, threads}, run);
+        if (end.Result == SearchResult::Stopped) return std::nullopt;
+        rows = DecimalText(end.Count);
+    } else {
+        const SearchOutcome end = CountRows({type, row, threads, true}, run);
+        if (end.Result == SearchResult::Stopped) return std::nullopt;
+        rows = std::to_string(end.RowCount);
+    }
+    const ClassTerms terms = CountFixedRows(classes, type, row.DuplicateInterval, run);
+    if (run.StopRequested()) return std::nullopt;
+    return ClassCount(rows, terms);
+}
+
+std::string ClassCount(const std::string& rowsFromZero, const ClassTerms& terms) {
+    mpz_t sum, fixed, quotient, rest;
+    mpz_inits(sum, fixed, quotient, rest, nullptr);
+    std::string text;
+    if (mpz_set_str(sum, rowsFromZero.c_str(), 10) == 0) {
+        mpz_set_si(fixed, terms.FixedRows);
+        mpz_add(sum, sum, fixed);
+        mpz_fdiv_qr_ui(quotient, rest, sum, static_cast<unsigned long>(terms.GroupOrder));
+        if (mpz_sgn(rest) == 0) {
+            text.assign(mpz_sizeinbase(quotient, 10) + 2, '\0');
+            mpz_get_str(text.data(), 10, quotient);
+            text.resize(text.find('\0'));
+        }
+    }
+    mpz_clears(sum, fixed, quotient, rest, nullptr);
+    return text;
+}
+
+}  // namespace dodeko

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/files/OutputOptions.h"
+#include "engine/rows/RowModel.h"
+
+namespace dodeko {
+
+// Builds the text of a result line, CR LF ended, from a row and a snapshot of the output
+// options. It keeps the last line built, so that a row shares the text of the positions it
+// did not change with the row before it.
+class LineBuilder {
+public:
+    // The line of the current row. changedFrom is the lowest position whose note changed
+    // since the previous call (1 when unknown). The text stays valid until the next call.
+    std::string_view Build(const RowState& row, std::int32_t rowSize, bool missingAllowed,
+                           OutputOptions::Snapshot options, std::int32_t changedFrom = 1);
+
+    // The next line is built whole.
+    void Forget() noexcept { valid_ = false; }
+
+    // More than the longest line (200 numbers of up to 4 bytes, their separators) and 32
+    // bytes: a caller may copy a line in 32-byte steps, reading past its end.
+    static constexpr std::size_t kCapacity = 4096;
+
+private:
+    static constexpr int kMaxItems = 2 * kMaxRowSize;
+
+    // The line kept, valid only for the options, size and flag it was built for.
+    bool valid_ = false;
+    OutputOptions::Snapshot options_ = 0;
+    OutputSettings settings_;
+    std::int32_t rowSize_ = 0;
+    bool missingAllowed_ = false;
+    std::uint16_t itemStart_[kMaxItems + 1] = {};
+    char line_[kCapacity] = {};
+};
+
+}  // namespace dodeko

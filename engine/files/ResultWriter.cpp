@@ -1,0 +1,138 @@
+#include "engine/files/ResultWriter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "engine/files/PosixIo.h"
+
+namespace dodeko {
+
+ResultWriter::ResultWriter(std::string path) : path_(std::move(path)) {}
+
+ResultWriter ResultWriter::ToDescriptor(int fd, std::string name) {
+    ResultWriter w(std::move(name));
+    w.fd_ = fd;
+    w.ownsFd_ = false;
+    return w;
+}
+
+ResultWriter ResultWriter::ToSink(ChunkSink& sink) {
+    ResultWriter w(std::string("a part of the run"));
+    w.ownsFd_ = false;
+    w.sink_ = &sink;
+    return w;
+}
+
+ResultWriter::ResultWriter(ResultWriter&& other) noexcept
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      ownsFd_(other.ownsFd_),
+      sink_(std::exchange(other.sink_, nullptr)),
+      isOpen_(std::exchange(other.isOpen_, false)),
+      error_(std::move(other.error_)),
+      bytesWritten_(other.bytesWritten_),
+      buffer_(std::move(other.buffer_)),
+      used_(std::exchange(other.used_, 0)),
+      linesUsed_(std::exchange(other.linesUsed_, 0)),
+      line_(other.line_) {}
+
+ResultWriter::~ResultWriter() {
+    if (isOpen_) CloseResultFile();
+}
+
+void ResultWriter::OpenResultFile() {
+    if (path_.empty() || isOpen_) return;
+    if (ownsFd_) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            Fail(errno);
+            return;
+        }
+    }
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferCapacity);
+    used_ = 0;
+    linesUsed_ = 0;
+    line_.Forget();
+    isOpen_ = true;
+}
+
+void ResultWriter::Fail(int err) {
+    if (!error_) error_ = FileError{path_, std::strerror(err)};
+    // Nothing more is written after a failure: the file keeps an unbroken prefix of the rows.
+    if (fd_ >= 0 && ownsFd_) ::close(fd_);
+    fd_ = -1;
+    used_ = 0;
+}
+
+void ResultWriter::Flush(std::size_t count, std::uint64_t lines) {
+    if (!sink_) return WriteOut(buffer_.get(), count);
+    if (count == 0) return;
+    // What spilled over the buffer's end is kept aside first: once handed over, the buffer
+    // may be written out and taken up again by another writer.
+    char spill[LineBuilder::kCapacity];
+    const std::size_t spilled = used_ > count ? used_ - count : 0;
+    std::memcpy(spill, buffer_.get() + count, spilled);
+    buffer_ = sink_->Swap(std::move(buffer_), count, lines);
+    std::memcpy(buffer_.get() + count, spill, spilled);
+    bytesWritten_ += count;
+}
+
+void ResultWriter::WriteOut(const char* data, std::size_t count) {
+    if (fd_ < 0) return;
+    std::size_t done = 0;
+    const int failure = WriteAll(fd_, data, count, &done);
+    bytesWritten_ += done;
+    if (failure != 0) Fail(failure);
+}
+
+void ResultWriter::Append(const char* text, std::size_t length) {
+    // Copied in fixed 32-byte steps into the buffer's slack: a line is a few short moves.
+    char* out = buffer_.get() + used_;
+    for (std::size_t off = 0; off < length; off += 32) std::memcpy(out + off, text + off, 32);
+    used_ += length;
+    if (used_ < kBufferSize) return;
+    // Every write but the last is one whole buffer; what spilled over starts the next one, and
+    // holds the end of the last line unless the line ended exactly at the buffer's end.
+    const std::uint64_t lastLineSpilled = used_ > kBufferSize ? 1 : 0;
+    Flush(kBufferSize, linesUsed_ - lastLineSpilled);
+    linesUsed_ = lastLineSpilled;
+    if (!Writable()) return;  // failed: nothing more is kept
+    used_ -= kBufferSize;
+    std::memmove(buffer_.get(), buffer_.get() + kBufferSize, used_);
+}
+
+void ResultWriter::WriteRow(const RowState& row, std::int32_t rowSize, bool missingAllowed,
+                            OutputOptions::Snapshot options, std::int32_t changedFrom) {
+    if (!isOpen_ || !Writable()) return;  // no file, or it failed: the lines are lost
+    const std::string_view line = line_.Build(row, rowSize, missingAllowed, options, changedFrom);
+    ++linesUsed_;
+    Append(line.data(), line.size());
+}
+
+void ResultWriter::CloseResultFile() {
+    if (!isOpen_) return;
+    isOpen_ = false;
+    if (!Writable()) return;
+    Flush(used_, linesUsed_);
+    used_ = 0;
+    linesUsed_ = 0;
+    if (fd_ >= 0 && ownsFd_ && ::close(fd_) != 0) {
+        fd_ = -1;  // the descriptor is gone whatever close says
+        Fail(errno);
+    }
+    fd_ = -1;
+}
+
+void ResultWriter::WriteBytes(const char* data, std::size_t size) {
+    if (!isOpen_ || !Writable()) return;
+    Flush(used_, linesUsed_);
+    used_ = 0;
+    linesUsed_ = 0;
+    WriteOut(data, size);
+}
+
+}  // namespace dodeko

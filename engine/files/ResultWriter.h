@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/files/LineBuilder.h"
+#include "engine/files/OutputOptions.h"
+#include "engine/rows/RowModel.h"
+
+namespace dodeko {
+
+// Where a writer on its own (the part of a run on one thread) hands its full buffers: the
+// sink takes the buffer itself, with its size and the number of lines that end in it, and
+// gives back an empty one of ResultWriter::kBufferCapacity bytes, so nothing is copied.
+class ChunkSink {
+public:
+    virtual ~ChunkSink() = default;
+    virtual std::unique_ptr<char[]> Swap(std::unique_ptr<char[]> full, std::size_t size,
+                                         std::uint64_t lines) = 0;
+};
+
+// The first failure of a result file: which file, and the system's reason.
+struct FileError {
+    std::string Path;
+    std::string Reason;
+};
+
+// Writes the rows of one run as lines of text through one output buffer that
+// goes to the file only when it is full and at close. A failure never stops the run: the
+// writer keeps the first one for the front end to report, and writes nothing after it, so
+// the file holds an unbroken prefix of the rows.
+class ResultWriter {
+public:
+    // Small enough to stay in the core's cache, so the kernel copies each write from there;
+    // measured a third faster than 1 MiB for large files on this machine's kind.
+    static constexpr std::size_t kBufferSize = std::size_t{256} << 10;
+    // With room for the line that fills it.
+    static constexpr std::size_t kBufferCapacity = kBufferSize + LineBuilder::kCapacity;
+
+    ResultWriter() = default;  // no file: rows are counted only
+    explicit ResultWriter(std::string path);
+    // An already open descriptor (standard output, a pipe); it is flushed but never closed.
+    static ResultWriter ToDescriptor(int fd, std::string name);
+    // No file: each full buffer, and the rest at close, goes to the sink.
+    static ResultWriter ToSink(ChunkSink& sink);
+
+    ResultWriter(ResultWriter&& other) noexcept;
+    ResultWriter& operator=(ResultWriter&&) = delete;
+    ResultWriter(const ResultWriter&) = delete;
+    ResultWriter& operator=(const ResultWriter&) = delete;
+    ~ResultWriter();
+
+    // Creates the file, or empties it when it exists.
+    void OpenResultFile();
+
+    // Appends the line of the current row. changedFrom is the lowest position whose note
+    // changed since the previous call (1 when unknown): the line text before it is reused.
+    void WriteRow(const RowState& row, std::int32_t rowSize, bool missingAllowed,
+                  OutputOptions::Snapshot options, std::int32_t changedFrom = 1);
+
+    // Writes out what is buffered and closes the file.
+    void CloseResultFile();
+
+    // Writes bytes as they stand, after the lines buffered: the parts of a run, in order.
+    void WriteBytes(const char* data, std::size_t size);
+
+    const std::string& Path() const noexcept { return path_; }
+    const std::optional<FileError>& Error() const noexcept { return error_; }
+    std::uint64_t BytesWritten() const noexcept { return bytesWritten_; }
+
+private:
+    void Append(const char* text, std::size_t length);
+    void Flush(std::size_t count, std::uint64_t lines);
+    void WriteOut(const char* data, std::size_t count);
+    void Fail(int err);
+    bool Writable() const noexcept { return fd_ >= 0 || sink_ != nullptr; }
+
+    std::string path_;
+    int fd_ = -1;
+    bool ownsFd_ = true;
+    ChunkSink* sink_ = nullptr;
+    bool isOpen_ = false;
+    std::optional<FileError> error_;
+    std::uint64_t bytesWritten_ = 0;
+
+    std::unique_ptr<char[]> buffer_;  // with room for one line past its size
+    std::size_t used_ = 0;
+    std::uint64_t linesUsed_ = 0;  // lines that end in the buffer (or in what spilled over)
+    LineBuilder line_;
+};
+
+}  // namespace dodeko

@@ -1,0 +1,20 @@
+#pragma once
+// A row, its forms or a list of rows written as one file in a format other programs read.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/music/RowExport.h"
+
+namespace dodeko {
+
+enum class ExportFormat { Midi, MusicXml, LilyPond, Wav };
+
+// Writes the file; nullopt when done, else the reason ("cannot write x.mid: Permission
+// denied"). The SoundFont is read for WAV only.
+std::optional<std::string> WriteExport(ExportFormat format, const std::vector<NamedRow>& rows,
+                                       std::int32_t n, const ExportOptions& options,
+                                       const std::string& soundFont, const std::string& path);
+
+}  // namespace dodeko

@@ -1,0 +1,44 @@
+#pragma once
+// A row, its forms or a list of rows as files that other music programs read: a Standard MIDI
+// File, MusicXML 4.0 (partwise) and LilyPond. Each note lasts a quarter note at the tempo,
+// each row is followed by a quarter note's rest.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/music/RowPitch.h"
+
+namespace dodeko {
+
+struct ExportOptions {
+    PitchOptions Pitch;
+    std::int32_t Tempo = 60;   // quarter notes a minute
+    std::int32_t Program = 0;  // General MIDI program, 0..127 (0: piano)
+};
+
+// A row to export, with its name ("P0", "RI5", "line 12").
+struct NamedRow {
+    std::string Name;
+    Row Notes;
+};
+
+// A form of the row as the matrix names it ("P0", "RI7"): P and I by the note they begin on, R
+// and RI by the P or I they read backwards; nullopt for any other name.
+std::optional<Row> RowForm(const Row& row, std::int32_t n, const std::string& name);
+// All the forms of the matrix: P, then I, R and RI, each on every note.
+std::vector<NamedRow> AllForms(const Row& row, std::int32_t n);
+
+// Format 0, one channel, 480 ticks a quarter note. Other sizes than 12 carry their tuning as a
+// pitch bend before each note, with the bend range set to 2 semitones by RPN 0: every General
+// MIDI player follows both, while the tuning messages of MIDI Tuning Standard are ignored by
+// many.
+std::string MidiFileBytes(const std::vector<NamedRow>& rows, std::int32_t n,
+                          const ExportOptions& options);
+std::string MusicXmlText(const std::vector<NamedRow>& rows, std::int32_t n,
+                         const ExportOptions& options);
+std::string LilyPondText(const std::vector<NamedRow>& rows, std::int32_t n,
+                         const ExportOptions& options);
+
+}  // namespace dodeko

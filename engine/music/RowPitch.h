@@ -1,0 +1,46 @@
+#pragma once
+// Where the notes of a row sound and how they are spelled: note k of an n-note equal
+// temperament lies 1200·k/n cents above note 0; on a staff it is written at the nearest
+// pitch of the twelve, with its deviation in cents.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/rows/RowTheory.h"
+
+namespace dodeko {
+
+enum class Spelling { Mixed, Sharps, Flats };  // mixed: C# Eb F# Ab Bb
+enum class Register { Octave, Closest };       // one octave up from note 0, or each note near
+
+struct PitchOptions {
+    double Note0Key = 60;  // where note 0 sounds, in MIDI keys: 60 is middle C, 261.63 Hz
+    Spelling Spell = Spelling::Mixed;
+    Register Place = Register::Octave;
+};
+
+// MIDI keys and frequencies, with A4 (key 69) at 440 Hz.
+double KeyOfHz(double hz);
+double HzOfKey(double key);
+
+struct NotePitch {
+    double Key = 60;            // exact, in MIDI keys (semitones), fractional between the twelve
+    std::int32_t Nearest = 60;  // the nearest of the twelve
+    double Cents = 0;           // Key - Nearest, in cents, -50 < c <= 50
+    char Step = 'C';            // the spelling of Nearest
+    std::int32_t Alter = 0;     // -1 flat, +1 sharp
+    std::int32_t Octave = 4;    // scientific: middle C is C4
+    double Hz = 261.63;
+};
+
+// The pitches of a row's notes, in order.
+std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchOptions& options);
+
+// "C#4", "Eb5"; with its cents when they are not 0 ("C#4 +33").
+std::string PitchName(const NotePitch& pitch);
+
+// "+33", "-17" (rounded cents), empty for 0.
+std::string CentsText(double cents);
+
+}  // namespace dodeko

@@ -1,0 +1,23 @@
+#pragma once
+// Rows as sound through FluidSynth and a General MIDI SoundFont, in the row's own equal
+// temperament: each pitch of the row gets a key of its own, tuned to it exactly (MIDI Tuning
+// Standard key tunings), so that a 19-note row is not rounded to the piano.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/music/RowExport.h"
+
+namespace dodeko {
+
+// The SoundFont Debian installs for General MIDI, where the standard folder has one.
+std::string DefaultSoundFont();
+
+// Renders the rows to a WAV file (16 bits, stereo, 44.1 kHz), offline: each note a quarter note
+// at the tempo, a quarter's rest after each row. Nullopt when done, else the reason.
+std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int32_t n,
+                                     const ExportOptions& options, const std::string& soundFont,
+                                     const std::string& path);
+
+}  // namespace dodeko

@@ -1,0 +1,54 @@
+#include "engine/music/internal/SynthParts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dodeko::synth {
+
+void QuietLog() {
+    fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+}
+
+long KeyTuning::Id(const NotePitch& pitch) {
+    return std::lround(pitch.Key * 100.0 * 16);  // to 1/16 cent
+}
+
+// Each pitch on its nearest free key, so that the instrument's sample for that range plays it.
+KeyTuning::KeyTuning(const std::vector<NamedRow>& rows, std::int32_t n, const PitchOptions& pitch) {
+    bool used[128] = {};
+    for (int k = 0; k < 128; ++k) cents_[k] = 100.0 * k;
+    for (const NamedRow& row : rows)
+        for (const NotePitch& p : RowPitches(row.Notes, n, pitch)) {
+            if (keys_.count(Id(p))) continue;
+            int best = -1;
+            for (int d = 0; d < 128 && best < 0; ++d)
+                for (const int key : {p.Nearest - d, p.Nearest + d})
+                    if (key >= 0 && key < 128 && !used[key]) {
+                        best = key;
+                        break;
+                    }
+            if (best < 0) best = std::clamp(p.Nearest, 0, 127);  // more than 128 pitches
+            used[best] = true;
+            keys_[Id(p)] = best;
+            cents_[best] = p.Key * 100.0;
+        }
+}
+
+int KeyTuning::KeyOf(const NotePitch& pitch) const {
+    const auto key = keys_.find(Id(pitch));
+    return key == keys_.end() ? std::clamp(pitch.Nearest, 0, 127) : key->second;
+}
+
+std::optional<std::string> KeyTuning::Apply(fluid_synth_t* synth, std::int32_t program) const {
+    if (fluid_synth_activate_key_tuning(synth, 0, 0, "row", cents_, 1) != FLUID_OK ||
+        fluid_synth_activate_tuning(synth, kChannel, 0, 0, 1) != FLUID_OK)
+        return std::string("FluidSynth refused the tuning");
+    // A SoundFont without the program plays its nearest; that is no reason to stay silent.
+    fluid_synth_program_change(synth, kChannel, std::clamp(program, 0, 127));
+    return std::nullopt;
+}
+
+}  // namespace dodeko::synth

@@ -1,0 +1,111 @@
+#include "engine/rows/RowReport.h"
+
+#include <algorithm>
+
+namespace dodeko {
+namespace {
+
+SegmentClass ClassOfSegment(const Row& row, std::int32_t n, std::int32_t from, std::int32_t k) {
+    SegmentClass s;
+    s.From = from + 1;
+    s.Notes = Segment(row, from, k);
+    s.Prime = PrimeForm(s.Notes, n);
+    s.Forte = ForteName(s.Prime, n);
+    s.Vector = IntervalClassVector(s.Notes, n);
+    return s;
+}
+
+std::string Joined(const std::vector<std::int32_t>& values, const char* separator) {
+    std::string text;
+    for (const std::int32_t v : values) text += (text.empty() ? "" : separator) + std::to_string(v);
+    return text;
+}
+
+std::string Levels(const char* name, const std::vector<std::int32_t>& levels) {
+    return std::string(name) + (levels.empty() ? ": no" : " at " + Joined(levels, ", "));
+}
+
+std::string SegmentsLine(const char* what, const RowProperties& p,
+                         const std::vector<SegmentClass>& segments) {
+    std::string line = std::string(what) + " of " + std::to_string(p.SegmentSize) + ":";
+    for (const SegmentClass& s : segments)
+        line += " " + std::to_string(s.From) + ": " + SetClassText(s, p.Size) + ";";
+    line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+RowProperties AnalyzeRow(const Row& row, std::int32_t n, const RowGroup& group,
+                         std::int32_t segmentSize) {
+    RowProperties p;
+    p.Size = n;
+    p.Notes = row;
+    std::vector<char> seen(static_cast<std::size_t>(n), 0);
+    for (std::size_t k = 0; k + 1 < row.size(); ++k) {
+        p.Intervals.push_back(((row[k + 1] - row[k]) % n + n) % n);
+        seen[static_cast<std::size_t>(p.Intervals.back())] = 1;
+    }
+    p.AllInterval = std::count(seen.begin(), seen.end(), 1) == n - 1;
+    p.Group = group;
+    p.Group.Rotation = group.Rotation && RotatedAtMiddle(row, n).has_value();
+    p.Class = ClassOf(row, n, p.Group);
+    p.Invariances = Invariances(row, n, p.Group);
+    if (n % 2 == 0) p.Hexachords = HexachordalCombinatoriality(row, n);
+    p.SegmentSize = std::clamp(segmentSize, 1, n);
+    const std::int32_t k = p.SegmentSize;
+    if (n % k == 0)
+        for (std::int32_t from = 0; from < n; from += k)
+            p.Discrete.push_back(ClassOfSegment(row, n, from, k));
+    for (std::int32_t from = 0; from + k <= n; ++from)
+        p.Contiguous.push_back(ClassOfSegment(row, n, from, k));
+    if (k < n && n % k == 0) p.Derived = DerivedFrom(row, n, k);
+    return p;
+}
+
+std::string SetClassText(const SegmentClass& segment, std::int32_t n) {
+    std::string prime = "[";
+    for (const std::int32_t v : segment.Prime) {
+        if (n > 12 && prime.size() > 1) prime += ',';
+        prime += n <= 10   ? std::to_string(v)
+                 : n <= 12 ? std::string(1, "0123456789te"[v])
+                           : std::to_string(v);
+    }
+    prime += ']';
+    return segment.Forte.empty() ? prime : segment.Forte + " " + prime;
+}
+
+std::string NotesText(const std::vector<std::int32_t>& notes) {
+    return Joined(notes, " ");
+}
+
+std::vector<std::string> PropertiesLines(const RowProperties& p) {
+    std::vector<std::string> lines;
+    lines.push_back("Row: " + NotesText(p.Notes));
+    lines.push_back("Intervals: " + NotesText(p.Intervals) +
+                    (p.AllInterval ? " (all intervals)" : ""));
+    lines.push_back("Class under " + GroupText(p.Group) + ": " + std::to_string(p.Class.OrbitSize) +
+                    " rows from note 0, represented by " + NotesText(p.Class.Representative) +
+                    (p.Class.IsRepresentative ? " (this row)" : ""));
+    lines.push_back("Invariant under: " +
+                    (p.Invariances.empty() ? std::string("nothing but T") : [&] {
+                        std::string text;
+                        for (const std::string& e : p.Invariances)
+                            text += (text.empty() ? "" : ", ") + e;
+                        return text;
+                    }()));
+    if (p.Hexachords) {
+        const Combinatoriality& c = *p.Hexachords;
+        lines.push_back("Hexachordal combinatoriality: " + Levels("P", c.P) + "; " +
+                        Levels("I", c.I) + "; " + Levels("RI", c.RI) + "; " + Levels("R", c.R) +
+                        (c.All() ? "; all-combinatorial" : ""));
+    }
+    if (!p.Discrete.empty()) lines.push_back(SegmentsLine("Discrete segments", p, p.Discrete));
+    lines.push_back(SegmentsLine("Contiguous segments", p, p.Contiguous));
+    if (!p.Discrete.empty() && p.SegmentSize < p.Size)
+        lines.push_back(p.Derived ? "Derived from " + SetClassText(p.Discrete.front(), p.Size)
+                                  : "Derived: no");
+    return lines;
+}
+
+}  // namespace dodeko

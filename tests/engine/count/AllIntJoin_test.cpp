@@ -1,0 +1,142 @@
+#include "engine/count/AllIntJoin.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <numeric>
+#include <random>
+
+#include "engine/search/RowCount.h"
+#include "engine/search/RunContext.h"
+#include "tests/support/TestSupport.h"
+
+namespace dodeko {
+namespace {
+
+std::string Joined(std::int32_t n, int threads = 2, bool retrograde = true) {
+    RunContext run;
+    const JoinCountOutcome end = CountAllIntByJoin({n, threads, 0, 1, retrograde}, run);
+    EXPECT_EQ(end.Result, SearchResult::Finished);
+    return DecimalText(end.Count);
+}
+
+// Every even size up to 16 against a walk of whole rows: the plain walk up to 14, the walk by
+// symmetry (units and half turn) at 16, with and without the retrograde.
+TEST(AllIntJoin, EqualsTheWalkOfWholeRows) {
+    for (std::int32_t n = 4; n <= 16; n += 2) {
+        const RowState row = test::FixedRow(n, {0});
+        RunContext run;
+        const RowCounter walked = n <= 14 ? test::PlainCount(RowType::AllInt, row)
+                                          : CountRows({RowType::AllInt, row, 2}, run).RowCount;
+        EXPECT_EQ(Joined(n), std::to_string(walked)) << "size " << n;
+        EXPECT_EQ(Joined(n, 1, false), std::to_string(walked)) << "units alone, size " << n;
+    }
+}
+
+// The rows of each first half, against the rows the definition gives, grouped by the notes of
+// their first half; and the orbits cover every set exactly once.
+TEST(AllIntJoin, EachFirstHalfAgainstTheDefinition) {
+    for (const std::int32_t n : {6, 8, 10}) {
+        std::map<std::uint32_t, JoinCount> byHalf;
+        for (const test::FoundRow& row : test::PlainRows(RowType::AllInt, n, {0})) {
+            std::uint32_t set = 0;
+            for (int i = 0; i < n / 2; ++i) set |= std::uint32_t{1} << row.Notes[i];
+            ++byHalf[set];
+        }
+        std::uint64_t sets = 0;
+        for (const bool retrograde : {false, true})
+            for (const HalfSetOrbit& orbit : HalfSetOrbits(n, retrograde)) sets += orbit.Size;
+        // C(n - 2, n/2 - 1) sets hold 0 and not n/2, counted once with each group.
+        std::uint64_t choose = 1;
+        for (int k = 1; k < n / 2; ++k) choose = choose * static_cast<std::uint64_t>(n - 1 - k) / k;
+        EXPECT_EQ(sets, 2 * choose) << "size " << n;
+        for (std::uint32_t pick = 0; pick < (std::uint32_t{1} << n); ++pick) {
+            if (!(pick & 1) || pick >> (n / 2) & 1 || std::popcount(pick) != n / 2) continue;
+            const auto found = byHalf.find(pick);
+            EXPECT_EQ(RowsWithFirstHalf(n, pick).Rows, found == byHalf.end() ? 0 : found->second)
+                << "size " << n << ", set " << pick;
+        }
+    }
+}
+
+// Tallies that overflow their counters are counted again in 32 bits: at 12 notes, counters of
+// two bits overflow on some sets, and every set still has the count of the byte counters,
+// which add up to the 3,856 rows from note 0.
+TEST(AllIntJoin, OverflowedTalliesAreCountedAgain) {
+    const std::int32_t n = 12;
+    int recounted = 0;
+    JoinCount all = 0;
+    for (std::uint32_t set = 0; set < (std::uint32_t{1} << n); ++set) {
+        if (!(set & 1) || set >> (n / 2) & 1 || std::popcount(set) != n / 2) continue;
+        const HalfRows bytes = RowsWithFirstHalf(n, set);
+        const HalfRows twoBits = RowsWithFirstHalf(n, set, HalfCounters::TwoBits);
+        EXPECT_FALSE(bytes.Recounted) << set;
+        EXPECT_EQ(twoBits.Rows, bytes.Rows) << set;
+        recounted += twoBits.Recounted;
+        all += twoBits.Rows;
+    }
+    EXPECT_GT(recounted, 0);
+    EXPECT_EQ(DecimalText(all), "3856");
+}
+
+// The count of a set is the count of its images: kA for every unit k, and (Z_n \ A) + n/2.
+TEST(AllIntJoin, ImagesOfASetHaveItsCount) {
+    std::mt19937 random(20261216);
+    for (const std::int32_t n : {14, 16}) {
+        const std::uint32_t full = (std::uint32_t{1} << n) - 1;
+        for (int trial = 0; trial < 6; ++trial) {
+            // A random set holding 0 and not n/2.
+            std::vector<int> others;
+            for (int note = 1; note < n; ++note)
+                if (note != n / 2) others.push_back(note);
+            std::shuffle(others.begin(), others.end(), random);
+            std::uint32_t set = 1;
+            for (int i = 0; i < n / 2 - 1; ++i) set |= std::uint32_t{1} << others[i];
+            const JoinCount rows = RowsWithFirstHalf(n, set).Rows;
+            for (int k = 1; k < n; ++k) {
+                if (std::gcd(k, n) != 1) continue;
+                std::uint32_t image = 0;
+                for (int note = 0; note < n; ++note)
+                    if (set >> note & 1) image |= std::uint32_t{1} << (note * k % n);
+                EXPECT_EQ(RowsWithFirstHalf(n, image).Rows, rows)
+                    << n << ": " << set << " times " << k;
+            }
+            const std::uint32_t rest = full & ~set;
+            const std::uint32_t back = ((rest << (n / 2)) | (rest >> (n / 2))) & full;
+            EXPECT_EQ(RowsWithFirstHalf(n, back).Rows, rows) << n << ": retrograde of " << set;
+        }
+    }
+}
+
+// The parts of a split add up to the whole; a stopped count says so.
+TEST(AllIntJoin, PartsAddUpAndAStopIsReported) {
+    RunContext run;
+    JoinCount sum = 0;
+    std::int64_t orbits = 0;
+    for (int part = 0; part < 3; ++part) {
+        const JoinCountOutcome end = CountAllIntByJoin({14, 1, part, 3}, run);
+        sum += end.Count;
+        orbits += end.Orbits;
+    }
+    EXPECT_EQ(DecimalText(sum), "89328");
+    EXPECT_EQ(orbits, static_cast<std::int64_t>(HalfSetOrbits(14, true).size()));
+    RunContext stopped;
+    stopped.RequestStop();
+    EXPECT_EQ(CountAllIntByJoin({18, 2}, stopped).Result, SearchResult::Stopped);
+}
+
+// Published terms of OEIS A141599 (rows from note 0). The count of 20 notes agrees with the
+// walk's 5,074,931,072 too, but takes minutes under the sanitizers: it is left to the benchmark.
+TEST(AllIntJoin, PublishedCounts) {
+    EXPECT_EQ(Joined(12), "3856");
+    EXPECT_EQ(Joined(18), "103653120");
+}
+
+TEST(AllIntJoin, DecimalTextPastSixtyFourBits) {
+    EXPECT_EQ(DecimalText(0), "0");
+    EXPECT_EQ(DecimalText(static_cast<JoinCount>(UINT64_MAX) * 1000 + 7),
+              "18446744073709551615007");
+}
+
+}  // namespace
+}  // namespace dodeko

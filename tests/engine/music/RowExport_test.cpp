@@ -1,0 +1,79 @@
+#include "engine/music/RowExport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/files/RowMatrix.h"
+#include "engine/rows/RowModel.h"
+
+namespace dodeko {
+namespace {
+
+// Twelve notes: the usual mixed spelling, one octave up from middle C, no cents.
+TEST(RowPitch, TwelveNotesSpelledAndPlaced) {
+    Row chromatic;
+    for (int k = 0; k < 12; ++k) chromatic.push_back(k);
+    std::string names;
+    for (const NotePitch& p : RowPitches(chromatic, 12, {})) {
+        names += PitchName(p) + " ";
+        EXPECT_EQ(p.Cents, 0);
+    }
+    EXPECT_EQ(names, "C4 C#4 D4 Eb4 E4 F4 F#4 G4 Ab4 A4 Bb4 B4 ");
+    PitchOptions flats;
+    flats.Spell = Spelling::Flats;
+    flats.Note0Key = 71;  // note 0 on B4: note 1 is C5
+    const std::vector<NotePitch> up = RowPitches({0, 1, 2}, 12, flats);
+    EXPECT_EQ(PitchName(up[0]) + " " + PitchName(up[1]) + " " + PitchName(up[2]), "B4 C5 Db5");
+}
+
+// Any size: note k sounds 1200k/n cents above note 0, written at the nearest of the twelve
+// with the rest in cents; near each other, no step passes half an octave.
+TEST(RowPitch, AnySizeInCentsAndNearEachOther) {
+    for (const int n : {5, 19, 24, 31, 53}) {
+        Row row;
+        for (int k = 0; k < n; ++k) row.push_back((k * (n / 2 + 1)) % n);
+        PitchOptions o;
+        const std::vector<NotePitch> octave = RowPitches(row, n, o);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const double cents = 1200.0 * row[i] / n;
+            EXPECT_NEAR(octave[i].Nearest * 100.0 + octave[i].Cents, 6000 + cents, 1e-6);
+            EXPECT_LE(std::abs(octave[i].Cents), 50.0 + 1e-9);
+            EXPECT_NEAR(octave[i].Hz, 261.6256 * std::pow(2.0, cents / 1200.0), 1e-3);
+        }
+        o.Place = Register::Closest;
+        const std::vector<NotePitch> near = RowPitches(row, n, o);
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            EXPECT_LE(std::abs(near[i].Key - near[i - 1].Key), 6.0 + 1e-9);
+            const double step = std::fmod(near[i].Key - octave[i].Key, 12.0);
+            EXPECT_NEAR(step, 0.0, 1e-9);  // the same note, in another octave
+        }
+    }
+}
+
+// The forms against the matrix, which labels each line and column by its first note.
+TEST(RowExport, FormsAreTheMatrixLinesAndColumns) {
+    const Row row{0, 1, 3, 2, 7, 10, 8, 4, 11, 5, 9, 6};
+    RowState state;
+    state.RowSize = 12;
+    for (int k = 0; k < 12; ++k) state.Notes[k + 1] = row[static_cast<std::size_t>(k)];
+    const RowMatrix matrix(state);
+    LineLayout layout;
+    for (int i = 0; i < 12; ++i) {
+        Row line, column;
+        for (int j = 0; j < 12; ++j)
+            line.push_back(matrix.At(i, j)), column.push_back(matrix.At(j, i));
+        EXPECT_EQ(RowForm(row, 12, matrix.LineLabel(i, false, layout)), line);
+        EXPECT_EQ(RowForm(row, 12, matrix.ColumnLabel(i, false, layout)), column);
+        EXPECT_EQ(RowForm(row, 12, matrix.LineLabel(i, true, layout)),
+                  Row(line.rbegin(), line.rend()));
+        EXPECT_EQ(RowForm(row, 12, matrix.ColumnLabel(i, true, layout)),
+                  Row(column.rbegin(), column.rend()));
+    }
+    EXPECT_EQ(AllForms(row, 12).size(), 48u);
+    for (const char* bad : {"X1", "P", "P12", "RI-1", "p0", "P1x"})
+        EXPECT_FALSE(RowForm(row, 12, bad)) << bad;
+}
+
+}  // namespace
+}  // namespace dodeko

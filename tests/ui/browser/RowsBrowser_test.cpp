@@ -1,0 +1,545 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/files/RowFile.h"
+#include "engine/rows/RowTheory.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/views/ExportDialog.h"
+#include "ui/views/RowCircle.h"
+#include "ui/browser/RowListModel.h"
+#include "ui/browser/RowPane.h"
+#include "ui/views/RowPlayerBar.h"
+#include "ui/views/RowStaff.h"
+#include "ui/views/RowStaffView.h"
+#include "ui/browser/RowsBrowser.h"
+
+using dodeko::LineLayout;
+using dodeko::OutputSettings;
+using dodeko::RowsBrowser;
+using dodeko::RowType;
+
+// The small General MIDI SoundFont the set-up installs for the tests.
+const char* const kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+class RowsBrowserTest : public QObject, private dodeko::test::WindowFixture<RowsBrowser> {
+    Q_OBJECT
+
+private:
+    QString Write(const QString& name, const QByteArray& text) {
+        QFile f(File(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) return {};
+        return f.fileName();
+    }
+    void Open(const QString& path, const LineLayout& layout) {
+        QVERIFY(w->OpenFile(path, layout));
+        QTRY_VERIFY(w->File()->Indexed());
+        QTRY_VERIFY(w->CurrentLine() >= 0);
+        QTRY_COMPARE(List()->Total(), w->File()->LineCount());  // the list has every line
+    }
+    QString LineText() { return Get<QLabel>("LblLine")->text(); }
+    dodeko::RowListModel* List() {
+        return static_cast<dodeko::RowListModel*>(Get<QTableView>("RowTable")->model());
+    }
+    // The notes of a line of the notes-only layout, blank-separated as the row is copied.
+    static QString NotesOf(const QByteArray& line) {
+        return QString::fromLatin1(line).trimmed().replace(QLatin1Char(','), QLatin1Char(' '));
+    }
+
+private slots:
+    void init() {
+        w = std::make_unique<RowsBrowser>();
+        w->show();
+    }
+    void cleanup() { w.reset(); }
+
+    // The layout controls follow the layout handed in; a layout that does not fit makes every
+    // line unreadable, and the right one makes them read again.
+    void readsTheLayoutItIsGiven() {
+        OutputSettings s;
+        s.NotesBase = 1;
+        s.SaveIntervals = true;
+        s.IntervalsOffset = -1;
+        s.SeparateFields = true;
+        s.SaveMissingInterval = true;
+        s.ListSeparator = ';';
+        s.FieldSeparator = '|';
+        const QString path = File(QStringLiteral("six.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt1, 6, "0", s));
+        Open(path, LineLayout::From(s, 6));
+        QCOMPARE(Get<QLineEdit>("EdtListSep")->text(), QStringLiteral(";"));
+        QCOMPARE(Get<QComboBox>("CBIntervalsBase")->currentIndex(), 0);
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(w->File()->LineCount(), lines.size() - 1);
+        auto* model = List();
+        QCOMPARE(model->Total(), lines.size() - 1);
+        QVERIFY(model->rowCount() > 3);  // the page in view
+        for (int row = 0; row < model->rowCount(); ++row)
+            QVERIFY2(!model->index(row, 1).data(Qt::ToolTipRole).isValid(),
+                     qPrintable(model->index(row, 1).data().toString()));
+        QVERIFY(w->GoToLine(3));
+        QByteArray notes = lines[2].left(lines[2].indexOf('|') - 1);
+        QCOMPARE(w->Pane().RowText(), NotesOf(notes.replace(';', ',')));
+
+        Get<QCheckBox>("ChBSepFields")->setChecked(false);
+        QVERIFY(LineText().startsWith(QStringLiteral("Line 3 does not read: expected")));
+        QVERIFY(model->index(0, 1)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("Line 1 does not read")));
+        QVERIFY(!Get<QPushButton>("ButCopyRow")->isEnabled());
+        Get<QCheckBox>("ChBSepFields")->setChecked(true);
+        QVERIFY(LineText().startsWith(QStringLiteral("Line 3: ")));
+        QVERIFY(Get<QPushButton>("ButCopyRow")->isEnabled());
+    }
+
+    // A scale size that does not read the first line is corrected from it; a line that does
+    // not read is listed with its number and said to be so.
+    void guessesTheSizeAndShowsBadLines() {
+        const QString path =
+            Write(QStringLiteral("bad.txt"), "0,1,3,2\r\n0,3,1,2\r\n0,3,3,2\r\n0,2,1,3\r\n");
+        LineLayout layout;
+        layout.RowSize = 12;
+        Open(path, layout);
+        QCOMPARE(Get<QSpinBox>("SpinRowSize")->value(), 4);
+        QCOMPARE(w->Layout().RowSize, 4);
+        QCOMPARE(w->Pane().RowText(), QStringLiteral("0 1 3 2"));
+        QVERIFY(w->GoToLine(3));
+        QCOMPARE(LineText(), QStringLiteral("Line 3 does not read: note 3 occurs twice"));
+        QVERIFY(!Get<QTableWidget>("MatrixTable")->rowCount());
+        QVERIFY(w->GoToLine(4));
+        QCOMPARE(w->Pane().RowText(), QStringLiteral("0 2 1 3"));
+        QVERIFY(!w->GoToLine(5));
+        QCOMPARE(LineText(), QStringLiteral("There is no line 5."));
+        QCOMPARE(w->CurrentLine(), 3);
+    }
+
+    // The textbook layout of the matrix, the copies, and the circle saved in both formats.
+    void matrixCopiesAndPictures() {
+        const QString path = Write(QStringLiteral("one.txt"), "1,2,0,3\r\n");
+        LineLayout layout;
+        layout.RowSize = 4;
+        Open(path, layout);
+        auto* matrix = Get<QTableWidget>("MatrixTable");
+        QCOMPARE(matrix->rowCount(), 6);
+        QCOMPARE(matrix->item(0, 1)->text(), QStringLiteral("I1"));
+        QCOMPARE(matrix->item(1, 0)->text(), QStringLiteral("P1"));
+        QCOMPARE(matrix->item(2, 0)->text(), QStringLiteral("P0"));
+        QCOMPARE(matrix->item(2, 5)->text(), QStringLiteral("R0"));
+        QCOMPARE(matrix->item(5, 3)->text(), QStringLiteral("RI0"));
+        QCOMPARE(matrix->item(2, 3)->text(), QStringLiteral("3"));
+        QCOMPARE(Get<QLabel>("LblIntervals")->text(), QStringLiteral("Intervals: 1 2 3"));
+
+        QTest::mouseClick(Get<QPushButton>("ButCopyRow"), Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1 2 0 3"));
+        QTest::mouseClick(Get<QPushButton>("ButCopyMatrix"), Qt::LeftButton);
+        QVERIFY(QApplication::clipboard()->text().contains(
+            QStringLiteral("  P0   0   1   3   2  R0\n")));
+
+        QVERIFY(w->Pane().SaveCircle(File(QStringLiteral("circle.png"))));
+        QImage png(File(QStringLiteral("circle.png")));
+        QCOMPARE(png.size(), QSize(800, 800));
+        QVERIFY(png.pixelColor(400, 400) != png.pixelColor(2, 2) ||
+                png.pixelColor(400, 60) != png.pixelColor(2, 2));  // something is drawn
+        QVERIFY(w->Pane().SaveCircle(File(QStringLiteral("circle.svg"))));
+        QSvgRenderer svg(File(QStringLiteral("circle.svg")));
+        QVERIFY(svg.isValid());
+        QCOMPARE(svg.viewBox(), QRect(0, 0, 800, 800));
+    }
+
+    // Rows holding a segment, found over the whole file and listed alone with their line
+    // numbers; a segment no row can hold is refused with the reason.
+    void findsSegments() {
+        const QString path = File(QStringLiteral("allint.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0"));
+        Open(path, LineLayout{});
+        QCOMPARE(w->File()->LineCount(), 3856);
+
+        // The rows whose notes begin 0, 1, 3 (intervals 1, 2), counted from the text.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<int> expected;
+        int number = 0;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (++number && line.startsWith("0,1,3,")) expected << number;
+
+        Get<QComboBox>("CBFindKind")->setCurrentIndex(1);
+        Get<QLineEdit>("EdtFind")->setText(QStringLiteral("1, 2"));
+        Get<QSpinBox>("SpinFindPosition")->setValue(1);
+        QTest::mouseClick(Get<QPushButton>("ButFind"), Qt::LeftButton);
+        QTRY_VERIFY(!w->Finding());
+        QCOMPARE(Get<QLabel>("LblFind")->text(),
+                 QStringLiteral("%1 rows found").arg(expected.size()));
+        auto* model = List();
+        QCOMPARE(model->Total(), expected.size());
+        for (int place = 0; place < expected.size(); ++place)
+            QCOMPARE(model->LineAtPlace(place) + 1, expected[place]);
+        QCOMPARE(model->index(0, 0).data().toInt(), expected[0]);
+        QCOMPARE(w->CurrentLine(), expected[0] - 1);
+        QVERIFY(!w->GoToLine(expected.last() + 1));
+        QVERIFY(LineText().contains(QStringLiteral("not among the rows found")));
+
+        // Anywhere: more rows than at the start.
+        Get<QSpinBox>("SpinFindPosition")->setValue(0);
+        QVERIFY(w->Find());
+        // The button stops the find while it runs (a small file may be searched at once).
+        QCOMPARE(Get<QPushButton>("ButFind")->text(),
+                 w->Finding() ? QStringLiteral("Stop") : QStringLiteral("Find"));
+        QTRY_VERIFY(!w->Finding());
+        QVERIFY(model->Total() > expected.size());
+
+        QTest::mouseClick(Get<QPushButton>("ButShowAll"), Qt::LeftButton);
+        QCOMPARE(model->Total(), 3856);
+
+        // The keyboard walks the whole list, the page following the current row.
+        auto* table = Get<QTableView>("RowTable");
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_End);
+        QCOMPARE(w->CurrentLine(), 3855);
+        QCOMPARE(table->currentIndex().row(), 3855 - model->First());
+        QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toInt(), 3856);
+        QTest::keyClick(table, Qt::Key_Home);
+        QTest::keyClick(table, Qt::Key_Down);
+        QCOMPARE(w->CurrentLine(), 1);
+        QTest::keyClick(table, Qt::Key_PageDown);
+        QTest::keyClick(table, Qt::Key_PageDown);
+        QVERIFY(w->CurrentLine() > model->PageRows());
+        QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toInt(), w->CurrentLine() + 1);
+        QVERIFY(w->GoToLine(2000));
+        QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toInt(), 2000);
+
+        Get<QLineEdit>("EdtFind")->setText(QStringLiteral("1 11"));
+        QVERIFY(!w->Find());
+        QCOMPARE(Get<QLabel>("LblFind")->text(),
+                 QStringLiteral("no row holds these intervals: they come back to a note"));
+    }
+
+    // The find by properties, alone and with a segment; the rows listed saved to a new file
+    // that reads back as the same rows; the selected row's properties.
+    void findsByPropertiesAndSavesTheListedRows() {
+        const QString path = File(QStringLiteral("allint.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0"));
+        Open(path, LineLayout{});
+        auto* where = Get<QLineEdit>("EdtFindWhere");
+
+        // The 267 classes under T, I, R, M and the rotation at the middle interval.
+        where->setText(QStringLiteral("classes=IRMQ"));
+        QVERIFY(w->Find());
+        QTRY_VERIFY(!w->Finding());
+        QCOMPARE(List()->Total(), 267);
+
+        // With a segment: the representatives under T and I that begin 0, 1, 3.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        int expected = 0;
+        for (const QByteArray& line : lines) {
+            if (!line.startsWith("0,1,3,")) continue;
+            dodeko::Row row;
+            for (const QByteArray& note : line.trimmed().split(',')) row.push_back(note.toInt());
+            expected += dodeko::ClassOf(row, 12, *dodeko::ParseRowGroup("I")).IsRepresentative;
+        }
+        QVERIFY(expected > 0);
+        where->setText(QStringLiteral("classes=I"));
+        Get<QLineEdit>("EdtFind")->setText(QStringLiteral("0 1 3"));
+        Get<QSpinBox>("SpinFindPosition")->setValue(1);
+        QVERIFY(w->Find());
+        QTRY_VERIFY(!w->Finding());
+        QCOMPARE(List()->Total(), expected);
+
+        // Saved, the listed lines as they stand; read back, the same rows.
+        const QString saved = File(QStringLiteral("saved.txt"));
+        QVERIFY(w->SaveListed(saved));
+        QCOMPARE(Get<QLabel>("LblFind")->text(),
+                 QStringLiteral("%1 rows saved to %2").arg(expected).arg(saved));
+        QFile back(saved);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        const QList<QByteArray> savedLines = back.readAll().split('\n');
+        QCOMPARE(savedLines.size(), expected + 1);  // and nothing after the last line end
+        for (int place = 0; place < expected; ++place)
+            QCOMPARE(savedLines[place], lines[List()->LineAtPlace(place)]);
+
+        // The selected row's properties, under the group chosen.
+        auto* text = Get<QPlainTextEdit>("PropertiesText");
+        QVERIFY(text->toPlainText().contains(QStringLiteral("Class under TIRMQ: ")));
+        QVERIFY(text->toPlainText().contains(QStringLiteral("Hexachordal combinatoriality: ")));
+        Get<QComboBox>("CBPropGroup")->setCurrentText(QStringLiteral("TI"));
+        QVERIFY(text->toPlainText().contains(QStringLiteral("Class under TI: ")));
+        QVERIFY(text->toPlainText().contains(QStringLiteral("(this row)")));  // found as one
+        QCOMPARE(w->Pane().PropertiesText(), text->toPlainText());
+
+        where->setText(QStringLiteral("colour=red"));
+        QVERIFY(!w->Find());
+        QVERIFY(Get<QLabel>("LblFind")->text().contains(QStringLiteral("unknown condition")));
+    }
+
+    // Play sounds the row through FluidSynth (its file driver, for want of a sound card): each
+    // note lights up on the circle and the staff as it sounds, Stop ends a loop, and the listed
+    // rows play one after another with the list following them.
+    void playsTheRowAndLightsEachNote() {
+        const QString path = File(QStringLiteral("three.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0,11,1,10"));
+        Open(path, LineLayout{});
+        QCOMPARE(List()->Total(), 3);
+        Get<QTabWidget>("RowViews")->setCurrentIndex(2);
+        dodeko::RowPane& pane = w->Pane();
+        dodeko::RowPlayerBar& player = pane.Player();
+        player.SetAudioDriver(QStringLiteral("file"), File(QStringLiteral("sound.wav")));
+        player.SetOptions({QString::fromLatin1(kSoundFont), 0, 1200, 0});
+
+        struct Lit {
+            int Row, Note, OnCircle, OnStaff;
+            std::int64_t Line;
+        };
+        std::vector<Lit> lit;
+        connect(&player, &dodeko::RowPlayerBar::NoteSounding, this, [&](int row, int note) {
+            lit.push_back({row, note, pane.CircleView().HighlightNote(),
+                           pane.StaffView().Staff().Highlight(), w->CurrentLine()});
+        });
+        QTest::mouseClick(Get<QPushButton>("ButPlay"), Qt::LeftButton);
+        QVERIFY(player.Playing());
+        QTRY_VERIFY_WITH_TIMEOUT(!player.Playing(), 20000);
+        const dodeko::Row row = pane.StaffView().ShownRowNotes();
+        QCOMPARE(lit.size(), row.size() + 1);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            QCOMPARE(lit[i].Note, static_cast<int>(i));
+            QCOMPARE(lit[i].OnCircle, row[i]);
+            QCOMPARE(lit[i].OnStaff, static_cast<int>(i));
+        }
+        QCOMPARE(lit.back().OnCircle, -1);  // and nothing lit once it has ended
+        QCOMPARE(lit.back().OnStaff, -1);
+
+        // Loop, stopped after two notes.
+        lit.clear();
+        Get<QCheckBox>("ChkLoop")->setChecked(true);
+        player.SetOptions({QString::fromLatin1(kSoundFont), 0, 120, 0});
+        QTest::mouseClick(Get<QPushButton>("ButPlay"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(lit.size() >= 2, 10000);
+        QVERIFY(Get<QPushButton>("ButStopSound")->isEnabled());
+        QTest::mouseClick(Get<QPushButton>("ButStopSound"), Qt::LeftButton);
+        QTRY_VERIFY(!player.Playing());
+        QVERIFY(lit.size() < 12);
+        QCOMPARE(pane.StaffView().Staff().Highlight(), -1);
+        QVERIFY(!Get<QPushButton>("ButStopSound")->isEnabled());
+
+        // The listed rows, from the selected one: the list moves with them.
+        lit.clear();
+        Get<QCheckBox>("ChkLoop")->setChecked(false);
+        player.SetOptions({QString::fromLatin1(kSoundFont), 0, 1200, 0});
+        Get<QComboBox>("CBPlayWhat")->setCurrentIndex(2);
+        QTest::mouseClick(Get<QPushButton>("ButPlay"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.Playing(), 20000);
+        QCOMPARE(lit.size(), 3u * 12 + 1);
+        for (const Lit& l : std::vector<Lit>(lit.begin(), lit.end() - 1)) {
+            QCOMPARE(l.Line, l.Row);  // lines 1, 2, 3 are shown as they sound
+            QCOMPARE(l.OnStaff, l.Note);
+        }
+    }
+
+    // A missing SoundFont or device is said once, beside Play; the rest of the window goes on.
+    void saysWhySoundCannotPlay() {
+        const QString path = File(QStringLiteral("three.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0,11,1,10"));
+        Open(path, LineLayout{});
+        dodeko::RowPlayerBar& player = w->Pane().Player();
+        player.SetAudioDriver(QStringLiteral("file"), File(QStringLiteral("sound.wav")));
+        const QString missing = File(QStringLiteral("missing.sf2"));
+        player.SetOptions({missing, 0, 1200, 0});
+        QVERIFY(player.Play());
+        QTRY_COMPARE(Get<QLabel>("LblSound")->text(),
+                     QStringLiteral("There is no SoundFont at %1.").arg(missing));
+        QVERIFY(!player.Playing());
+
+        player.SetAudioDriver(QStringLiteral("no-such-driver"), QString());
+        player.SetOptions({QString::fromLatin1(kSoundFont), 0, 1200, 0});
+        QVERIFY(player.Play());
+        QTRY_VERIFY(Get<QLabel>("LblSound")
+                        ->text()
+                        .startsWith(QLatin1String("No audio device could be opened")));
+        QCOMPARE(Get<QLabel>("LblSound")->accessibleName(), Get<QLabel>("LblSound")->text());
+        QVERIFY(w->GoToLine(3));
+        QVERIFY(LineText().startsWith(QLatin1String("Line 3:")));
+    }
+
+    // Export... writes what was chosen: all 48 forms as MIDI, read back by midicsv; the listed
+    // rows as MusicXML, a measure each; and a folder that does not exist is refused.
+    void exportsTheRowsChosen() {
+        const QString path = File(QStringLiteral("three.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0,11,1,10"));
+        Open(path, LineLayout{});
+        dodeko::ExportDialog* dialog = w->Pane().ExportWindow();
+        const QString midi = File(QStringLiteral("forms.mid"));
+        // The dialog is answered as a user would; what it showed is checked once it has closed.
+        bool okAtFirst = true, okWithAName = false;
+        dodeko::ExportFormat chosenByEnding{};
+        QString followed;
+        QTimer::singleShot(0, dialog, [&] {
+            auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            okAtFirst = ok->isEnabled();
+            QTest::keyClicks(Get<QLineEdit>("EdtExportFile"), File(QStringLiteral("forms.ly")));
+            okWithAName = ok->isEnabled();
+            chosenByEnding = dialog->Format();
+            Get<QComboBox>("CBExportFormat")->setCurrentIndex(0);
+            followed = Get<QLineEdit>("EdtExportFile")->text();
+            Get<QComboBox>("CBExportWhat")->setCurrentIndex(2);
+            dialog->accept();
+        });
+        QTest::mouseClick(Get<QPushButton>("ButExport"), Qt::LeftButton);
+        QVERIFY(!okAtFirst);  // until there is a file to write
+        QVERIFY(okWithAName);
+        QCOMPARE(chosenByEnding, dodeko::ExportFormat::LilyPond);
+        QCOMPARE(followed, midi);  // the ending follows the format
+        QCOMPARE(LineText(), QStringLiteral("Exported %1").arg(midi));
+        QProcess csv;
+        csv.start(QStringLiteral("midicsv"), {midi});
+        QVERIFY(csv.waitForFinished(20000));
+        QCOMPARE(csv.exitCode(), 0);
+        int notes = 0;
+        for (const QByteArray& line : csv.readAllStandardOutput().split('\n'))
+            notes += line.contains("Note_on_c") && !line.trimmed().endsWith(", 0");
+        QCOMPARE(notes, 48 * 12);
+
+        const QString xml = File(QStringLiteral("listed.musicxml"));
+        QString said;
+        QVERIFY(w->Pane().Export(dodeko::ExportWhat::Listed, dodeko::ExportFormat::MusicXml, xml,
+                                 &said));
+        QCOMPARE(said, QStringLiteral("Exported %1").arg(xml));
+        QFile back(xml);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll().count("<measure "), 3);
+
+        QVERIFY(!w->Pane().Export(dodeko::ExportWhat::Row, dodeko::ExportFormat::LilyPond,
+                                  File(QStringLiteral("no/x.ly")), &said));
+        QVERIFY2(said.startsWith(QLatin1String("Could not export: cannot write")),
+                 qPrintable(said));
+
+        // A list too long for one file is cut, and the heading says so.
+        const QString many = File(QStringLiteral("all-9.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(many, RowType::All, 9, "0"));
+        LineLayout nine;
+        nine.RowSize = 9;
+        Open(many, nine);
+        QCOMPARE(List()->Total(), 40320);
+        const QString ly = File(QStringLiteral("many.ly"));
+        QVERIFY(w->Pane().Export(dodeko::ExportWhat::Listed, dodeko::ExportFormat::LilyPond, ly,
+                                 &said));
+        QCOMPARE(said, QStringLiteral("Exported the first 10000 listed rows to %1").arg(ly));
+    }
+
+    // A screen reader announces every control by its label, and buttons by their caption.
+    void everyControlIsNamed() {
+        Get<QTabWidget>("RowViews")->setCurrentIndex(2);  // the staff and the sound
+        int checked = 0;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (c->objectName().startsWith(QLatin1String("qt_")) || !c->isVisibleTo(w.get()))
+                continue;
+            if (!(c->inherits("QAbstractButton") || c->inherits("QLineEdit") ||
+                  c->inherits("QComboBox") || c->inherits("QAbstractSpinBox") ||
+                  c->inherits("QAbstractItemView") || c->inherits("QScrollBar") ||
+                  c->inherits("dodeko::RowCircle")))
+                continue;
+            if (c->parentWidget() &&
+                (c->parentWidget()->inherits("QAbstractSpinBox") ||
+                 c->parentWidget()->inherits("QComboBox") ||
+                 c->parentWidget()->inherits("QAbstractScrollArea") ||
+                 c->parentWidget()->inherits("QTabBar") ||
+                 c->parentWidget()->objectName().startsWith(QLatin1String("qt_scrollarea"))))
+                continue;  // parts of a control
+            QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
+            ++checked;
+            if (auto* button = qobject_cast<QAbstractButton*>(c))
+                QCOMPARE(c->accessibleName(), button->text().remove(QLatin1Char('&')));
+        }
+        QVERIFY(checked >= 20);
+    }
+
+    void refusesAFileItCannotRead() {
+        QVERIFY(!w->OpenFile(File(QStringLiteral("none.txt")), LineLayout{}));
+        QVERIFY(Get<QLabel>("LblIndex")->text().startsWith(QStringLiteral("Cannot open")));
+        QVERIFY(!w->File());
+        // A FIFO would keep the window waiting for a writer.
+        const QString fifo = File(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!w->OpenFile(fifo, LineLayout{}));
+        QVERIFY(Get<QLabel>("LblIndex")->text().endsWith(QStringLiteral(": not a regular file")));
+    }
+
+    // Another program cuts the file shown, then writes it anew: the lines it lost show as
+    // missing, the window says the file changed, and Reload shows the file as it is now.
+    void survivesTheFileChangingOnDisk() {
+        const QByteArray line = "0,11,10,9,8,7,6,5,4,3,2,1\r\n";
+        const QString path = Write(QStringLiteral("big.txt"), line.repeated(200'000));
+        Open(path, LineLayout{});
+        QVERIFY(w->GoToLine(150'000));
+        QVERIFY(!w->ShowsChange());
+        // A find running when the file is cut ends, early or not.
+        Get<QLineEdit>("EdtFind")->setText(QStringLiteral("11 10"));
+        QVERIFY(w->Find());
+        QCOMPARE(::truncate(QFile::encodeName(path).constData(), 0), 0);
+        QTRY_VERIFY(!w->Finding());
+
+        auto* table = Get<QTableView>("RowTable");
+        QTest::mouseClick(Get<QPushButton>("ButShowAll"), Qt::LeftButton);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_End);
+        QCOMPARE(w->CurrentLine(), 199'999);
+        QTRY_VERIFY(w->ShowsChange());
+        QCOMPARE(Get<QLabel>("LblChanged")->text(), QStringLiteral("The file changed on disk."));
+        QVERIFY2(LineText().endsWith(QStringLiteral(" is missing: the file changed on disk.")),
+                 qPrintable(LineText()));
+        QCOMPARE(table->currentIndex().siblingAtColumn(1).data().toString(),
+                 QStringLiteral("(missing)"));
+        QVERIFY(!Get<QPushButton>("ButCopyRow")->isEnabled());
+        QVERIFY(w->Pane().RowText().isEmpty());
+
+        QVERIFY(!Write(QStringLiteral("big.txt"), "0,2,1,3\r\n0,1,3,2\r\n0,3,1,2\r\n").isEmpty());
+        QTest::mouseClick(Get<QPushButton>("ButReload"), Qt::LeftButton);
+        QTRY_COMPARE(List()->Total(), 3);
+        QVERIFY(!w->ShowsChange());
+        QTRY_COMPARE(w->CurrentLine(), 2);  // the line shown is gone: the last there is
+        QCOMPARE(w->Layout().RowSize, 4);   // read from the first line, as at any opening
+        QCOMPARE(w->Pane().RowText(), QStringLiteral("0 3 1 2"));
+    }
+
+    // A line of megabytes (a binary file, or rows written with an odd separator) is shown cut,
+    // and does not read.
+    void cutsALongLine() {
+        const QString path =
+            Write(QStringLiteral("long.txt"), QByteArray(20 << 20, 'x') + "\n0,2,1,3\n");
+        LineLayout four;
+        four.RowSize = 4;
+        Open(path, four);
+        QCOMPARE(List()->Total(), 2);
+        const QString shown = Get<QTableView>("RowTable")->model()->index(0, 1).data().toString();
+        QCOMPARE(shown.size(), static_cast<qsizetype>(dodeko::RowFile::kLineLimit + 1));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QCOMPARE(LineText(),
+                 QStringLiteral("Line 1 does not read: the line is longer than 4096 characters"));
+        QVERIFY(w->GoToLine(2));
+        QCOMPARE(w->Pane().RowText(), QStringLiteral("0 2 1 3"));
+    }
+};
+
+QTEST_MAIN(RowsBrowserTest)
+#include "RowsBrowser_test.moc"

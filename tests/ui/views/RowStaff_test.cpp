@@ -1,0 +1,176 @@
+// The staff: where each note is written, its sign and its cents, the forms the staff view
+// draws, and the staff's copies.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "tests/ui/UiTestSupport.h"
+#include "ui/views/RowStaff.h"
+#include "ui/views/RowStaffView.h"
+
+using dodeko::PitchOptions;
+using dodeko::Register;
+using dodeko::RowStaff;
+using dodeko::Spelling;
+
+namespace {
+
+// Signs as the music font codes them.
+const QString kNone;
+const QString kFlat(QChar(0xE260));
+const QString kNatural(QChar(0xE261));
+const QString kSharp(QChar(0xE262));
+const QString kQuarterFlat(QChar(0xE280));
+const QString kQuarterSharp(QChar(0xE282));
+const QString kThreeQuarterSharp(QChar(0xE283));
+
+struct Written {
+    int Position;  // half staff spaces above the bottom line
+    QString Sign;
+    QString Cents;
+};
+
+}  // namespace
+
+class RowStaffTest : public QObject {
+    Q_OBJECT
+
+private:
+    static void Check(const RowStaff& staff, const std::vector<Written>& expected) {
+        QCOMPARE(staff.Notes().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const dodeko::StaffNote& note = staff.Notes()[i];
+            QVERIFY2(note.Position == expected[i].Position && note.Accidental == expected[i].Sign &&
+                         note.Cents == expected[i].Cents,
+                     qPrintable(QStringLiteral("note %1: position %2, cents '%3'")
+                                    .arg(i)
+                                    .arg(note.Position)
+                                    .arg(note.Cents)));
+        }
+    }
+
+private slots:
+    // Written by hand from a treble staff (bottom line E4, B4 the middle line, middle C on the
+    // first ledger line below) and the usual spellings.
+    void writesEachNoteWhereAMusicianWould() {
+        RowStaff staff;
+        // Mixed spelling, one octave up from C4: C4 B4 C#4 Bb4 D4 Eb4 E4 (natural after Eb).
+        staff.SetRow({0, 11, 1, 10, 2, 3, 4}, 12, {}, QStringLiteral("P0"));
+        QVERIFY(staff.Treble());
+        Check(staff, {{-2, kNone, {}},
+                      {4, kNone, {}},
+                      {-2, kSharp, {}},
+                      {4, kFlat, {}},
+                      {-1, kNone, {}},
+                      {0, kFlat, {}},
+                      {0, kNatural, {}}});
+        QCOMPARE(staff.Description(),
+                 QStringLiteral("P0 on the staff, treble clef: C4, B4, C#4, Bb4, D4, Eb4, E4"));
+
+        // Flats, each note closest to the one before: C4 B3 Db4 Bb3.
+        staff.SetRow({0, 11, 1, 10}, 12, {60, Spelling::Flats, Register::Closest},
+                     QStringLiteral("P0"));
+        Check(staff, {{-2, kNone, {}}, {-3, kNone, {}}, {-1, kFlat, {}}, {-3, kFlat, {}}});
+
+        // Note 0 on C3 goes to the bass clef (bottom line G2): C3 is its second space.
+        staff.SetRow({0, 4, 7}, 12, {48, Spelling::Mixed, Register::Octave}, QStringLiteral("P0"));
+        QVERIFY(!staff.Treble());
+        Check(staff, {{3, kNone, {}}, {5, kNone, {}}, {7, kNone, {}}});
+    }
+
+    // 19 notes: the nearest of the twelve and the cents (note 1 is 63.2 cents, C#4 -37; note 10
+    // is 631.6, F#4 +32). 24 notes: quarter-tone signs instead of cents.
+    void writesOtherTemperaments() {
+        RowStaff staff;
+        staff.SetRow({0, 1, 10, 18}, 19, {}, QStringLiteral("P0"));
+        Check(staff, {{-2, kNone, {}},
+                      {-2, kSharp, QStringLiteral("-37")},
+                      {1, kSharp, QStringLiteral("+32")},
+                      {4, kNone, QStringLiteral("+37")}});
+        QVERIFY(staff.Description().contains(QStringLiteral("C#4 -37")));
+
+        // C4+50 is C quarter-sharp, C#4+50 three-quarter sharp, Eb4+50 E quarter-flat.
+        staff.SetRow({0, 1, 3, 7}, 24, {}, QStringLiteral("P0"));
+        Check(staff, {{-2, kNone, {}},
+                      {-2, kQuarterSharp, {}},
+                      {-2, kThreeQuarterSharp, {}},
+                      {0, kQuarterFlat, {}}});
+        // Off the quarter-tone grid, the cents come back.
+        staff.SetRow({0, 1}, 24, {60.3, Spelling::Mixed, Register::Octave}, QStringLiteral("P0"));
+        Check(staff, {{-2, kNone, QStringLiteral("+30")}, {-2, kSharp, QStringLiteral("-20")}});
+    }
+
+    // The form drawn follows the choice, named as the matrix names it; a new row starts from
+    // its own first note.
+    void drawsTheChosenForm() {
+        dodeko::RowStaffView view;
+        dodeko::RowState row;
+        row.RowSize = 4;
+        const int given[] = {1, 2, 0, 3};  // 1-based in the row
+        std::copy(std::begin(given), std::end(given), row.Notes.begin() + 1);
+        dodeko::LineLayout layout;
+        layout.RowSize = 4;
+        view.ShowRow(row, layout);
+        auto* form = dodeko::test::Child<QComboBox>(&view, "CBForm");
+        auto* on = dodeko::test::Child<QSpinBox>(&view, "SpinFormNote");
+        struct Case {
+            int Kind, Note;
+            const char* Name;
+            dodeko::Row Notes;
+        } cases[] = {{0, 1, "P1", {1, 2, 0, 3}}, {1, 1, "I1", {1, 0, 2, 3}},
+                     {2, 1, "R1", {3, 0, 2, 1}}, {3, 1, "RI1", {3, 2, 0, 1}},
+                     {0, 2, "P2", {2, 3, 1, 0}}, {3, 0, "RI0", {2, 1, 3, 0}}};
+        for (const Case& c : cases) {
+            form->setCurrentIndex(c.Kind);
+            on->setValue(c.Note);
+            QCOMPARE(QString::fromStdString(view.Form().Name), QLatin1String(c.Name));
+            QCOMPARE(view.Form().Notes, c.Notes);
+            QVERIFY(view.Staff().Description().startsWith(QLatin1String(c.Name)));
+        }
+        view.ShowRow(row, layout);
+        QCOMPARE(on->value(), 1);
+    }
+
+    void copiesAndSavesTheStaff() {
+        QTemporaryDir dir;
+        dodeko::RowStaffView view;
+        view.resize(600, 300);
+        view.show();
+        dodeko::RowState row;
+        row.RowSize = 12;
+        const dodeko::Row notes{0, 11, 7, 8, 3, 1, 2, 10, 6, 5, 4, 9};
+        std::copy(notes.begin(), notes.end(), row.Notes.begin() + 1);
+        dodeko::LineLayout layout;
+        view.ShowRow(row, layout);
+
+        QTest::mouseClick(dodeko::test::Child<QPushButton>(&view, "ButCopyStaff"), Qt::LeftButton);
+        const QImage copied = QApplication::clipboard()->image();
+        QVERIFY(!copied.isNull());
+        // Ink on white: the lines and the notes are drawn.
+        int dark = 0;
+        for (int y = 0; y < copied.height(); ++y)
+            for (int x = 0; x < copied.width(); ++x) dark += qGray(copied.pixel(x, y)) < 128;
+        QVERIFY(dark > 2000);
+
+        QVERIFY(view.SaveStaff(dir.filePath(QStringLiteral("staff.png"))));
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("staff.png"))).size(), copied.size());
+        QVERIFY(view.SaveStaff(dir.filePath(QStringLiteral("staff.svg"))));
+        QSvgRenderer svg(dir.filePath(QStringLiteral("staff.svg")));
+        QVERIFY(svg.isValid());
+        QFile file(dir.filePath(QStringLiteral("staff.svg")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        // The glyphs are outlines, so that the file shows without the music font.
+        QVERIFY(text.contains("<path"));
+        QVERIFY(text.contains("C4, B4, G4, Ab4"));
+    }
+};
+
+QTEST_MAIN(RowStaffTest)
+#include "RowStaff_test.moc"

@@ -1,0 +1,351 @@
+#include "ui/browser/RowPane.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "engine/files/RowMatrix.h"
+#include "engine/music/RowSound.h"
+#include "ui/views/ExportDialog.h"
+#include "ui/widgets/Named.h"
+#include "ui/widgets/PictureFile.h"
+#include "ui/views/RowCircle.h"
+#include "ui/views/RowPlayerBar.h"
+#include "ui/views/RowPropertiesView.h"
+#include "ui/views/RowStaff.h"
+#include "ui/views/RowStaffView.h"
+
+namespace dodeko {
+namespace {
+
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Enough to hear and to hand on; a file of millions is the result file's job. A WAV file holds
+// 10 MB a minute: 100 rows of 12 at 60 a minute already fill 230 MB.
+constexpr std::size_t kMostPlayed = 1000;
+constexpr std::size_t kMostExported = 10000;
+constexpr std::size_t kMostRendered = 100;
+
+}  // namespace
+
+RowPane::RowPane(QWidget* parent) : QWidget(parent) {
+    LblLine = Named(new QLabel(this), "LblLine", QString());
+    LblLine->setAccessibleDescription(tr("Selected row"));
+    LblLine->setWordWrap(true);
+    Circle = Named(new RowCircle(this), "RowCircle", tr("Row on the circle"));
+    LblIntervals = Named(new QLabel(this), "LblIntervals", QString());
+    LblIntervals->setAccessibleDescription(tr("Interval sequence"));
+    LblIntervals->setWordWrap(true);
+    LblIntervals->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    MatrixTable = Named(new QTableWidget(this), "MatrixTable", tr("Matrix"));
+    MatrixTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MatrixTable->horizontalHeader()->hide();
+    MatrixTable->verticalHeader()->hide();
+    MatrixTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MatrixTable->setShowGrid(false);
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setChildrenCollapsible(false);
+    auto* top = new QWidget(split);
+    auto* topColumn = new QVBoxLayout(top);
+    topColumn->setContentsMargins(0, 0, 0, 0);
+    topColumn->addWidget(Circle, 1);
+    topColumn->addWidget(LblIntervals);
+    split->addWidget(top);
+    // Below the circle, one view at a time: the matrix, or the row's properties.
+    Views = Named(new QTabWidget(split), "RowViews", tr("Views of the row"));
+    Views->addTab(MatrixTable, tr("Matrix"));
+    Properties = Named(new RowPropertiesView(Views), "RowProperties", tr("Properties"));
+    Views->addTab(Properties, tr("Properties"));
+    Views->addTab(BuildStaffTab(), tr("Staff"));
+    split->addWidget(Views);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(LblLine);
+    column->addWidget(split, 1);
+    column->addLayout(BuildCopyButtons());
+
+    saveDialog_ = PictureDialog(this, "SaveCircleDialog", tr("Save circle as"));
+    exportDialog_ = new ExportDialog(this);
+}
+
+// The staff, and the sound of what it shows.
+QWidget* RowPane::BuildStaffTab() {
+    auto* tab = new QWidget(this);
+    auto* column = new QVBoxLayout(tab);
+    StaffTab = Named(new RowStaffView(tab), "RowStaffView", tr("Staff"));
+    PlayerBar = Named(new RowPlayerBar(tab), "RowPlayerBar", tr("Sound"));
+    column->addWidget(StaffTab, 1);
+    column->addWidget(PlayerBar);
+    connect(StaffTab, &RowStaffView::Message, this, &RowPane::SetHeading);
+    PlayerBar->SetSource([this](PlayWhat what, QString* why) { return PlayRequestFor(what, why); });
+    connect(PlayerBar, &RowPlayerBar::NoteSounding, this, &RowPane::NoteSounding);
+    return tab;
+}
+
+QLayout* RowPane::BuildCopyButtons() {
+    auto* buttons = new QHBoxLayout;
+    ButCopyRow = Named(new QPushButton(tr("Copy row"), this), "ButCopyRow", tr("Copy row"));
+    ButCopyMatrix =
+        Named(new QPushButton(tr("Copy matrix"), this), "ButCopyMatrix", tr("Copy matrix"));
+    ButSaveCircle =
+        Named(new QPushButton(tr("Save circle..."), this), "ButSaveCircle", tr("Save circle..."));
+    connect(ButCopyRow, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(RowText()); });
+    connect(ButCopyMatrix, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(MatrixText()); });
+    connect(ButSaveCircle, &QPushButton::clicked, this, &RowPane::SaveCircleClick);
+    ButExport = Named(new QPushButton(tr("Export..."), this), "ButExport", tr("Export..."));
+    connect(ButExport, &QPushButton::clicked, this, &RowPane::ExportClick);
+    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle, ButExport}) {
+        b->setEnabled(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    return buttons;
+}
+
+void RowPane::ShowRow(const ReadRow& row, const LineLayout& layout, const QString& heading) {
+    row_ = row;
+    layout_ = layout;
+    SetShownText(LblLine, heading);
+    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle, ButExport})
+        b->setEnabled(true);
+    Circle->SetRow(row, layout_);
+    ShowIntervals(row);
+    ShowMatrix(row.Row);
+    Properties->ShowRow(row.Row);
+    StaffTab->ShowRow(row.Row, layout_);
+}
+
+void RowPane::Clear(const QString& heading) {
+    row_.reset();
+    SetShownText(LblLine, heading);
+    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle, ButExport})
+        b->setEnabled(false);
+    Circle->Clear();
+    StaffTab->Clear();
+    SetShownText(LblIntervals, QString());
+    MatrixTable->clear();
+    MatrixTable->setRowCount(0);
+    MatrixTable->setColumnCount(0);
+    Properties->Clear();
+}
+
+void RowPane::SetHeading(const QString& text) {
+    SetShownText(LblLine, text);
+}
+
+void RowPane::SetSaveFolder(const QString& folder) {
+    saveDialog_->setDirectory(folder);
+    StaffTab->SaveDialog()->setDirectory(folder);
+    exportDialog_->SetFolder(folder);
+}
+
+void RowPane::ShowIntervals(const ReadRow& row) {
+    QString intervals = tr("Intervals: %1").arg(FromStd(RowIntervalsText(row.Row, layout_)));
+    const IntervalProfile profile = ProfileIntervals(row.Row);
+    if (profile.Duplicated > 0)
+        intervals += tr(" (%1 twice, %2 missing)")
+                         .arg(ShownInterval(layout_, profile.Duplicated))
+                         .arg(ShownInterval(layout_, profile.Missing));
+    SetShownText(LblIntervals, intervals);
+}
+
+// The textbook layout: I above and RI below the columns, P left and R right of the lines.
+void RowPane::ShowMatrix(const RowState& row) {
+    const RowMatrix matrix(row);
+    const int n = matrix.Size();
+    MatrixTable->setUpdatesEnabled(false);
+    MatrixTable->clear();
+    MatrixTable->setRowCount(n + 2);
+    MatrixTable->setColumnCount(n + 2);
+    QFont bold = MatrixTable->font();
+    bold.setBold(true);
+    const QBrush labelBack = MatrixTable->palette().brush(QPalette::AlternateBase);
+    auto put = [&](int r, int c, const std::string& text, bool label) {
+        auto* item = new QTableWidgetItem(FromStd(text));
+        item->setTextAlignment(Qt::AlignCenter);
+        if (label) {
+            item->setFont(bold);
+            item->setBackground(labelBack);
+        }
+        MatrixTable->setItem(r, c, item);
+    };
+    for (int k = 0; k < n; ++k) {
+        put(0, k + 1, matrix.ColumnLabel(k, false, layout_), true);
+        put(n + 1, k + 1, matrix.ColumnLabel(k, true, layout_), true);
+        put(k + 1, 0, matrix.LineLabel(k, false, layout_), true);
+        put(k + 1, n + 1, matrix.LineLabel(k, true, layout_), true);
+        for (int j = 0; j < n; ++j)
+            put(k + 1, j + 1, std::to_string(ShownNote(layout_, matrix.At(k, j))), false);
+    }
+    const QString widest = QStringLiteral("RI") + QString::number(ShownNote(layout_, n - 1));
+    const int width = QFontMetrics(bold).horizontalAdvance(widest) + 10;
+    for (int c = 0; c < n + 2; ++c) MatrixTable->setColumnWidth(c, width);
+    for (int r = 0; r < n + 2; ++r)
+        MatrixTable->setRowHeight(r, MatrixTable->fontMetrics().height() + 4);
+    MatrixTable->setUpdatesEnabled(true);
+}
+
+QString RowPane::RowText() const {
+    return row_ ? FromStd(RowNotesText(row_->Row, layout_)) : QString();
+}
+
+QString RowPane::PropertiesText() const {
+    return Properties->Text();
+}
+
+QString RowPane::MatrixText() const {
+    return row_ ? FromStd(RowMatrix(row_->Row).Text(layout_)) : QString();
+}
+
+bool RowPane::SaveCircle(const QString& path) const {
+    if (!Circle->HasRow()) return false;
+    return IsSvgPath(path) ? Circle->SaveSvg(path) : Circle->SavePng(path);
+}
+
+void RowPane::SaveCircleClick() {
+    if (const std::optional<QString> path = AskPicturePath(*saveDialog_))
+        SetHeading(SaveCircle(*path) ? tr("Saved %1").arg(*path)
+                                     : tr("Could not save %1").arg(*path));
+}
+
+void RowPane::SetSound(const SoundSettings& sound) {
+    StaffTab->SetChoices({sound.Note0Pitch, sound.Spelling, sound.Register});
+    PlayerBar->SetOptions(
+        {sound.SoundFont.empty() ? FromStd(DefaultSoundFont()) : FromStd(sound.SoundFont),
+         sound.Program, sound.Tempo, sound.Note0Hz});
+}
+
+SoundSettings RowPane::Sound() const {
+    const SoundOptions o = PlayerBar->Options();
+    const RowStaffView::Writing w = StaffTab->Choices();
+    SoundSettings s;
+    // The standard SoundFont is kept as none, so that it is found again where it moves.
+    s.SoundFont =
+        o.SoundFont == FromStd(DefaultSoundFont()) ? std::string() : o.SoundFont.toStdString();
+    s.Program = o.Program;
+    s.Tempo = o.Tempo;
+    s.Note0Hz = o.Note0Hz;
+    s.Note0Pitch = w.Note0;
+    s.Spelling = w.Spell;
+    s.Register = w.Place;
+    return s;
+}
+
+// --- Sound and export -----------------------------------------------------------------------
+
+std::optional<std::vector<NamedRow>> RowPane::RowsFor(ExportWhat what, std::size_t most,
+                                                      QString* why, bool* cut) {
+    if (!row_) {
+        *why = tr("No row is selected.");
+        return std::nullopt;
+    }
+    const std::int32_t n = row_->Row.RowSize;
+    const Row& row = StaffTab->ShownRowNotes();
+    switch (what) {
+        case ExportWhat::Row:
+            return std::vector<NamedRow>{{"P" + std::to_string(row.front()), row}};
+        case ExportWhat::Form:
+            return std::vector<NamedRow>{StaffTab->Form()};
+        case ExportWhat::AllForms:
+            return AllForms(row, n);
+        case ExportWhat::Listed:
+            break;
+    }
+    std::vector<NamedRow> rows;
+    if (listedRows_)
+        for (ListedRow& listed : listedRows_(most + 1, false))
+            if (static_cast<std::int32_t>(listed.Notes.size()) == n)
+                rows.push_back(
+                    {"line " + std::to_string(listed.Line + 1), std::move(listed.Notes)});
+    if (cut) *cut = rows.size() > most;
+    if (rows.size() > most) rows.resize(most);
+    if (rows.empty()) *why = tr("No rows are listed.");
+    return rows.empty() ? std::nullopt : std::optional(std::move(rows));
+}
+
+std::optional<PlayRequest> RowPane::PlayRequestFor(PlayWhat what, QString* why) {
+    PlayRequest request;
+    playingLines_.clear();
+    if (what == PlayWhat::Listed && row_ && listedRows_) {
+        for (ListedRow& listed : listedRows_(kMostPlayed, true))
+            if (static_cast<std::int32_t>(listed.Notes.size()) == row_->Row.RowSize) {
+                playingLines_.push_back(listed.Line);
+                request.Rows.push_back({{}, std::move(listed.Notes)});
+            }
+        if (request.Rows.empty()) *why = tr("No rows are listed.");
+    } else {
+        std::optional<std::vector<NamedRow>> rows =
+            RowsFor(what == PlayWhat::Form ? ExportWhat::Form : ExportWhat::Row, 1, why);
+        if (rows) request.Rows = std::move(*rows);
+    }
+    if (request.Rows.empty()) return std::nullopt;
+    request.Size = row_->Row.RowSize;
+    request.Options = PlayerBar->Apply(StaffTab->Pitch());
+    playing_ = request.Rows;
+    return request;
+}
+
+// The note sounding, on the circle and, where the staff shows what plays, on the staff.
+void RowPane::NoteSounding(int row, int note) {
+    if (row < 0 || row >= static_cast<int>(playing_.size())) {
+        Circle->SetHighlightNote(-1);
+        StaffTab->Staff().SetHighlight(-1);
+        return;
+    }
+    if (row < static_cast<int>(playingLines_.size()) && note == 0)
+        emit ListedRowSounding(playingLines_[static_cast<std::size_t>(row)]);
+    const Row& notes = playing_[static_cast<std::size_t>(row)].Notes;
+    Circle->SetHighlightNote(notes[static_cast<std::size_t>(note)]);
+    StaffTab->Staff().SetHighlight(StaffTab->Form().Notes == notes ? note : -1);
+}
+
+bool RowPane::Export(ExportWhat what, ExportFormat format, const QString& path, QString* said) {
+    QString why;
+    bool cut = false;
+    const std::size_t most = format == ExportFormat::Wav ? kMostRendered : kMostExported;
+    const std::optional<std::vector<NamedRow>> rows = RowsFor(what, most, &why, &cut);
+    if (rows) {
+        const std::optional<std::string> fault = WriteExport(
+            format, *rows, row_->Row.RowSize, PlayerBar->Apply(StaffTab->Pitch()),
+            PlayerBar->Options().SoundFont.toStdString(), QFile::encodeName(path).toStdString());
+        why = fault ? FromStd(*fault) : QString();
+    }
+    if (!why.isEmpty()) {
+        *said = tr("Could not export: %1").arg(why);
+        return false;
+    }
+    *said = cut ? tr("Exported the first %1 listed rows to %2").arg(most).arg(path)
+                : tr("Exported %1").arg(path);
+    return true;
+}
+
+void RowPane::ExportClick() {
+    if (exportDialog_->exec() != QDialog::Accepted) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString said;
+    Export(exportDialog_->What(), exportDialog_->Format(), exportDialog_->Path(), &said);
+    QApplication::restoreOverrideCursor();
+    SetHeading(said);
+}
+
+}  // namespace dodeko

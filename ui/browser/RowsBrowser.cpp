@@ -1,0 +1,540 @@
+#include "ui/browser/RowsBrowser.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+
+#include "engine/files/RowFile.h"
+#include "engine/files/RowFind.h"
+#include "engine/files/RowMatrix.h"
+#include "ui/browser/LayoutBar.h"
+#include "ui/widgets/Named.h"
+#include "ui/browser/RowListModel.h"
+#include "ui/browser/RowPage.h"
+#include "ui/browser/RowPane.h"
+
+namespace dodeko {
+namespace {
+
+QString Count(std::int64_t value) {
+    return QLocale().toString(static_cast<qlonglong>(value));
+}
+
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FrmRows"));
+    setWindowTitle(tr("Rows"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    model_ = new RowListModel(this);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    layoutBar_ = new LayoutBar(this);
+    connect(layoutBar_, &LayoutBar::Changed, this, &RowsBrowser::ApplyLayout);
+    column->addWidget(layoutBar_);
+    column->addWidget(BuildChangeBar());
+    auto* splitter = new QSplitter(Qt::Horizontal, central);
+    splitter->setObjectName(QStringLiteral("Splitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(BuildListPane());
+    pane_ = new RowPane(splitter);
+    pane_->SetListedRows(
+        [this](std::size_t most, bool fromSelected) { return ListedRows(most, fromSelected); });
+    // Playing the listed rows, the list follows the row that sounds.
+    connect(pane_, &RowPane::ListedRowSounding, this, [this](std::int64_t line) {
+        if (line != currentLine_) GoToLine(line + 1);
+    });
+    splitter->addWidget(pane_);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    column->addWidget(splitter, 1);
+    setCentralWidget(central);
+
+    // Index and find run on threads of their own; the window looks at them ten times a second.
+    timer_ = new QTimer(this);
+    timer_->setInterval(100);
+    connect(timer_, &QTimer::timeout, this, &RowsBrowser::Tick);
+    // Another program may rewrite, cut or replace the file: the watcher says so at once where
+    // the system tells it, the look once a second everywhere else.
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &RowsBrowser::LookForChange);
+    changeTimer_ = new QTimer(this);
+    changeTimer_->setInterval(1000);
+    connect(changeTimer_, &QTimer::timeout, this, &RowsBrowser::LookForChange);
+    resize(1000, 680);
+}
+
+RowsBrowser::~RowsBrowser() {
+    // The controls are deleted after this window has stopped being one: a focused field that
+    // reports the end of its editing then must reach nothing here.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+    // The finder and the list read the file: they go first.
+    finder_.reset();
+    model_->SetFile(nullptr, layout_);
+}
+
+QWidget* RowsBrowser::BuildChangeBar() {
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("BarChanged"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, QColor(255, 243, 205));
+    palette.setColor(QPalette::WindowText, QColor(60, 45, 0));
+    bar->setPalette(palette);
+    auto* row = new QHBoxLayout(bar);
+    const QString text = tr("The file changed on disk.");
+    LblChanged = Named(new QLabel(text, bar), "LblChanged", text);
+    ButReload = Named(new QPushButton(tr("Reload"), bar), "ButReload", tr("Reload"));
+    connect(ButReload, &QPushButton::clicked, this, &RowsBrowser::Reload);
+    row->addWidget(LblChanged, 1);
+    row->addWidget(ButReload);
+    bar->hide();
+    BarChanged = bar;
+    return bar;
+}
+
+QWidget* RowsBrowser::BuildListPane() {
+    auto* pane = new QWidget(this);
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* indexRow = new QHBoxLayout;
+    LblIndex = Named(new QLabel(pane), "LblIndex", QString());
+    LblIndex->setAccessibleDescription(tr("Lines indexed"));
+    ButStopIndex =
+        Named(new QPushButton(tr("Stop indexing"), pane), "ButStopIndex", tr("Stop indexing"));
+    ButStopIndex->setEnabled(false);
+    connect(ButStopIndex, &QPushButton::clicked, this, [this] {
+        if (file_) file_->StopIndexing();
+    });
+    indexRow->addWidget(LblIndex, 1);
+    indexRow->addWidget(ButStopIndex);
+    column->addLayout(indexRow);
+
+    auto* gotoRow = new QHBoxLayout;
+    SpinGotoLine = Named(new QSpinBox(pane), "SpinGotoLine", tr("Go to line"));
+    SpinGotoLine->setRange(1, INT_MAX);
+    SpinGotoLine->setMinimumWidth(
+        SpinGotoLine->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 30);
+    ButGoto = Named(new QPushButton(tr("Go"), pane), "ButGoto", tr("Go"));
+    connect(ButGoto, &QPushButton::clicked, this, [this] { GoToLine(SpinGotoLine->value()); });
+    connect(SpinGotoLine, &QSpinBox::editingFinished, this, [this] {
+        if (SpinGotoLine->hasFocus()) GoToLine(SpinGotoLine->value());
+    });
+    gotoRow->addWidget(BuddyLabel(pane, "LblGotoLine", tr("Go to line:"), SpinGotoLine));
+    gotoRow->addWidget(SpinGotoLine);
+    gotoRow->addWidget(ButGoto);
+    gotoRow->addStretch(1);
+    column->addLayout(gotoRow);
+
+    page_ = new RowPage(model_, pane);
+    connect(page_, &RowPage::CurrentChanged, this, &RowsBrowser::ShowRow);
+    column->addWidget(page_, 1);
+    column->addWidget(BuildFindBox());
+    return pane;
+}
+
+QWidget* RowsBrowser::BuildFindBox() {
+    auto* box = Named(new QGroupBox(tr("Find"), this), "GrpFind", tr("Find"));
+    auto* grid = new QGridLayout(box);
+    CBFindKind = Named(new QComboBox(box), "CBFindKind", tr("Find"));
+    CBFindKind->addItems({tr("Notes"), tr("Intervals")});
+    EdtFind = Named(new QLineEdit(box), "EdtFind", tr("Segment"));
+    EdtFind->setPlaceholderText(tr("e.g. 1 2"));
+    SpinFindPosition = Named(new QSpinBox(box), "SpinFindPosition", tr("At position"));
+    SpinFindPosition->setRange(0, kMaxRowSize);
+    SpinFindPosition->setSpecialValueText(tr("anywhere"));
+    ButFind = Named(new QPushButton(tr("Find"), box), "ButFind", tr("Find"));
+    ButShowAll =
+        Named(new QPushButton(tr("Show all rows"), box), "ButShowAll", tr("Show all rows"));
+    ButShowAll->setEnabled(false);
+    FindProgress = Named(new QProgressBar(box), "FindProgress", tr("Share of the file searched"));
+    FindProgress->setRange(0, 1000);
+    FindProgress->setTextVisible(false);
+    FindProgress->hide();
+    EdtFindWhere = Named(new QLineEdit(box), "EdtFindWhere", tr("Properties"));
+    EdtFindWhere->setPlaceholderText(tr("e.g. classes=IR combinatorial=I derived=3"));
+    EdtFindWhere->setToolTip(
+        tr("Each NAME=VALUE must hold: classes=I, IR, IRMQ...; combinatorial=P, I, RI, R or "
+           "all; invariant=R, RI, M5...; derived=K or a set class; segment=POS:K:SETCLASS"));
+    ButSaveListed = Named(new QPushButton(tr("Save listed rows..."), box), "ButSaveListed",
+                          tr("Save listed rows..."));
+    ButSaveListed->setEnabled(false);
+    saveListedDialog_ = Named(new QFileDialog(this), "SaveListedDialog", tr("Save listed rows as"));
+    saveListedDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveListedDialog_->setDefaultSuffix(QStringLiteral("txt"));
+    saveListedDialog_->setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
+    saveListedDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    LblFind = Named(new QLabel(box), "LblFind", QString());
+    LblFind->setAccessibleDescription(tr("Find result"));
+    LblFind->setWordWrap(true);
+
+    grid->addWidget(CBFindKind, 0, 0);
+    grid->addWidget(EdtFind, 0, 1, 1, 3);
+    grid->addWidget(BuddyLabel(box, "LblFindPosition", tr("At position:"), SpinFindPosition), 1, 0);
+    grid->addWidget(SpinFindPosition, 1, 1);
+    grid->addWidget(ButFind, 1, 2);
+    grid->addWidget(ButShowAll, 1, 3);
+    grid->addWidget(BuddyLabel(box, "LblFindWhere", tr("&Properties:"), EdtFindWhere), 2, 0);
+    grid->addWidget(EdtFindWhere, 2, 1, 1, 2);
+    grid->addWidget(ButSaveListed, 2, 3);
+    grid->addWidget(FindProgress, 3, 0, 1, 4);
+    grid->addWidget(LblFind, 4, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+
+    connect(ButFind, &QPushButton::clicked, this, [this] {
+        if (Finding())
+            StopFind();
+        else
+            Find();
+    });
+    connect(EdtFind, &QLineEdit::returnPressed, this, [this] {
+        if (!Finding()) Find();
+    });
+    connect(EdtFindWhere, &QLineEdit::returnPressed, this, [this] {
+        if (!Finding()) Find();
+    });
+    connect(ButShowAll, &QPushButton::clicked, this, &RowsBrowser::ShowAllRows);
+    connect(ButSaveListed, &QPushButton::clicked, this, &RowsBrowser::SaveListedClick);
+    return box;
+}
+
+bool RowsBrowser::OpenFile(const QString& path, const LineLayout& layout) {
+    return Open(path, layout, -1);
+}
+
+bool RowsBrowser::Open(const QString& path, const LineLayout& layout, std::int64_t line) {
+    CancelFind();
+    model_->SetFile(nullptr, layout_);
+    file_.reset();
+    ShowRow(-1);
+    SetLayout(layout);
+    setWindowTitle(tr("Rows - %1").arg(QFileInfo(path).fileName()));
+    StopWatching();
+    path_ = path;
+    pendingLine_ = line;
+    std::string why;
+    file_ = RowFile::Open(QFile::encodeName(path).toStdString(), &why);
+    if (!file_) {
+        SetShownText(LblIndex, tr("Cannot open %1: %2").arg(path, FromStd(why)));
+        ButStopIndex->setEnabled(false);
+        return false;
+    }
+    sizeChecked_ = false;
+    model_->SetFile(file_.get(), layout_);
+    page_->Rewind();
+    pane_->SetSaveFolder(QFileInfo(path).absolutePath());
+    SetShownText(LblFind, QString());
+    ButShowAll->setEnabled(false);
+    ButSaveListed->setEnabled(true);
+    watcher_->addPath(path);
+    changeTimer_->start();
+    timer_->start();
+    Tick();
+    return true;
+}
+
+void RowsBrowser::CloseFile(const QString& why) {
+    StopWatching();
+    CancelFind();
+    model_->SetFile(nullptr, layout_);
+    file_.reset();
+    ShowRow(-1);
+    page_->Update();
+    timer_->stop();
+    ButStopIndex->setEnabled(false);
+    ButShowAll->setEnabled(false);
+    ButSaveListed->setEnabled(false);
+    SetShownText(LblIndex, why);
+}
+
+void RowsBrowser::SetLayout(const LineLayout& layout) {
+    layoutBar_->SetLayout(layout);
+    ApplyLayout(layoutBar_->Layout());
+}
+
+void RowsBrowser::Reload() {
+    if (!path_.isEmpty()) Open(path_, layout_, currentLine_);
+}
+
+bool RowsBrowser::ShowsChange() const {
+    return !BarChanged->isHidden();
+}
+
+void RowsBrowser::StopWatching() {
+    if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
+    changeTimer_->stop();
+    BarChanged->hide();
+    pendingLine_ = -1;
+}
+
+void RowsBrowser::LookForChange() {
+    if (file_ && file_->CheckChanged()) ShowChange();
+}
+
+// Once is enough: the file stays changed until it is opened again.
+void RowsBrowser::ShowChange() {
+    if (ShowsChange()) return;
+    changeTimer_->stop();
+    BarChanged->show();
+    // The lines in view and the row shown are read again: those the file lost show as missing.
+    model_->Reread();
+    ShowRow(currentLine_);
+}
+
+// Any change of the layout: the list, the row shown and a find's results follow it.
+void RowsBrowser::ApplyLayout(const LineLayout& layout) {
+    if (layout == layout_) return;
+    layout_ = layout;
+    // Found rows were found with the old layout.
+    if (model_->Filtered() || Finding()) {
+        CancelFind();
+        ShowAllRows();
+    }
+    model_->SetLayout(layout_);
+    ShowRow(currentLine_);
+}
+
+void RowsBrowser::Tick() {
+    // Whether the index had ended is taken before its count, so that the last count is shown.
+    const bool indexEnded = !file_ || file_->Indexed();
+    ShowIndexState();
+    ShowFindState();
+    if (file_ && file_->Changed()) ShowChange();
+    if (!Finding() && indexEnded && pendingLine_ < 0) timer_->stop();
+    // Quick looks until the first rows are in, so that they show at once.
+    timer_->setInterval(model_->Total() > 0 ? 100 : 10);
+}
+
+void RowsBrowser::ShowIndexState() {
+    if (!file_) return;
+    if (model_->Refresh()) page_->Update();
+    const std::int64_t lines = file_->LineCount();
+    // 1. Once the first line is in: a layout that does not read it may have the wrong scale
+    //    size; one that reads it wins.
+    if (!sizeChecked_ && lines > 0) {
+        sizeChecked_ = true;
+        ReadRow row;
+        const FileLine first = file_->Line(0);
+        if (!ReadRowLine(first, layout_, row)) {
+            const std::int32_t size = GuessRowSize(first.Text, layout_);
+            if (size > 0) layoutBar_->SetRowSize(size);
+        }
+    }
+    // 2. The first row shows at once; after a reload, the row that was shown once the file
+    //    has it again, or the last there is.
+    if (pendingLine_ >= 0 && (lines > pendingLine_ || file_->Indexed())) {
+        const std::int64_t line = std::min(pendingLine_, lines - 1);
+        pendingLine_ = -1;
+        if (line >= 0) GoToLine(line + 1);
+    } else if (pendingLine_ < 0 && currentLine_ < 0 && model_->Total() > 0 && !model_->Filtered()) {
+        GoToLine(1);
+    }
+    // 3. How far the index has got.
+    QString text;
+    if (!file_->Indexed())
+        text = tr("Indexing: %1 lines, %2%")
+                   .arg(Count(lines))
+                   .arg(static_cast<int>(file_->IndexShare() * 100));
+    else if (file_->IndexStopped())
+        text = tr("Indexing stopped: %1 lines").arg(Count(lines));
+    else
+        text = lines == 1 ? tr("1 line") : tr("%1 lines").arg(Count(lines));
+    if (LblIndex->text() != text) {
+        SetShownText(LblIndex, text);
+    }
+    ButStopIndex->setEnabled(!file_->Indexed());
+}
+
+bool RowsBrowser::GoToLine(std::int64_t line) {
+    const std::int64_t place = model_->PlaceOf(line - 1);
+    if (place < 0) {
+        QString why;
+        if (model_->Filtered())
+            why = tr("Line %1 is not among the rows found.").arg(Count(line));
+        else if (file_ && !file_->Indexed())
+            why = tr("Line %1 is not indexed yet.").arg(Count(line));
+        else
+            why = tr("There is no line %1.").arg(Count(line));
+        pane_->SetHeading(why);
+        return false;
+    }
+    ShowRow(line - 1);
+    page_->SetCurrent(line - 1, true);
+    return true;
+}
+
+std::vector<ListedRow> RowsBrowser::ListedRows(std::size_t most, bool fromSelected) const {
+    std::vector<ListedRow> rows;
+    if (!file_) return rows;
+    std::int64_t place = fromSelected && currentLine_ >= 0 ? model_->PlaceOf(currentLine_) : 0;
+    for (place = std::max<std::int64_t>(place, 0); place < model_->Total() && rows.size() < most;
+         ++place) {
+        const std::int64_t line = model_->LineAtPlace(place);
+        ReadRow row;
+        if (!ReadRowLine(file_->Line(line), layout_, row)) continue;
+        const auto first = row.Row.Notes.begin() + 1;
+        rows.push_back({line, Row(first, first + row.Row.RowSize)});
+    }
+    return rows;
+}
+
+void RowsBrowser::ShowRow(std::int64_t line) {
+    currentLine_ = line;
+    page_->SetCurrent(line, false);
+    if (!file_ || line < 0) return pane_->Clear();
+    const FileLine text = file_->Line(line);
+    if (text.Kind == FileLine::State::Missing)
+        return pane_->Clear(
+            tr("Line %1 is missing: the file changed on disk.").arg(Count(line + 1)));
+    ReadRow row;
+    std::string why;
+    if (!ReadRowLine(text, layout_, row, &why))
+        return pane_->Clear(tr("Line %1 does not read: %2").arg(Count(line + 1)).arg(FromStd(why)));
+    QString head =
+        tr("Line %1: %2").arg(Count(line + 1)).arg(FromStd(RowNotesText(row.Row, layout_)));
+    if (row.NotesRebuilt) head += tr(" (notes from 0: the file holds only intervals)");
+    pane_->ShowRow(row, layout_, head);
+}
+
+bool RowsBrowser::Find() {
+    if (!file_) return false;
+    std::string why;
+    // The properties, each of which a row found must have.
+    std::optional<RowFilter> filter;
+    const std::optional<FilterChoice> choice =
+        ReadFilterText(EdtFindWhere->text().toLatin1().toStdString(), &why);
+    if (choice && !choice->Empty())
+        filter = RowFilter::Make(*choice, RowType::AllInt, layout_.RowSize, 0, why);
+    if (!choice || (!choice->Empty() && !filter)) {
+        SetShownText(LblFind, FromStd(why));
+        return false;
+    }
+    // No segment with properties: every row is a candidate.
+    const bool intervals = CBFindKind->currentIndex() == 1;
+    std::optional<SegmentQuery> query;
+    if (filter && EdtFind->text().trimmed().isEmpty())
+        query = SegmentQuery{intervals, {}, 0};
+    else
+        query = ReadSegment(EdtFind->text().toLatin1().toStdString(), intervals,
+                            SpinFindPosition->value(), layout_, &why);
+    if (!query) {
+        SetShownText(LblFind, FromStd(why));
+        return false;
+    }
+    finder_ = std::make_unique<RowFinder>(*file_, layout_, std::move(*query), std::move(filter));
+    SetShownText(ButFind, tr("Stop"));
+    FindProgress->setValue(0);
+    FindProgress->show();
+    timer_->start();
+    ShowFindState();
+    return true;
+}
+
+void RowsBrowser::StopFind() {
+    if (finder_) finder_->Stop();
+}
+
+// Ends a find without taking its results.
+void RowsBrowser::CancelFind() {
+    if (!finder_) return;
+    finder_.reset();
+    FindProgress->hide();
+    SetShownText(ButFind, tr("Find"));
+    SetShownText(LblFind, QString());
+}
+
+void RowsBrowser::ShowFindState() {
+    if (!finder_) return;
+    if (finder_->Done()) {
+        FindEnded();
+        return;
+    }
+    FindProgress->setValue(static_cast<int>(finder_->Share() * 1000));
+    const QString text = tr("Finding: %1 rows so far").arg(Count(finder_->MatchCount()));
+    SetShownText(LblFind, text);
+}
+
+void RowsBrowser::FindEnded() {
+    const std::int64_t count = finder_->MatchCount();
+    const bool stopped = finder_->Stopped();
+    const bool changed = finder_->FileChanged();
+    const std::size_t kept = finder_->Matches().size();
+    model_->SetFilter(finder_->TakeMatches());
+    finder_.reset();
+    page_->Rewind();
+    QString text = count == 1 ? tr("1 row found") : tr("%1 rows found").arg(Count(count));
+    if (stopped) text += tr(" before the find was stopped");
+    if (changed) text += tr(" before the file changed on disk");
+    if (static_cast<std::int64_t>(kept) < count)
+        text += tr("; the first %1 are listed").arg(Count(static_cast<std::int64_t>(kept)));
+    SetShownText(LblFind, text);
+    FindProgress->hide();
+    SetShownText(ButFind, tr("Find"));
+    ButShowAll->setEnabled(true);
+    if (changed) ShowChange();
+    if (model_->Total() > 0)
+        GoToLine(model_->LineAtPlace(0) + 1);
+    else
+        ShowRow(-1);
+}
+
+bool RowsBrowser::SaveListed(const QString& path) {
+    if (!file_) return false;
+    std::vector<std::int64_t> lines(static_cast<std::size_t>(model_->Total()));
+    for (std::int64_t place = 0; place < model_->Total(); ++place)
+        lines[static_cast<std::size_t>(place)] = model_->LineAtPlace(place);
+    std::string why;
+    const std::optional<std::int64_t> written =
+        SaveLines(*file_, layout_, lines, QFile::encodeName(path).toStdString(), &why);
+    SetShownText(LblFind, written ? tr("%1 rows saved to %2").arg(Count(*written), path)
+                                  : tr("Could not save %1: %2").arg(path, FromStd(why)));
+    return written.has_value();
+}
+
+void RowsBrowser::SaveListedClick() {
+    saveListedDialog_->setDirectory(QFileInfo(path_).absolutePath());
+    if (saveListedDialog_->exec() != QDialog::Accepted ||
+        saveListedDialog_->selectedFiles().isEmpty())
+        return;
+    const QString path = saveListedDialog_->selectedFiles().first();
+    // Over the file shown, it would be read while it is written.
+    if (QFileInfo(path) == QFileInfo(path_)) {
+        SetShownText(LblFind, tr("Choose another file than the one shown."));
+        return;
+    }
+    SaveListed(path);
+}
+
+void RowsBrowser::ShowAllRows() {
+    const std::int64_t line = currentLine_;
+    model_->ClearFilter();
+    page_->Rewind();
+    ButShowAll->setEnabled(false);
+    if (line >= 0 && !GoToLine(line + 1)) ShowRow(-1);
+}
+
+}  // namespace dodeko

@@ -1,0 +1,132 @@
+#pragma once
+// The rows browser: a result file opened, indexed and watched, Go to line and the find, around
+// the list of its lines and the pane of the selected row.
+
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "engine/files/RowLine.h"
+#include "ui/browser/RowPane.h"
+
+class QComboBox;
+class QFileDialog;
+class QFileSystemWatcher;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+
+namespace dodeko {
+
+class LayoutBar;
+class RowFile;
+class RowFinder;
+class RowListModel;
+class RowPage;
+
+// A window on a result file: its lines as a list that fills while the file is indexed, the
+// selected row on a circle, its intervals and its matrix, and a find of note or interval
+// segments over the whole file.
+class RowsBrowser : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit RowsBrowser(QWidget* parent = nullptr);
+    ~RowsBrowser() override;
+
+    // Opens a file with a layout (from the options in force); false, with the reason shown,
+    // when it cannot be read.
+    bool OpenFile(const QString& path, const LineLayout& layout);
+    const RowFile* File() const { return file_.get(); }
+    // The path of the file open, empty when none is.
+    QString ShownPath() const { return file_ ? path_ : QString(); }
+    // Lets the file go, saying why: a file about to be written again would only show as
+    // changed, its lines missing, until the run has ended.
+    void CloseFile(const QString& why);
+    // Opens the file again, staying at the current line where the file still has it.
+    void Reload();
+    // Whether the window says that the file changed on disk.
+    bool ShowsChange() const;
+
+    LineLayout Layout() const { return layout_; }
+    void SetLayout(const LineLayout& layout);
+
+    // Selects a line (1-based) and shows its row; false when it is not listed (yet).
+    bool GoToLine(std::int64_t line);
+    std::int64_t CurrentLine() const { return currentLine_; }  // 0-based, -1 for none
+
+    // Starts a find with what the find controls hold; false with the reason when they do not
+    // read.
+    bool Find();
+    void StopFind();
+    bool Finding() const { return finder_ != nullptr; }
+    void ShowAllRows();
+    // Writes the rows listed (all, or those found) to a new file, their lines as they stand;
+    // false with the reason shown.
+    bool SaveListed(const QString& path);
+    // The chooser of "Save listed rows..."; replaceable so that a script can answer it.
+    QFileDialog* SaveListedDialog() const { return saveListedDialog_; }
+
+    // The rows listed, from the first or the selected one on, at most `most`; lines that do
+    // not read as rows are left out.
+    std::vector<ListedRow> ListedRows(std::size_t most, bool fromSelected) const;
+
+    // The selected row, its views and its copies.
+    RowPane& Pane() const { return *pane_; }
+
+private:
+    bool Open(const QString& path, const LineLayout& layout, std::int64_t line);
+    QWidget* BuildChangeBar();
+    void StopWatching();
+    QWidget* BuildListPane();
+    QWidget* BuildFindBox();
+    void ApplyLayout(const LineLayout& layout);
+    void Tick();
+    void ShowIndexState();
+    void LookForChange();
+    void ShowChange();
+    void ShowFindState();
+    void FindEnded();
+    void CancelFind();
+    void ShowRow(std::int64_t line);
+    void SaveListedClick();
+
+    std::unique_ptr<RowFile> file_;
+    std::unique_ptr<RowFinder> finder_;
+    LineLayout layout_;
+    bool sizeChecked_ = false;
+    std::int64_t currentLine_ = -1;
+    std::int64_t pendingLine_ = -1;  // to go to once the reloaded file has it
+    QString path_;
+
+    RowListModel* model_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QTimer* changeTimer_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QWidget* BarChanged = nullptr;
+    QLabel* LblChanged = nullptr;
+    QPushButton* ButReload = nullptr;
+    LayoutBar* layoutBar_ = nullptr;
+    QLabel* LblIndex = nullptr;
+    QPushButton* ButStopIndex = nullptr;
+    QSpinBox* SpinGotoLine = nullptr;
+    QPushButton* ButGoto = nullptr;
+    RowPage* page_ = nullptr;
+    QComboBox* CBFindKind = nullptr;
+    QLineEdit* EdtFind = nullptr;
+    QSpinBox* SpinFindPosition = nullptr;
+    QPushButton* ButFind = nullptr;
+    QPushButton* ButShowAll = nullptr;
+    QLineEdit* EdtFindWhere = nullptr;
+    QPushButton* ButSaveListed = nullptr;
+    QFileDialog* saveListedDialog_ = nullptr;
+    QProgressBar* FindProgress = nullptr;
+    QLabel* LblFind = nullptr;
+    RowPane* pane_ = nullptr;
+};
+
+}  // namespace dodeko

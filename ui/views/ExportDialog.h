@@ -1,0 +1,43 @@
+#pragma once
+// "Export...": the row, the form on the staff, all forms of the matrix or the listed rows, as a
+// MIDI, MusicXML, LilyPond or WAV file.
+
+#include <QDialog>
+#include <QString>
+
+#include "engine/music/ExportFile.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace dodeko {
+
+enum class ExportWhat { Row, Form, AllForms, Listed };
+
+class ExportDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ExportDialog(QWidget* parent = nullptr);
+
+    ExportWhat What() const;
+    ExportFormat Format() const;
+    QString Path() const;
+    void SetPath(const QString& path);
+    // The folder a new file is proposed in.
+    void SetFolder(const QString& folder) { folder_ = folder; }
+
+private:
+    void PathEdited(const QString& path);
+    void FormatChanged();
+    void BrowseClick();
+
+    QString folder_;
+    QComboBox* CBExportWhat = nullptr;
+    QComboBox* CBExportFormat = nullptr;
+    QLineEdit* EdtExportFile = nullptr;
+    QPushButton* ok_ = nullptr;
+};
+
+}  // namespace dodeko

@@ -1,0 +1,159 @@
+#include "ui/views/RowStaffView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/widgets/Named.h"
+#include "ui/widgets/PictureFile.h"
+#include "ui/views/RowStaff.h"
+
+namespace dodeko {
+namespace {
+
+const char* const kFormKinds[] = {"P", "I", "R", "RI"};
+
+}  // namespace
+
+RowStaffView::RowStaffView(QWidget* parent) : QWidget(parent) {
+    staff_ = Named(new RowStaff(this), "RowStaff", tr("Staff"));
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidget(staff_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setMinimumHeight(staff_->heightForWidth(480) + 4);  // one staff at least
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(BuildOptions());
+    column->addWidget(scroll_, 1);
+    column->addWidget(BuildButtons());
+    saveDialog_ = PictureDialog(this, "SaveStaffDialog", tr("Save staff as"));
+}
+
+QWidget* RowStaffView::BuildOptions() {
+    auto* box = new QWidget(this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    CBNote0 = Named(new QComboBox(box), "CBNote0", tr("Note 0 is"));
+    CBNote0->addItems({tr("C"), tr("C#"), tr("D"), tr("Eb"), tr("E"), tr("F"), tr("F#"), tr("G"),
+                       tr("Ab"), tr("A"), tr("Bb"), tr("B")});
+    CBSpelling = Named(new QComboBox(box), "CBSpelling", tr("Spelling"));
+    CBSpelling->addItems({tr("Mixed"), tr("Sharps"), tr("Flats")});
+    CBRegister = Named(new QComboBox(box), "CBRegister", tr("Register"));
+    CBRegister->addItems({tr("Octave up"), tr("Closest")});
+    CBRegister->setToolTip(
+        tr("One octave upward from note 0, or each note as close as it can be to the one before"));
+    CBForm = Named(new QComboBox(box), "CBForm", tr("Form"));
+    for (const char* kind : kFormKinds) CBForm->addItem(QString::fromLatin1(kind));
+    SpinFormNote = Named(new QSpinBox(box), "SpinFormNote", tr("Form on note"));
+    SpinFormNote->setToolTip(tr("The note the form is named by, as the matrix labels it"));
+    grid->addWidget(BuddyLabel(box, "LblNote0", tr("&Note 0:"), CBNote0), 0, 0);
+    grid->addWidget(CBNote0, 0, 1);
+    grid->addWidget(BuddyLabel(box, "LblSpelling", tr("S&pelling:"), CBSpelling), 0, 2);
+    grid->addWidget(CBSpelling, 0, 3);
+    grid->addWidget(BuddyLabel(box, "LblRegister", tr("Re&gister:"), CBRegister), 0, 4);
+    grid->addWidget(CBRegister, 0, 5);
+    grid->addWidget(BuddyLabel(box, "LblForm", tr("&Form:"), CBForm), 0, 6);
+    grid->addWidget(CBForm, 0, 7);
+    grid->addWidget(SpinFormNote, 0, 8);
+    grid->setColumnStretch(9, 1);
+    for (QComboBox* c : {CBNote0, CBSpelling, CBRegister, CBForm})
+        connect(c, &QComboBox::currentIndexChanged, this, &RowStaffView::Redraw);
+    connect(SpinFormNote, &QSpinBox::valueChanged, this, &RowStaffView::Redraw);
+    return box;
+}
+
+QWidget* RowStaffView::BuildButtons() {
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    ButCopyStaff = Named(new QPushButton(tr("Copy staff"), box), "ButCopyStaff", tr("Copy staff"));
+    ButSaveStaff =
+        Named(new QPushButton(tr("Save staff..."), box), "ButSaveStaff", tr("Save staff..."));
+    connect(ButCopyStaff, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setImage(staff_->Image()); });
+    connect(ButSaveStaff, &QPushButton::clicked, this, &RowStaffView::SaveStaffClick);
+    for (QPushButton* b : {ButCopyStaff, ButSaveStaff}) {
+        b->setEnabled(false);
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+    return box;
+}
+
+void RowStaffView::ShowRow(const RowState& row, const LineLayout& layout) {
+    n_ = row.RowSize;
+    layout_ = layout;
+    row_.assign(row.Notes.begin() + 1, row.Notes.begin() + 1 + n_);
+    const QSignalBlocker block(SpinFormNote);
+    SpinFormNote->setRange(ShownNote(layout_, 0), ShownNote(layout_, n_ - 1));
+    // On the row's first note, each kind is the row's own: R reads this P backwards.
+    SpinFormNote->setValue(ShownNote(layout_, row_.front()));
+    for (QPushButton* b : {ButCopyStaff, ButSaveStaff}) b->setEnabled(true);
+    Redraw();
+}
+
+void RowStaffView::Clear() {
+    row_.clear();
+    form_ = {};
+    staff_->Clear();
+    for (QPushButton* b : {ButCopyStaff, ButSaveStaff}) b->setEnabled(false);
+}
+
+PitchOptions RowStaffView::Pitch() const {
+    PitchOptions o;
+    o.Note0Key = 60 + CBNote0->currentIndex();
+    o.Spell = static_cast<Spelling>(CBSpelling->currentIndex());
+    o.Place = CBRegister->currentIndex() == 1 ? Register::Closest : Register::Octave;
+    return o;
+}
+
+RowStaffView::Writing RowStaffView::Choices() const {
+    return {CBNote0->currentIndex(), CBSpelling->currentIndex(), CBRegister->currentIndex()};
+}
+
+void RowStaffView::SetChoices(const Writing& choices) {
+    {
+        const QSignalBlocker a(CBNote0), b(CBSpelling), c(CBRegister);
+        CBNote0->setCurrentIndex(std::clamp(choices.Note0, 0, 11));
+        CBSpelling->setCurrentIndex(std::clamp(choices.Spell, 0, 2));
+        CBRegister->setCurrentIndex(std::clamp(choices.Place, 0, 1));
+    }
+    Redraw();
+}
+
+// The form is made once for each choice: what plays and what is exported read it as it stands.
+void RowStaffView::Redraw() {
+    if (row_.empty()) return;
+    const char* kind = kFormKinds[std::max(0, CBForm->currentIndex())];
+    form_.Name = kind + std::to_string(SpinFormNote->value() - ShownNote(layout_, 0));
+    const std::optional<Row> notes = RowForm(row_, n_, form_.Name);
+    form_.Notes = notes ? *notes : row_;
+    // The name as the matrix shows it, in the layout's numbering.
+    staff_->SetRow(form_.Notes, n_, Pitch(),
+                   QLatin1String(kind) + QString::number(SpinFormNote->value()));
+    emit FormChanged();
+}
+
+bool RowStaffView::SaveStaff(const QString& path) const {
+    return IsSvgPath(path) ? staff_->SaveSvg(path) : staff_->SavePng(path);
+}
+
+void RowStaffView::SaveStaffClick() {
+    if (const std::optional<QString> path = AskPicturePath(*saveDialog_))
+        emit Message(SaveStaff(*path) ? tr("Saved %1").arg(*path)
+                                      : tr("Could not save %1").arg(*path));
+}
+
+}  // namespace dodeko

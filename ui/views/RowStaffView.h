@@ -1,0 +1,78 @@
+#pragma once
+// The staff tab of the row pane: how the row is written (note 0, spelling, register, form),
+// the staff itself, and its copies.
+
+#include <QWidget>
+
+#include "engine/music/RowExport.h"
+#include "engine/files/RowLine.h"
+
+class QComboBox;
+class QFileDialog;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+
+namespace dodeko {
+
+class RowStaff;
+
+class RowStaffView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RowStaffView(QWidget* parent = nullptr);
+
+    // A new row: the form follows it (P, I, R or RI as chosen, on the row's first note).
+    void ShowRow(const RowState& row, const LineLayout& layout);
+    void Clear();
+    bool HasRow() const { return !row_.empty(); }
+
+    // The row as given and the form the staff shows ("P0", its notes).
+    const Row& ShownRowNotes() const { return row_; }
+    const NamedRow& Form() const { return form_; }
+    std::int32_t Size() const { return n_; }
+    // Where note 0 is written and how the notes are spelled and placed.
+    PitchOptions Pitch() const;
+    // The choices behind it, as the settings keep them: the pitch of note 0 (0 C .. 11 B), the
+    // spelling (mixed, sharps, flats) and the register (octave up, closest).
+    struct Writing {
+        int Note0 = 0, Spell = 0, Place = 0;
+    };
+    Writing Choices() const;
+    void SetChoices(const Writing& choices);
+
+    RowStaff& Staff() const { return *staff_; }
+    bool SaveStaff(const QString& path) const;
+    QFileDialog* SaveDialog() const { return saveDialog_; }
+
+signals:
+    // The form or the way it is written changed: what plays and what is exported follow.
+    void FormChanged();
+    // Said in the pane's heading ("Saved ...").
+    void Message(const QString& text);
+
+private:
+    QWidget* BuildOptions();
+    QWidget* BuildButtons();
+    void Redraw();
+    void SaveStaffClick();
+
+    Row row_;
+    NamedRow form_;
+    std::int32_t n_ = 12;
+    LineLayout layout_;
+
+    QComboBox* CBNote0 = nullptr;
+    QComboBox* CBSpelling = nullptr;
+    QComboBox* CBRegister = nullptr;
+    QComboBox* CBForm = nullptr;
+    QSpinBox* SpinFormNote = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    RowStaff* staff_ = nullptr;
+    QPushButton* ButCopyStaff = nullptr;
+    QPushButton* ButSaveStaff = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
+};
+
+}  // namespace dodeko

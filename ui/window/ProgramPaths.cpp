@@ -1,0 +1,39 @@
+#include "ui/window/ProgramPaths.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+namespace dodeko {
+
+QString SettingsFileFor(const QString& appDir) {
+    if (QFileInfo(appDir).isWritable()) return appDir + QStringLiteral("Dodeko.ini");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/Dodeko.ini");
+}
+
+// A folder worth proposing for results: a real, writable folder. Pseudo file systems (/proc,
+// /sys) are left out: a file dialog that looks at their files can block on them.
+bool IsResultsFolder(const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isWritable()) return false;
+    const QStorageInfo storage(folder);
+    static const QList<QByteArray> pseudo = {"proc",       "sysfs",    "devtmpfs", "devpts",
+                                             "cgroup",     "cgroup2",  "debugfs",  "tracefs",
+                                             "securityfs", "configfs", "pstore",   "bpf",
+                                             "efivarfs",   "fusectl",  "mqueue",   "hugetlbfs"};
+    return storage.isValid() && storage.bytesTotal() > 0 &&
+           !pseudo.contains(storage.fileSystemType());
+}
+
+char LocaleListSeparator() {
+    return QLocale().decimalPoint() == QStringLiteral(",") ? ';' : ',';
+}
+
+}  // namespace dodeko
