@@ -24,11 +24,11 @@
 
 #include "engine/count/AllIntJoin.h"
 #include "engine/count/ClassCount.h"
+#include "engine/files/RowFile.h"
+#include "engine/files/RowFind.h"
+#include "engine/rows/RowFilter.h"
 #include "engine/search/ParallelRun.h"
 #include "engine/search/RowCount.h"
-#include "engine/files/RowFile.h"
-#include "engine/rows/RowFilter.h"
-#include "engine/files/RowFind.h"
 #include "engine/search/Search.h"
 
 namespace {
@@ -135,7 +135,7 @@ bool IsReading(How how) {
 bool PrepareRowsFile(const Case& c, const std::string& path) {
     if (gRowsFile != path) {
         RowState row = FromNoteZero(c.RowSize);
-        OutputOptions options;
+        SharedOutputSettings options;
         ResultWriter file(path);
         RunContext run;
         Generate({run, row, file, options}, c.Type);
@@ -201,7 +201,7 @@ Measured RunCase(const Case& c, const std::string& path) {
     RowState row = FromNoteZero(c.RowSize);
     OutputSettings settings;
     if (!c.ToFile) settings.SaveNotes = false;
-    OutputOptions options(settings);
+    SharedOutputSettings options(settings);
     ResultWriter file = c.ToFile ? ResultWriter(path) : ResultWriter();
     RunContext run;
     std::optional<RowFilter> filter;

@@ -15,15 +15,15 @@
 
 #include "engine/count/AllIntJoin.h"
 #include "engine/count/ClassCount.h"
+#include "engine/files/RowMatrix.h"
 #include "engine/music/ExportFile.h"
-#include "engine/search/ParallelRun.h"
-#include "engine/search/RowCount.h"
 #include "engine/music/RowExport.h"
+#include "engine/music/RowSound.h"
 #include "engine/rows/RowFilter.h"
 #include "engine/rows/RowInput.h"
-#include "engine/files/RowMatrix.h"
 #include "engine/rows/RowReport.h"
-#include "engine/music/RowSound.h"
+#include "engine/search/ParallelRun.h"
+#include "engine/search/RowCount.h"
 #include "engine/search/Search.h"
 #include "engine/search/StatusText.h"
 
@@ -637,7 +637,7 @@ int Execute(const Request& request) {
         return std::fflush(stdout) == 0 ? 0 : kExitFileError;
     }
     if (request.CountOnly && (request.Threads > 1 || request.Symmetry)) return Count(request);
-    OutputOptions options(request.Output);
+    SharedOutputSettings options(request.Output);
     ResultWriter file = request.CountOnly ? ResultWriter()
                         : request.ResultFile == "-"
                             ? ResultWriter::ToDescriptor(STDOUT_FILENO, "standard output")

@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "ui/window/DodekoMain.h"
-#include "ui/window/Program.h"
 #include "ui/widgets/ProgramIcon.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/Program.h"
 #include "ui/window/StopSignals.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     // stops after a whole row, and the settings are written when the loop has ended.
     dodeko::StopSignals stopSignals;
     QObject::connect(&stopSignals, &dodeko::StopSignals::Received, &program.Main(),
-                     &dodeko::TFrmMain::ExitProgram);
+                     &dodeko::MainWindow::ExitProgram);
 
     program.Main().show();
     return QApplication::exec();

@@ -59,8 +59,9 @@ inline char* PutFieldSeparator(char* out, char list, char field, bool separate) 
 }  // namespace
 
 std::string_view LineBuilder::Build(const RowState& row, std::int32_t n, bool missingAllowed,
-                                    OutputOptions::Snapshot options, std::int32_t changedFrom) {
-    if (!valid_ || options != options_) settings_ = OutputOptions::Unpack(options);
+                                    SharedOutputSettings::Snapshot options,
+                                    std::int32_t changedFrom) {
+    if (!valid_ || options != options_) settings_ = SharedOutputSettings::Unpack(options);
     const OutputSettings& s = settings_;
     const int noteItems = s.SaveNotes ? n : 0;
     const int items = noteItems + (s.SaveIntervals ? n - 1 : 0);

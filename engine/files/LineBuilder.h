@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/files/OutputOptions.h"
+#include "engine/files/OutputSettings.h"
 #include "engine/rows/RowModel.h"
 
 namespace dodeko {
@@ -17,7 +17,7 @@ public:
     // The line of the current row. changedFrom is the lowest position whose note changed
     // since the previous call (1 when unknown). The text stays valid until the next call.
     std::string_view Build(const RowState& row, std::int32_t rowSize, bool missingAllowed,
-                           OutputOptions::Snapshot options, std::int32_t changedFrom = 1);
+                           SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1);
 
     // The next line is built whole.
     void Forget() noexcept { valid_ = false; }
@@ -31,7 +31,7 @@ private:
 
     // The line kept, valid only for the options, size and flag it was built for.
     bool valid_ = false;
-    OutputOptions::Snapshot options_ = 0;
+    SharedOutputSettings::Snapshot options_ = 0;
     OutputSettings settings_;
     std::int32_t rowSize_ = 0;
     bool missingAllowed_ = false;

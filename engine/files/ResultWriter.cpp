@@ -106,7 +106,7 @@ void ResultWriter::Append(const char* text, std::size_t length) {
 }
 
 void ResultWriter::WriteRow(const RowState& row, std::int32_t rowSize, bool missingAllowed,
-                            OutputOptions::Snapshot options, std::int32_t changedFrom) {
+                            SharedOutputSettings::Snapshot options, std::int32_t changedFrom) {
     if (!isOpen_ || !Writable()) return;  // no file, or it failed: the lines are lost
     const std::string_view line = line_.Build(row, rowSize, missingAllowed, options, changedFrom);
     ++linesUsed_;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/files/LineBuilder.h"
-#include "engine/files/OutputOptions.h"
+#include "engine/files/OutputSettings.h"
 #include "engine/rows/RowModel.h"
 
 namespace dodeko {
@@ -59,7 +59,7 @@ public:
     // Appends the line of the current row. changedFrom is the lowest position whose note
     // changed since the previous call (1 when unknown): the line text before it is reused.
     void WriteRow(const RowState& row, std::int32_t rowSize, bool missingAllowed,
-                  OutputOptions::Snapshot options, std::int32_t changedFrom = 1);
+                  SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1);
 
     // Writes out what is buffered and closes the file.
     void CloseResultFile();

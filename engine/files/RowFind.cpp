@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/rows/FieldSyntax.h"
 #include "engine/files/ResultWriter.h"
+#include "engine/rows/FieldSyntax.h"
 
 namespace dodeko {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/files/RowFile.h"
-#include "engine/rows/RowFilter.h"
 #include "engine/files/RowLine.h"
+#include "engine/rows/RowFilter.h"
 
 namespace dodeko {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/files/OutputOptions.h"
+#include "engine/files/OutputSettings.h"
 #include "engine/rows/RowModel.h"
 
 namespace dodeko {

@@ -175,8 +175,8 @@ private:
 }  // namespace
 
 SearchOutcome WriteInParallel(RowType type, const RowState& row, int threads,
-                              const OutputOptions& options, ResultWriter& file, RunContext& run,
-                              std::size_t window, const RowFilter* filter) {
+                              const SharedOutputSettings& options, ResultWriter& file,
+                              RunContext& run, std::size_t window, const RowFilter* filter) {
     const std::vector<RowState> prefixes = SplitForThreads(row, type, threads);
     file.OpenResultFile();
     std::atomic<RowCounter> found{0};

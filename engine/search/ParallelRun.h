@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/files/OutputOptions.h"
+#include "engine/files/OutputSettings.h"
 #include "engine/files/ResultWriter.h"
 #include "engine/rows/RowModel.h"
 #include "engine/search/RunContext.h"
@@ -20,8 +20,8 @@ inline constexpr std::size_t kParallelWindow = std::size_t{32} << 20;
 // holds whole lines, the beginning of the single search's file, as many as the count returned.
 // With a filter, the rows it keeps, as one filtered search writes them.
 SearchOutcome WriteInParallel(RowType type, const RowState& row, int threads,
-                              const OutputOptions& options, ResultWriter& file, RunContext& run,
-                              std::size_t window = kParallelWindow,
+                              const SharedOutputSettings& options, ResultWriter& file,
+                              RunContext& run, std::size_t window = kParallelWindow,
                               const RowFilter* filter = nullptr);
 
 }  // namespace dodeko

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <numeric>
 
-#include "engine/files/OutputOptions.h"
+#include "engine/files/OutputSettings.h"
 #include "engine/files/ResultWriter.h"
 #include "engine/search/Workers.h"
 
@@ -58,7 +58,7 @@ void VisitLeast(const RowState& prefix, RowType type, const std::vector<std::int
 // The rows of one beginning, counted through the worker's context.
 SearchOutcome CountOne(const RowState& prefix, RowType type, bool halfTurn, WorkerRun& context,
                        const RowFilter* filter = nullptr) {
-    const OutputOptions options;
+    const SharedOutputSettings options;
     ResultWriter none;
     RowState row = prefix;
     const SearchJob job{context, row, none, options, filter};

@@ -5,9 +5,9 @@
 #include <bit>
 #include <cassert>
 
-#include "engine/rows/IntervalCheck.h"
-#include "engine/files/OutputOptions.h"
+#include "engine/files/OutputSettings.h"
 #include "engine/files/ResultWriter.h"
+#include "engine/rows/IntervalCheck.h"
 #include "engine/rows/RowFilter.h"
 #include "engine/search/RunContext.h"
 
@@ -370,17 +370,17 @@ private:
             }
         }
         bool missingAllowed = false;
-        const OutputOptions::Snapshot options = options_.Load();
+        const SharedOutputSettings::Snapshot options = options_.Load();
         if constexpr (Type == RowType::AllInt1) {
             const Mask missing = intervalValues_ & ~usedIntervals_;
             row_.Intervals[n_] = missing != 0 ? Lowest(missing) : 0;
-            missingAllowed = (options & OutputOptions::kSaveMissing) != 0;
+            missingAllowed = (options & SharedOutputSettings::kSaveMissing) != 0;
         }
         if constexpr (HalfTurn)
             count_ += halfAt_ < n_ / 2 ? 2 : 1;
         else
             ++count_;
-        if (options & (OutputOptions::kSaveNotes | OutputOptions::kSaveIntervals)) {
+        if (options & (SharedOutputSettings::kSaveNotes | SharedOutputSettings::kSaveIntervals)) {
             file_.WriteRow(row_, n_, missingAllowed, options, changedFrom_);
             changedFrom_ = n_ + 1;
         }
@@ -394,7 +394,7 @@ private:
     // The parts of the job that the loop uses.
     RunContext& run_;
     ResultWriter& file_;
-    const OutputOptions& options_;
+    const SharedOutputSettings& options_;
     RowState& row_;
     const int n_, start_, dup_;
     const Mask full_, intervalValues_;  // every note; every interval value 1..n-1
@@ -492,7 +492,7 @@ std::vector<RowState> SplitPrefixes(const RowState& row, RowType type, std::int3
     std::vector<RowState> prefixes;
     RowState copy = row;
     ResultWriter none;
-    OutputOptions options;
+    SharedOutputSettings options;
     RunContext run;
     const SearchJob job{run, copy, none, options};
     const int dup = row.DuplicateInterval;

@@ -7,7 +7,7 @@
 
 namespace dodeko {
 
-class OutputOptions;
+class SharedOutputSettings;
 class ResultWriter;
 class RowFilter;
 class RunContext;
@@ -19,7 +19,7 @@ struct SearchJob {
     RunContext& Run;
     RowState& Row;
     ResultWriter& File;
-    const OutputOptions& Options;
+    const SharedOutputSettings& Options;
     const RowFilter* Filter = nullptr;
 };
 

@@ -84,7 +84,7 @@ std::string EngineFile(RowType type, const RowState& row, const OutputSettings& 
     TempDir dir;
     const auto path = dir.File("engine.txt");
     ResultWriter file(path.string());
-    OutputOptions options(s);
+    SharedOutputSettings options(s);
     RowState copy = row;
     RunContext run;
     Generate({run, copy, file, options}, type);

@@ -42,7 +42,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 
 RowCounter PlainCount(RowType type, RowState row) {
     ResultWriter none;
-    OutputOptions options;
+    SharedOutputSettings options;
     RunContext run;
     const SearchOutcome end = Generate({run, row, none, options}, type);
     EXPECT_EQ(end.Result, SearchResult::Finished);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/OutputOptions.h"
+#include "engine/files/OutputSettings.h"
 #include "engine/rows/RowModel.h"
 #include "engine/search/RunContext.h"
 #include "engine/search/Search.h"

@@ -13,17 +13,17 @@
 
 #include "engine/files/RowFile.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/window/DodekoAbout.h"
-#include "ui/window/DodekoMain.h"
-#include "ui/window/DodekoOptions.h"
+#include "ui/browser/RowsBrowser.h"
 #include "ui/views/ExportDialog.h"
-#include "ui/window/FilterDialog.h"
-#include "ui/window/HelpWindow.h"
 #include "ui/views/RowCircle.h"
 #include "ui/views/RowStaff.h"
 #include "ui/views/RowStaffView.h"
-#include "ui/browser/RowsBrowser.h"
 #include "ui/views/SoundOptionsDialog.h"
+#include "ui/window/AboutBox.h"
+#include "ui/window/FilterDialog.h"
+#include "ui/window/HelpWindow.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/OptionsDialog.h"
 
 namespace {
 
@@ -93,25 +93,25 @@ class Screenshot : public QObject {
 
 private slots:
     void mainWindowOptionsAboutAndHelp() {
-        dodeko::TFrmMain main;
+        dodeko::MainWindow main;
         main.SetSettingsPath(Folder() + QStringLiteral("/Dodeko.ini"));
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTest::keyClicks(main.findChild<QLineEdit*>(QStringLiteral("EdtNotes")),
                          QStringLiteral(",4,7"));
-        main.ItmAllInt1Click();  // the duplicated interval field is shown too
+        main.ChooseAllInt1();  // the duplicated interval field is shown too
         CheckLayout(&main);
         Save(&main, "dodeko-main.png");
         QCOMPARE(main.StatusText(), QString());
 
-        dodeko::TFrmOptions options(main);
+        dodeko::OptionsDialog options(main);
         options.show();
         QVERIFY(QTest::qWaitForWindowExposed(&options));
         CheckLayout(&options);
         Save(&options, "dodeko-options.png");
         options.hide();
 
-        dodeko::TFrmAbout about(&main);
+        dodeko::AboutBox about(&main);
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         CheckLayout(&about);
@@ -206,11 +206,11 @@ private slots:
 
     // Row > Filter...: the dialog with classes and a property chosen.
     void filterDialog() {
-        dodeko::TFrmMain main;
+        dodeko::MainWindow main;
         main.SetSettingsPath(Folder() + QStringLiteral("/Dodeko.ini"));
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        main.ItmAllIntClick();
+        main.ChooseAllInt();
         dodeko::FilterDialog* dialog = main.FilterWindow();
         dialog->SetChoice({"IR", {"combinatorial=I", "derived=3"}});
         dialog->show();

@@ -14,7 +14,7 @@
 #include "engine/rows/RowInput.h"
 #include "engine/search/RunContext.h"
 #include "engine/search/Search.h"
-#include "ui/window/DodekoMain.h"
+#include "ui/window/MainWindow.h"
 
 namespace dodeko::test {
 
@@ -73,7 +73,7 @@ struct SaveDialogSeen {
 
 // Answers the window's next save dialog as a user does: the path typed into its file name
 // field and Save pressed, or Cancel when the path is empty.
-inline void AnswerSaveDialog(TFrmMain& window, const QString& path,
+inline void AnswerSaveDialog(MainWindow& window, const QString& path,
                              SaveDialogSeen* seen = nullptr) {
     auto* timer = new QTimer(&window);
     QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, path, seen] {
@@ -98,7 +98,7 @@ inline long long CountLines(const QString& path) {
 
 // Stops the window's run and waits for its end: the count of its final status text
 // ("Terminated. N rows generated."), or -1 when the run does not end so.
-inline long long StopAndTakeCount(TFrmMain& window) {
+inline long long StopAndTakeCount(MainWindow& window) {
     window.Stop();
     if (!QTest::qWaitFor([&window] { return !window.IsRunning(); }, 10000)) return -1;
     static const QRegularExpression terminated(
@@ -118,7 +118,7 @@ inline bool WriteRowsFile(const QString& path, RowType type, int rowSize, const 
     if (build.Refusal) return false;
     RunContext run;
     ResultWriter file(path.toStdString());
-    OutputOptions options(settings);
+    SharedOutputSettings options(settings);
     return Generate(SearchJob{run, build.Row, file, options}, type).Result ==
                SearchResult::Finished &&
            QFileInfo(path).isFile();

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "ui/widgets/Named.h"
 #include "ui/browser/RowListModel.h"
+#include "ui/widgets/Named.h"
 
 namespace dodeko {
 

@@ -19,13 +19,13 @@
 #include "engine/files/RowMatrix.h"
 #include "engine/music/RowSound.h"
 #include "ui/views/ExportDialog.h"
-#include "ui/widgets/Named.h"
-#include "ui/widgets/PictureFile.h"
 #include "ui/views/RowCircle.h"
 #include "ui/views/RowPlayerBar.h"
 #include "ui/views/RowPropertiesView.h"
 #include "ui/views/RowStaff.h"
 #include "ui/views/RowStaffView.h"
+#include "ui/widgets/Named.h"
+#include "ui/widgets/PictureFile.h"
 
 namespace dodeko {
 namespace {
@@ -111,9 +111,9 @@ QLayout* RowPane::BuildCopyButtons() {
             [this] { QApplication::clipboard()->setText(RowText()); });
     connect(ButCopyMatrix, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(MatrixText()); });
-    connect(ButSaveCircle, &QPushButton::clicked, this, &RowPane::SaveCircleClick);
+    connect(ButSaveCircle, &QPushButton::clicked, this, &RowPane::SaveCircleAs);
     ButExport = Named(new QPushButton(tr("Export..."), this), "ButExport", tr("Export..."));
-    connect(ButExport, &QPushButton::clicked, this, &RowPane::ExportClick);
+    connect(ButExport, &QPushButton::clicked, this, &RowPane::ExportChosenRows);
     for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle, ButExport}) {
         b->setEnabled(false);
         buttons->addWidget(b);
@@ -222,7 +222,7 @@ bool RowPane::SaveCircle(const QString& path) const {
     return IsSvgPath(path) ? Circle->SaveSvg(path) : Circle->SavePng(path);
 }
 
-void RowPane::SaveCircleClick() {
+void RowPane::SaveCircleAs() {
     if (const std::optional<QString> path = AskPicturePath(*saveDialog_))
         SetHeading(SaveCircle(*path) ? tr("Saved %1").arg(*path)
                                      : tr("Could not save %1").arg(*path));
@@ -339,7 +339,7 @@ bool RowPane::Export(ExportWhat what, ExportFormat format, const QString& path, 
     return true;
 }
 
-void RowPane::ExportClick() {
+void RowPane::ExportChosenRows() {
     if (exportDialog_->exec() != QDialog::Accepted) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString said;

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/music/ExportFile.h"
 #include "engine/files/RowLine.h"
+#include "engine/music/ExportFile.h"
 #include "engine/music/RowPlayer.h"
 #include "settings/ProgramSettings.h"
 
@@ -84,14 +84,14 @@ private:
     QLayout* BuildCopyButtons();
     void ShowIntervals(const ReadRow& row);
     void ShowMatrix(const RowState& row);
-    void SaveCircleClick();
+    void SaveCircleAs();
     QWidget* BuildStaffTab();
     // At most `most` listed rows; `cut` says whether the list held more.
     std::optional<std::vector<NamedRow>> RowsFor(ExportWhat what, std::size_t most, QString* why,
                                                  bool* cut = nullptr);
     std::optional<PlayRequest> PlayRequestFor(PlayWhat what, QString* why);
     void NoteSounding(int row, int note);
-    void ExportClick();
+    void ExportChosenRows();
 
     std::optional<ReadRow> row_;
     LineLayout layout_;

@@ -25,10 +25,10 @@
 #include "engine/files/RowFind.h"
 #include "engine/files/RowMatrix.h"
 #include "ui/browser/LayoutBar.h"
-#include "ui/widgets/Named.h"
 #include "ui/browser/RowListModel.h"
 #include "ui/browser/RowPage.h"
 #include "ui/browser/RowPane.h"
+#include "ui/widgets/Named.h"
 
 namespace dodeko {
 namespace {
@@ -218,7 +218,7 @@ QWidget* RowsBrowser::BuildFindBox() {
         if (!Finding()) Find();
     });
     connect(ButShowAll, &QPushButton::clicked, this, &RowsBrowser::ShowAllRows);
-    connect(ButSaveListed, &QPushButton::clicked, this, &RowsBrowser::SaveListedClick);
+    connect(ButSaveListed, &QPushButton::clicked, this, &RowsBrowser::SaveListedRowsAs);
     return box;
 }
 
@@ -515,7 +515,7 @@ bool RowsBrowser::SaveListed(const QString& path) {
     return written.has_value();
 }
 
-void RowsBrowser::SaveListedClick() {
+void RowsBrowser::SaveListedRowsAs() {
     saveListedDialog_->setDirectory(QFileInfo(path_).absolutePath());
     if (saveListedDialog_->exec() != QDialog::Accepted ||
         saveListedDialog_->selectedFiles().isEmpty())

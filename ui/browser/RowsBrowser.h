@@ -93,7 +93,7 @@ private:
     void FindEnded();
     void CancelFind();
     void ShowRow(std::int64_t line);
-    void SaveListedClick();
+    void SaveListedRowsAs();
 
     std::unique_ptr<RowFile> file_;
     std::unique_ptr<RowFinder> finder_;

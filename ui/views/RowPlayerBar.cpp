@@ -27,7 +27,7 @@ RowPlayerBar::RowPlayerBar(QWidget* parent) : QWidget(parent) {
     LblSound->setWordWrap(true);
     connect(ButPlay, &QPushButton::clicked, this, &RowPlayerBar::Play);
     connect(ButStopSound, &QPushButton::clicked, this, &RowPlayerBar::Stop);
-    connect(ButSoundOptions, &QPushButton::clicked, this, &RowPlayerBar::OptionsClick);
+    connect(ButSoundOptions, &QPushButton::clicked, this, &RowPlayerBar::ShowSoundOptions);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -130,7 +130,7 @@ void RowPlayerBar::SetPlaying(bool playing) {
     ButStopSound->setEnabled(playing);
 }
 
-void RowPlayerBar::OptionsClick() {
+void RowPlayerBar::ShowSoundOptions() {
     SoundOptionsDialog dialog(this);
     dialog.SetOptions(options_);
     if (dialog.exec() == QDialog::Accepted) options_ = dialog.Options();

@@ -53,7 +53,7 @@ private:
     void Event(const PlayEvent& event);
     void ShowStatus(const QString& text);
     void SetPlaying(bool playing);
-    void OptionsClick();
+    void ShowSoundOptions();
 
     Source source_;
     SoundOptions options_;

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/views/RowStaff.h"
 #include "ui/widgets/Named.h"
 #include "ui/widgets/PictureFile.h"
-#include "ui/views/RowStaff.h"
 
 namespace dodeko {
 namespace {
@@ -83,7 +83,7 @@ QWidget* RowStaffView::BuildButtons() {
         Named(new QPushButton(tr("Save staff..."), box), "ButSaveStaff", tr("Save staff..."));
     connect(ButCopyStaff, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setImage(staff_->Image()); });
-    connect(ButSaveStaff, &QPushButton::clicked, this, &RowStaffView::SaveStaffClick);
+    connect(ButSaveStaff, &QPushButton::clicked, this, &RowStaffView::SaveStaffAs);
     for (QPushButton* b : {ButCopyStaff, ButSaveStaff}) {
         b->setEnabled(false);
         row->addWidget(b);
@@ -150,7 +150,7 @@ bool RowStaffView::SaveStaff(const QString& path) const {
     return IsSvgPath(path) ? staff_->SaveSvg(path) : staff_->SavePng(path);
 }
 
-void RowStaffView::SaveStaffClick() {
+void RowStaffView::SaveStaffAs() {
     if (const std::optional<QString> path = AskPicturePath(*saveDialog_))
         emit Message(SaveStaff(*path) ? tr("Saved %1").arg(*path)
                                       : tr("Could not save %1").arg(*path));

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "engine/music/RowExport.h"
 #include "engine/files/RowLine.h"
+#include "engine/music/RowExport.h"
 
 class QComboBox;
 class QFileDialog;
@@ -56,7 +56,7 @@ private:
     QWidget* BuildOptions();
     QWidget* BuildButtons();
     void Redraw();
-    void SaveStaffClick();
+    void SaveStaffAs();
 
     Row row_;
     NamedRow form_;

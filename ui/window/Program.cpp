@@ -2,17 +2,17 @@
 
 #include "settings/ProfileFile.h"
 #include "settings/ProgramSettings.h"
-#include "ui/window/DodekoAbout.h"
-#include "ui/window/DodekoMain.h"
-#include "ui/window/DodekoOptions.h"
+#include "ui/window/AboutBox.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/OptionsDialog.h"
 
 namespace dodeko {
 
 Program::Program(const QString& settingsPath) {
-    main_ = std::make_unique<TFrmMain>();
+    main_ = std::make_unique<MainWindow>();
     if (!settingsPath.isEmpty()) main_->SetSettingsPath(settingsPath);
-    options_ = std::make_unique<TFrmOptions>(*main_);
-    about_ = std::make_unique<TFrmAbout>(main_.get());
+    options_ = std::make_unique<OptionsDialog>(*main_);
+    about_ = std::make_unique<AboutBox>(main_.get());
     main_->SetOptionsDialog(options_.get());
     main_->SetAboutBox(about_.get());
     main_->SetOnFirstShow([this] { LoadSettings(); });

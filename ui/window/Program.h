@@ -7,9 +7,9 @@
 
 namespace dodeko {
 
-class TFrmAbout;
-class TFrmMain;
-class TFrmOptions;
+class AboutBox;
+class MainWindow;
+class OptionsDialog;
 
 class Program {
 public:
@@ -21,18 +21,18 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    TFrmMain& Main() { return *main_; }
-    TFrmOptions& Options() { return *options_; }
-    TFrmAbout& About() { return *about_; }
+    MainWindow& Main() { return *main_; }
+    OptionsDialog& Options() { return *options_; }
+    AboutBox& About() { return *about_; }
 
 private:
     void LoadSettings();
     void WriteSettings();
 
     // Made in this order, gone in the reverse one.
-    std::unique_ptr<TFrmMain> main_;
-    std::unique_ptr<TFrmOptions> options_;
-    std::unique_ptr<TFrmAbout> about_;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<OptionsDialog> options_;
+    std::unique_ptr<AboutBox> about_;
 };
 
 }  // namespace dodeko

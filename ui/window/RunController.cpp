@@ -14,10 +14,10 @@ RunController::~RunController() {
     if (worker_) StopAndWait();
 }
 
-bool RunController::Start(RunRequest request, const OutputOptions& options) {
+bool RunController::Start(RunRequest request, const SharedOutputSettings& options) {
     if (worker_) return false;  // never a second worker
     RunListener& listener = *this;
-    worker_ = std::make_unique<TDodekoThread>(std::move(request), options, listener);
+    worker_ = std::make_unique<SearchThread>(std::move(request), options, listener);
     if (!worker_->Start()) {
         worker_.reset();
         return false;

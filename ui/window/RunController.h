@@ -5,8 +5,8 @@
 #include <QObject>
 #include <memory>
 
-#include "engine/search/DodekoThread.h"
 #include "engine/search/RunListener.h"
+#include "engine/search/SearchThread.h"
 #include "engine/search/StatusText.h"
 
 class QTimer;
@@ -24,7 +24,7 @@ public:
 
     bool IsRunning() const { return worker_ != nullptr; }
     // Starts a run on its own copy of the row; false when the system has no thread for it.
-    bool Start(RunRequest request, const OutputOptions& options);
+    bool Start(RunRequest request, const SharedOutputSettings& options);
     // Asks the run to stop after its next whole row; returns at once.
     void Stop();
     // Stops the run, waits for it and says how it ended; no Ended signal follows. For an end
@@ -45,7 +45,7 @@ private:
     void EndOfRun();
     RunOutcome Finish();
 
-    std::unique_ptr<TDodekoThread> worker_;
+    std::unique_ptr<SearchThread> worker_;
     QTimer* shareTimer_ = nullptr;
     QElapsedTimer clock_;
     TimeLeft timeLeft_;

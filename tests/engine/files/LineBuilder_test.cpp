@@ -30,7 +30,7 @@ std::string LinesOf(RowType type, int rowSize, const std::vector<int>& fixed,
     for (const test::FoundRow& found : test::PlainRows(type, rowSize, fixed))
         text += builder.Build(StateOf(found), rowSize,
                               type == RowType::AllInt1 && s.SaveMissingInterval,
-                              OutputOptions::Pack(s));
+                              SharedOutputSettings::Pack(s));
     return text;
 }
 
@@ -119,7 +119,7 @@ TEST(LineBuilder, ALineRebuiltFromItsChangedPositionEqualsOneBuiltWhole) {
     LineBuilder reused, whole;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const OutputSettings& s = layouts[(i / 7) % 3];
-        const OutputOptions::Snapshot options = OutputOptions::Pack(s);
+        const SharedOutputSettings::Snapshot options = SharedOutputSettings::Pack(s);
         int changedFrom = 1;
         if (i > 0)
             while (changedFrom <= 7 &&

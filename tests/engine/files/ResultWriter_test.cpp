@@ -26,7 +26,7 @@ FileRun WriteRun(RowType type, RowState row, const OutputSettings& s, const std:
     TempDir dir;
     const std::string target = path.empty() ? dir.File("out.txt").string() : path;
     ResultWriter file(target);
-    OutputOptions options(s);
+    SharedOutputSettings options(s);
     RecordingRun own;
     RecordingRun& r = run ? *run : own;
     const SearchOutcome end = Generate({r, row, file, options}, type);
@@ -120,7 +120,7 @@ TEST(ResultWriter, OptionChangesApplyFromTheNextRow) {
     third.ListSeparator = ';';
 
     ResultWriter file(path);
-    OutputOptions options(first);
+    SharedOutputSettings options(first);
     RecordingRun run;
     run.onProgress = [&](RowCounter n) { options.Set(n == 100 ? second : third); };
     RowState row = test::FixedRow(8, {0});
@@ -154,7 +154,7 @@ TEST(ResultWriter, AMovedWriterGoesOnWhereItWas) {
             return full;
         }
     } sink;
-    OutputOptions options{OutputSettings{}};
+    SharedOutputSettings options{OutputSettings{}};
     ResultWriter before = ResultWriter::ToSink(sink);
     before.OpenResultFile();
     before.WriteRow(test::FixedRow(4, {0, 1, 2, 3}), 4, false, options.Load());

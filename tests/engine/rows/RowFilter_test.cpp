@@ -6,8 +6,8 @@
 #include <numeric>
 #include <random>
 
-#include "engine/search/ParallelRun.h"
 #include "engine/files/ResultWriter.h"
+#include "engine/search/ParallelRun.h"
 #include "engine/search/RowCount.h"
 #include "tests/support/TestSupport.h"
 
@@ -166,7 +166,7 @@ Written Write(RowType type, const RowState& row, int threads, const RowFilter* f
     test::TempDir dir;
     const auto path = dir.File("rows.txt");
     ResultWriter file(path.string());
-    OutputOptions options(test::LineSettings(true, true, true, 0, 0));
+    SharedOutputSettings options(test::LineSettings(true, true, true, 0, 0));
     RunContext run;
     RowState copy = row;
     const SearchOutcome end = threads == 1 ? Generate({run, copy, file, options, filter}, type)

@@ -20,7 +20,7 @@ Written Write(RowType type, const RowState& row, int threads, const OutputSettin
     test::TempDir dir;
     const auto path = dir.File("rows.txt");
     ResultWriter file(path.string());
-    OutputOptions options(s);
+    SharedOutputSettings options(s);
     RunContext own;
     RunContext& run = stopAt ? *stopAt : own;
     RowState copy = row;

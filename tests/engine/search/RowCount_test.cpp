@@ -204,7 +204,7 @@ TEST(SplitPrefixes, ConcatenatedRunsEqualTheWholeRun) {
         test::TempDir dir;
         auto runInto = [&](RowState row, const std::string& name) {
             ResultWriter file(dir.File(name).string());
-            OutputOptions options(full);
+            SharedOutputSettings options(full);
             RunContext run;
             Generate({run, row, file, options}, c.type);
             return test::ReadFile(dir.File(name));

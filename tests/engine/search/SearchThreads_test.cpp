@@ -25,7 +25,7 @@ TEST(ThreadedSearch, StopAndOptionChangesFromAnotherThread) {
     OutputSettings both = notesOnly;
     both.SaveIntervals = true;
     both.SeparateFields = true;
-    OutputOptions options(notesOnly);
+    SharedOutputSettings options(notesOnly);
     ResultWriter file(path);
     WatchedRun run;
     RowState row = test::FixedRow(11, {0});  // 10! rows: far more than the run will see
@@ -71,7 +71,7 @@ TEST(Threaded, ASearchWithoutRowsStillPublishesItsShare) {
     RunContext run;
     RowState row = test::FixedRow(20, {0, 10});
     ResultWriter none;
-    OutputOptions options;
+    SharedOutputSettings options;
     std::thread asker([&run] {
         double first = -1;
         for (int i = 0; i < 2000 && run.Share() <= first + 1e-9; ++i) {

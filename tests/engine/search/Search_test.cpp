@@ -3,8 +3,8 @@
 #include <numeric>
 #include <optional>
 
-#include "engine/rows/IntervalCheck.h"
 #include "engine/files/ResultWriter.h"
+#include "engine/rows/IntervalCheck.h"
 #include "engine/search/Search.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,7 +34,7 @@ Outcome RunSearch(RowType type, RowState row, const OutputSettings& settings = W
     TempDir dir;
     const auto path = dir.File("rows.txt");
     ResultWriter file(path.string());
-    OutputOptions options(settings);
+    SharedOutputSettings options(settings);
     RecordingRun own;
     RecordingRun& r = run ? *run : own;
     const SearchOutcome end = Generate({r, row, file, options}, type);
@@ -198,7 +198,7 @@ TEST(Search, WholeRowFixedTriesNothing) {
         RowState row = test::FixedRow(4, {0, 1, 3, 2});
         const RowState before = row;
         ResultWriter file(path.string());
-        OutputOptions options;
+        SharedOutputSettings options;
         RecordingRun run;
         const SearchOutcome end = Generate({run, row, file, options}, type);
         EXPECT_EQ(end.Result, SearchResult::Finished);
@@ -214,7 +214,7 @@ TEST(Search, ProgressEveryHundredthRowAfterItIsWritten) {
     // Size 6 from note 0 gives 120 rows: one report, at 100.
     RowState row = test::FixedRow(6, {0});
     ResultWriter file(path.string());
-    OutputOptions options;
+    SharedOutputSettings options;
     RecordingRun run;
     std::vector<std::size_t> bytesAtReport;
     run.onProgress = [&](RowCounter) { bytesAtReport.push_back(file.BytesWritten()); };
@@ -329,7 +329,7 @@ TEST(Search, TheShareDoneOnlyGrowsAndIsNeverAheadForAll) {
         run.AskShare();
         RowState row = test::FixedRow(type == RowType::All ? 10 : 12, {0});
         ResultWriter none;
-        OutputOptions options;
+        SharedOutputSettings options;
         const SearchOutcome end = Generate({run, row, none, options}, type);
         ASSERT_GE(run.seen.size(), 5u);
         for (std::size_t i = 1; i < run.seen.size(); ++i) {

@@ -23,14 +23,14 @@
 #include "engine/files/RowFile.h"
 #include "engine/rows/RowTheory.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/views/ExportDialog.h"
-#include "ui/views/RowCircle.h"
 #include "ui/browser/RowListModel.h"
 #include "ui/browser/RowPane.h"
+#include "ui/browser/RowsBrowser.h"
+#include "ui/views/ExportDialog.h"
+#include "ui/views/RowCircle.h"
 #include "ui/views/RowPlayerBar.h"
 #include "ui/views/RowStaff.h"
 #include "ui/views/RowStaffView.h"
-#include "ui/browser/RowsBrowser.h"
 
 using dodeko::LineLayout;
 using dodeko::OutputSettings;

@@ -4,7 +4,7 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/search/DodekoThread.h"
+#include "engine/search/SearchThread.h"
 #include "engine/search/StatusText.h"
 #include "tests/support/TestSupport.h"
 
@@ -51,12 +51,12 @@ RunRequest Request(RowType type, int rowSize, const std::string& path) {
     return r;
 }
 
-TEST(DodekoThread, ReportsLatestCountsAndEndsAfterThem) {
+TEST(SearchThread, ReportsLatestCountsAndEndsAfterThem) {
     test::TempDir dir;
     const std::string path = dir.File("run.txt").string();
-    OutputOptions options;
+    SharedOutputSettings options;
     QueueListener ui;
-    TDodekoThread worker(Request(RowType::AllInt1, 10, path), options, ui);
+    SearchThread worker(Request(RowType::AllInt1, 10, path), options, ui);
     ASSERT_TRUE(worker.Start());
 
     std::vector<RowCounter> shown;
@@ -81,10 +81,10 @@ TEST(DodekoThread, ReportsLatestCountsAndEndsAfterThem) {
     EXPECT_EQ(test::SplitCrLf(test::ReadFile(path)).size(), 8816u);
 }
 
-TEST(DodekoThread, NeverWaitsForASlowFrontEnd) {
-    OutputOptions options;
+TEST(SearchThread, NeverWaitsForASlowFrontEnd) {
+    SharedOutputSettings options;
     QueueListener ui;  // handles nothing until the run is over
-    TDodekoThread worker(Request(RowType::All, 9, ""), options, ui);
+    SearchThread worker(Request(RowType::All, 9, ""), options, ui);
     ASSERT_TRUE(worker.Start());
     worker.Join();
     EXPECT_EQ(ui.Next(), QueueListener::Event::Progress);  // the one report posted
@@ -93,7 +93,7 @@ TEST(DodekoThread, NeverWaitsForASlowFrontEnd) {
     EXPECT_EQ(worker.Outcome().RowCount, 40320);
 }
 
-TEST(DodekoThread, StopEndsAfterTheNextRow) {
+TEST(SearchThread, StopEndsAfterTheNextRow) {
     struct Case {
         bool stopBeforeStart;
         int rowSize;
@@ -101,9 +101,9 @@ TEST(DodekoThread, StopEndsAfterTheNextRow) {
     for (const Case c : {Case{true, 11}, Case{false, 11}}) {
         test::TempDir dir;
         const std::string path = dir.File("stopped.txt").string();
-        OutputOptions options;
+        SharedOutputSettings options;
         QueueListener ui;
-        TDodekoThread worker(Request(RowType::All, c.rowSize, path), options, ui);
+        SearchThread worker(Request(RowType::All, c.rowSize, path), options, ui);
         if (c.stopBeforeStart) worker.Stop();
         ASSERT_TRUE(worker.Start());
         for (QueueListener::Event e; (e = ui.Next()) != QueueListener::Event::End;) {
@@ -124,10 +124,10 @@ TEST(DodekoThread, StopEndsAfterTheNextRow) {
     }
 }
 
-TEST(DodekoThread, DestroyingARunningWorkerStopsIt) {
-    OutputOptions options;
+TEST(SearchThread, DestroyingARunningWorkerStopsIt) {
+    SharedOutputSettings options;
     QueueListener ui;
-    auto worker = std::make_unique<TDodekoThread>(Request(RowType::All, 14, ""), options, ui);
+    auto worker = std::make_unique<SearchThread>(Request(RowType::All, 14, ""), options, ui);
     ASSERT_TRUE(worker->Start());
     EXPECT_EQ(ui.Next(), QueueListener::Event::Progress);
     worker.reset();  // as on shutdown during a run: returns once the search has closed its file

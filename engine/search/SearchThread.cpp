@@ -1,4 +1,4 @@
-#include "engine/search/DodekoThread.h"
+#include "engine/search/SearchThread.h"
 
 #include <system_error>
 
@@ -6,30 +6,30 @@
 
 namespace dodeko {
 
-TDodekoThread::TDodekoThread(RunRequest request, const OutputOptions& options,
-                             RunListener& listener)
+SearchThread::SearchThread(RunRequest request, const SharedOutputSettings& options,
+                           RunListener& listener)
     : request_(std::move(request)), options_(options), listener_(listener) {}
 
-TDodekoThread::~TDodekoThread() {
+SearchThread::~SearchThread() {
     Stop();
     Join();
 }
 
-bool TDodekoThread::Start() {
+bool SearchThread::Start() {
     if (thread_.joinable()) return false;  // one run per worker
     try {
-        thread_ = std::thread(&TDodekoThread::Execute, this);
+        thread_ = std::thread(&SearchThread::Execute, this);
     } catch (const std::system_error&) {
         return false;
     }
     return true;
 }
 
-void TDodekoThread::Join() {
+void SearchThread::Join() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-void TDodekoThread::Execute() {
+void SearchThread::Execute() {
     // 1. The search of the row type, in the run's own row state and result file.
     ResultWriter file(request_.ResultFileName);
     const SearchOutcome end = Generate(
@@ -42,19 +42,19 @@ void TDodekoThread::Execute() {
     listener_.PostRunEnded();
 }
 
-void TDodekoThread::ShowProgress(RowCounter count) {
+void SearchThread::ShowProgress(RowCounter count) {
     // The worker never waits for the front end: it publishes the count and posts a report
     // only when none is pending, so a slow front end sees fewer, later counts.
     published_.store(count, std::memory_order_release);
     if (!reportPending_.exchange(true, std::memory_order_acq_rel)) listener_.PostProgress();
 }
 
-RowCounter TDodekoThread::TakeProgress() noexcept {
+RowCounter SearchThread::TakeProgress() noexcept {
     reportPending_.store(false, std::memory_order_release);
     return published_.load(std::memory_order_acquire);
 }
 
-RunOutcome TDodekoThread::Outcome() const {
+RunOutcome SearchThread::Outcome() const {
     return ended_.load(std::memory_order_acquire) ? outcome_ : RunOutcome{};
 }
 

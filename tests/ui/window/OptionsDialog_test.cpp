@@ -14,16 +14,16 @@
 #include <functional>
 
 #include "tests/ui/UiTestSupport.h"
-#include "ui/window/DodekoAbout.h"
-#include "ui/window/DodekoMain.h"
-#include "ui/window/DodekoOptions.h"
+#include "ui/browser/RowPane.h"
+#include "ui/browser/RowsBrowser.h"
+#include "ui/views/RowPlayerBar.h"
+#include "ui/widgets/RadioGroup.h"
+#include "ui/window/AboutBox.h"
 #include "ui/window/HelpWindow.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/OptionsDialog.h"
 #include "ui/window/Program.h"
 #include "ui/window/ProgramPaths.h"
-#include "ui/widgets/RadioGroup.h"
-#include "ui/browser/RowPane.h"
-#include "ui/views/RowPlayerBar.h"
-#include "ui/browser/RowsBrowser.h"
 #include "ui/window/StopSignals.h"
 
 #include <signal.h>
@@ -34,8 +34,8 @@ using namespace dodeko;
 // The program as main() puts it together, with its settings file in a folder of the test's.
 struct ProgramUnderTest {
     std::unique_ptr<dodeko::Program> program;
-    TFrmMain* main = nullptr;
-    TFrmOptions* options = nullptr;
+    MainWindow* main = nullptr;
+    OptionsDialog* options = nullptr;
     QStringList errors;
 
     explicit ProgramUnderTest(const QString& settings)
@@ -410,7 +410,7 @@ private slots:
         {
             ProgramUnderTest p(Ini());
             StopSignals stopSignals;
-            connect(&stopSignals, &StopSignals::Received, p.main, &TFrmMain::ExitProgram);
+            connect(&stopSignals, &StopSignals::Received, p.main, &MainWindow::ExitProgram);
             p.Main<QSpinBox>("SENum")->setValue(13);
             p.Paste(p.Main<QLineEdit>("EdtNotes"), QStringLiteral("0"));
             test::AnswerSaveDialog(*p.main, path);
@@ -502,4 +502,4 @@ private slots:
 };
 
 QTEST_MAIN(OptionsTest)
-#include "DodekoOptions_test.moc"
+#include "OptionsDialog_test.moc"

@@ -1,4 +1,4 @@
-#include "ui/window/DodekoOptions.h"
+#include "ui/window/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,10 +12,10 @@
 
 #include "settings/ProfileFile.h"
 #include "settings/ProgramSettings.h"
-#include "ui/window/DodekoMain.h"
-#include "ui/window/HelpWindow.h"
 #include "ui/widgets/Named.h"
 #include "ui/widgets/RadioGroup.h"
+#include "ui/window/HelpWindow.h"
+#include "ui/window/MainWindow.h"
 #include "ui/window/WindowPlacement.h"
 
 namespace dodeko {
@@ -30,7 +30,7 @@ char FirstOr(const QString& text, char fallback) {
 
 }  // namespace
 
-TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
+OptionsDialog::OptionsDialog(MainWindow& main) : QDialog(&main), main_(main) {
     setObjectName(QStringLiteral("FrmOptions"));
     setWindowTitle(tr("Options"));
     setProperty(kHelpContext, kHelpListSeparator);
@@ -59,23 +59,23 @@ TFrmOptions::TFrmOptions(TFrmMain& main) : QDialog(&main), main_(main) {
                  RGIntervals->Item(2), ChBMInterval, ChBForceMissing, ESep, ChBSepFields, EFSep});
 
     // 3. Every switch reaches the output options as soon as it changes, from the user or from code.
-    OutputOptions& out = main_.Output();
+    SharedOutputSettings& out = main_.Output();
     connect(ChBNotes, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveNotes(on); });
     connect(ChBIntervals, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveIntervals(on); });
     connect(ChBForceMissing, &QCheckBox::toggled, this,
             [&out](bool on) { out.SetSaveForceMissingInterval(on); });
-    connect(ChBSepFields, &QCheckBox::toggled, this, &TFrmOptions::ChBSepFieldsClick);
-    connect(ChBMInterval, &QCheckBox::toggled, this, &TFrmOptions::ChBMIntervalClick);
-    connect(RGListSep, &RadioGroup::Clicked, this, &TFrmOptions::RGListSepClick);
-    connect(RGNotes, &RadioGroup::Clicked, this, &TFrmOptions::RGNotesClick);
-    connect(RGIntervals, &RadioGroup::Clicked, this, &TFrmOptions::RGIntervalsClick);
-    connect(ESep, &QLineEdit::textChanged, this, &TFrmOptions::ESepChange);
-    connect(EFSep, &QLineEdit::textChanged, this, &TFrmOptions::EFSepChange);
+    connect(ChBSepFields, &QCheckBox::toggled, this, &OptionsDialog::ApplySeparateFields);
+    connect(ChBMInterval, &QCheckBox::toggled, this, &OptionsDialog::ApplySaveMissingInterval);
+    connect(RGListSep, &RadioGroup::Clicked, this, &OptionsDialog::ApplyListSeparatorChoice);
+    connect(RGNotes, &RadioGroup::Clicked, this, &OptionsDialog::ApplyNotesBase);
+    connect(RGIntervals, &RadioGroup::Clicked, this, &OptionsDialog::ApplyIntervalsBase);
+    connect(ESep, &QLineEdit::textChanged, this, &OptionsDialog::KeepOneListSeparator);
+    connect(EFSep, &QLineEdit::textChanged, this, &OptionsDialog::KeepOneFieldSeparator);
 
     setFixedSize(sizeHint());
 }
 
-void TFrmOptions::BuildListSeparator(QWidget* panel) {
+void OptionsDialog::BuildListSeparator(QWidget* panel) {
     RGListSep =
         Named(new RadioGroup(tr("List separator"), {tr("Windows default"), tr("Custom:")}, panel),
               "RGListSep", tr("List separator"));
@@ -95,7 +95,7 @@ void TFrmOptions::BuildListSeparator(QWidget* panel) {
     }
 }
 
-void TFrmOptions::BuildFieldSeparator(QWidget* panel) {
+void OptionsDialog::BuildFieldSeparator(QWidget* panel) {
     GBFieldSep =
         Named(new QGroupBox(tr("Field separator"), panel), "GBFieldSep", tr("Field separator"));
     GBFieldSep->setProperty(kHelpContext, kHelpFieldSeparator);
@@ -113,7 +113,7 @@ void TFrmOptions::BuildFieldSeparator(QWidget* panel) {
     fieldLayout->addWidget(EFSep, 1, 1);
 }
 
-void TFrmOptions::BuildSave(QWidget* panel) {
+void OptionsDialog::BuildSave(QWidget* panel) {
     GBSave = Named(new QGroupBox(tr("Save"), panel), "GBSave", tr("Save"));
     GBSave->setProperty(kHelpContext, kHelpSaveFields);
     ChBNotes = Named(new QCheckBox(tr("Notes"), GBSave), "ChBNotes", tr("Notes"));
@@ -152,14 +152,14 @@ static void KeepOneCharacter(QLineEdit* field, const QString& fallback) {
         field->setText(field->text().left(1));
 }
 
-void TFrmOptions::ESepChange() {
+void OptionsDialog::KeepOneListSeparator() {
     KeepOneCharacter(ESep, QStringLiteral(","));
 }
-void TFrmOptions::EFSepChange() {
+void OptionsDialog::KeepOneFieldSeparator() {
     KeepOneCharacter(EFSep, QStringLiteral("*"));
 }
 
-void TFrmOptions::RGListSepClick() {
+void OptionsDialog::ApplyListSeparatorChoice() {
     const bool custom = RGListSep->ItemIndex() == 1;
     ESep->setEnabled(custom);
     if (custom && isVisible()) {
@@ -169,30 +169,30 @@ void TFrmOptions::RGListSepClick() {
     }
 }
 
-void TFrmOptions::ChBSepFieldsClick() {
+void OptionsDialog::ApplySeparateFields() {
     EFSep->setEnabled(ChBSepFields->isChecked());
     Label1->setEnabled(ChBSepFields->isChecked());
     main_.Output().SetSeparateFields(ChBSepFields->isChecked());
 }
 
-void TFrmOptions::ChBMIntervalClick() {
+void OptionsDialog::ApplySaveMissingInterval() {
     ChBForceMissing->setEnabled(ChBMInterval->isChecked());
     main_.Output().SetSaveMissingInterval(ChBMInterval->isChecked());
 }
 
-void TFrmOptions::RGNotesClick() {
+void OptionsDialog::ApplyNotesBase() {
     main_.Output().SetNotesBase(RGNotes->ItemIndex());
     main_.NotesFromIntervals(main_.Row().NoteCount);
 }
 
-void TFrmOptions::RGIntervalsClick() {
+void OptionsDialog::ApplyIntervalsBase() {
     main_.Output().SetIntervalsOffset(RGIntervals->ItemIndex() - 1);
     main_.IntervalsFromNotes(main_.Row().NoteCount - 1);
 }
 
 // --- Help ----------------------------------------------------------------------------------
 
-int TFrmOptions::HelpContextOf(QWidget* widget) const {
+int OptionsDialog::HelpContextOf(QWidget* widget) const {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         const QVariant context = w->property(kHelpContext);
         if (context.isValid()) return context.toInt();
@@ -201,7 +201,7 @@ int TFrmOptions::HelpContextOf(QWidget* widget) const {
     return property(kHelpContext).toInt();
 }
 
-void TFrmOptions::keyPressEvent(QKeyEvent* event) {
+void OptionsDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         main_.Help()->ShowContext(HelpContextOf(focusWidget()));
         return;
@@ -211,12 +211,12 @@ void TFrmOptions::keyPressEvent(QKeyEvent* event) {
 
 // --- Placement -----------------------------------------------------------------------------
 
-void TFrmOptions::showEvent(QShowEvent* event) {
+void OptionsDialog::showEvent(QShowEvent* event) {
     RestorePlacement(main_.SettingsPath(), kPlacementSection, this, false);
     QDialog::showEvent(event);
 }
 
-void TFrmOptions::hideEvent(QHideEvent* event) {
+void OptionsDialog::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     try {
         SavePlacement(main_.SettingsPath(), kPlacementSection, this, false);
@@ -228,9 +228,9 @@ void TFrmOptions::hideEvent(QHideEvent* event) {
 // --- Settings file -------------------------------------------------------------------------
 
 // The dialog's part of the settings is its own controls; the window maps its own part.
-void TFrmOptions::LoadSettings(const ProgramSettings& s) {
+void OptionsDialog::LoadSettings(const ProgramSettings& s) {
     // 1. The two separators, before the fields are read with them.
-    OutputOptions& out = main_.Output();
+    SharedOutputSettings& out = main_.Output();
     out.SetListSeparator(s.ListSeparator);
     out.SetFieldSeparator(s.FieldSeparator);
 
@@ -244,7 +244,7 @@ void TFrmOptions::LoadSettings(const ProgramSettings& s) {
     ChBForceMissing->setChecked(s.SaveForceMissingInterval);
 }
 
-void TFrmOptions::ApplySettings() {
+void OptionsDialog::ApplySettings() {
     const OutputSettings s = main_.Output().Get();
     RGListSep->SetItemIndex(s.ListSeparator == main_.WindowsListSeparator() ? 0 : 1);
     ESep->setEnabled(RGListSep->ItemIndex() == 1);
@@ -254,11 +254,11 @@ void TFrmOptions::ApplySettings() {
     ChBForceMissing->setEnabled(ChBMInterval->isChecked());
 }
 
-void TFrmOptions::SaveSettings(ProgramSettings& s) {
+void OptionsDialog::SaveSettings(ProgramSettings& s) {
     const char locale = main_.WindowsListSeparator();
     s.ListSeparator = RGListSep->ItemIndex() == 1 ? FirstOr(ESep->text(), locale) : locale;
     s.FieldSeparator = FirstOr(EFSep->text(), '*');
-    OutputOptions& out = main_.Output();
+    SharedOutputSettings& out = main_.Output();
     out.SetListSeparator(s.ListSeparator);
     out.SetFieldSeparator(s.FieldSeparator);
     s.SeparateFields = ChBSepFields->isChecked();

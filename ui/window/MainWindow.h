@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/files/OutputOptions.h"
+#include "engine/files/OutputSettings.h"
 #include "engine/rows/RowFilter.h"
 #include "engine/rows/RowInput.h"
 #include "engine/rows/RowModel.h"
@@ -45,12 +45,12 @@ inline std::string FieldBytes(const QString& s) {
 
 // The main window: the fixed beginning of the row, the row type, Run/Stop and the status text.
 // It owns the row state and the program-wide values; a run works on its own copy of the row.
-class TFrmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TFrmMain(QWidget* parent = nullptr);
-    ~TFrmMain() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Commands.
     void Run();
@@ -68,17 +68,17 @@ public:
     bool CheckInput();
 
     // Row type commands.
-    void ItmAllClick();
-    void ItmAllIntClick();
-    void ItmAllInt1Click();
-    void CBRowTypeChange();
+    void ChooseAll();
+    void ChooseAllInt();
+    void ChooseAllInt1();
+    void ApplyListedRowType();
     std::optional<RowType> SelectedRowType() const;
 
     QString StatusText() const;
     void SetStatusText(const QString& text);
 
     RowState& Row() { return row_; }
-    OutputOptions& Output() { return output_; }
+    SharedOutputSettings& Output() { return output_; }
     char ListSeparator() const { return output_.Get().ListSeparator; }
 
     // Program-wide values.
@@ -147,25 +147,25 @@ private:
     void SetRowType(RowType type);
 
     // Handlers of the fields.
-    void EdtNotesChange();
-    void EdtNotesExit();
-    void EdtIntervalsChange();
-    void EdtIntervalsExit();
-    void SpinButton1UpClick();
-    void SpinButton1DownClick();
-    void SENumChange();
-    void EdtDIntChange();
-    void EdtDIntExit();
-    void ButRunStopClick();
-    void MItmOptionsClick();
-    void ItmAboutClick();
-    void ItmHelpClick();
-    void HelpContent1Click();
-    void ItmOpenRowsClick();
-    void ItmFilterClick();
+    void ReadTypedNotes();
+    void CheckNotesOnLeave();
+    void ReadTypedIntervals();
+    void CheckIntervalsOnLeave();
+    void StepNotesUp();
+    void StepNotesDown();
+    void ChangeScaleSize();
+    void ReadTypedRepeat();
+    void CheckRepeatOnLeave();
+    void RunOrStop();
+    void ShowOptions();
+    void ShowAbout();
+    void ShowHelpContents();
+    void ShowHelpIndex();
+    void ChooseRowsToOpen();
+    void ChooseFilter();
     // The filter of a run of this type at the window's size, or why it cannot be used.
     std::optional<RowFilter> FilterFor(RowType type, std::string& refusal) const;
-    void ButShowRowsClick();
+    void ShowRunRows();
     void ReleaseBrowsedFile();
 
     bool ParseField(QLineEdit* field, FieldKind kind, bool typing);
@@ -186,7 +186,7 @@ private:
     void SaveMainPlacement(bool visible);
 
     RowState row_;
-    OutputOptions output_;
+    SharedOutputSettings output_;
     RunController* run_ = nullptr;
     bool shown_ = false;
     bool placementSaved_ = false;

@@ -16,12 +16,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ui/window/DodekoMain.h"
 #include "ui/widgets/Named.h"
+#include "ui/window/MainWindow.h"
 
 namespace dodeko {
 
-void TFrmMain::BuildControls() {
+void MainWindow::BuildControls() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
     auto* panel = Named(new QFrame(central), "Panel1", QString());
@@ -44,22 +44,22 @@ void TFrmMain::BuildControls() {
                  up, down, EdtDInt});
 
     // 4. The handlers; the fields' exits are seen by the event filter.
-    connect(SENum, &QSpinBox::valueChanged, this, &TFrmMain::SENumChange);
-    connect(CBRowType, &QComboBox::activated, this, &TFrmMain::CBRowTypeChange);
-    connect(EdtNotes, &QLineEdit::textChanged, this, &TFrmMain::EdtNotesChange);
-    connect(EdtIntervals, &QLineEdit::textChanged, this, &TFrmMain::EdtIntervalsChange);
-    connect(EdtDInt, &QLineEdit::textChanged, this, &TFrmMain::EdtDIntChange);
-    connect(up, &QToolButton::clicked, this, &TFrmMain::SpinButton1UpClick);
-    connect(down, &QToolButton::clicked, this, &TFrmMain::SpinButton1DownClick);
-    connect(ButRunStop, &QPushButton::clicked, this, &TFrmMain::ButRunStopClick);
-    connect(ButExit, &QPushButton::clicked, this, &TFrmMain::ExitProgram);
+    connect(SENum, &QSpinBox::valueChanged, this, &MainWindow::ChangeScaleSize);
+    connect(CBRowType, &QComboBox::activated, this, &MainWindow::ApplyListedRowType);
+    connect(EdtNotes, &QLineEdit::textChanged, this, &MainWindow::ReadTypedNotes);
+    connect(EdtIntervals, &QLineEdit::textChanged, this, &MainWindow::ReadTypedIntervals);
+    connect(EdtDInt, &QLineEdit::textChanged, this, &MainWindow::ReadTypedRepeat);
+    connect(up, &QToolButton::clicked, this, &MainWindow::StepNotesUp);
+    connect(down, &QToolButton::clicked, this, &MainWindow::StepNotesDown);
+    connect(ButRunStop, &QPushButton::clicked, this, &MainWindow::RunOrStop);
+    connect(ButExit, &QPushButton::clicked, this, &MainWindow::ExitProgram);
     for (QLineEdit* field : {EdtNotes, EdtIntervals, EdtDInt}) field->installEventFilter(this);
 
     setFixedSize(sizeHint().expandedTo(QSize(625, 168)));
 }
 
 // Row 1: scale and row type.
-void TFrmMain::BuildScaleRow(QWidget* panel, QGridLayout* grid) {
+void MainWindow::BuildScaleRow(QWidget* panel, QGridLayout* grid) {
     SENum = Named(new QSpinBox(panel), "SENum", tr("Scale:"));
     SENum->setRange(kMinRowSize, kMaxRowSize);
     SENum->setValue(12);
@@ -85,7 +85,7 @@ void TFrmMain::BuildScaleRow(QWidget* panel, QGridLayout* grid) {
 }
 
 // Row 2: notes and transposition. Returns the two arrows.
-std::pair<QToolButton*, QToolButton*> TFrmMain::BuildNotesRow(QWidget* panel, QGridLayout* grid) {
+std::pair<QToolButton*, QToolButton*> MainWindow::BuildNotesRow(QWidget* panel, QGridLayout* grid) {
     EdtNotes = Named(new QLineEdit(QStringLiteral("0"), panel), "EdtNotes", tr("Notes:"));
     EdtNotes->setMinimumWidth(250);
     SpinButton1 = Named(new QWidget(panel), "SpinButton1", tr("Transpose:"));
@@ -125,7 +125,7 @@ std::pair<QToolButton*, QToolButton*> TFrmMain::BuildNotesRow(QWidget* panel, QG
 }
 
 // Row 3: intervals and the duplicated interval.
-void TFrmMain::BuildIntervalsRow(QWidget* panel, QGridLayout* grid) {
+void MainWindow::BuildIntervalsRow(QWidget* panel, QGridLayout* grid) {
     EdtIntervals = Named(new QLineEdit(panel), "EdtIntervals", tr("Intervals:"));
     EdtDInt =
         Named(new QLineEdit(QStringLiteral("Any"), panel), "EdtDInt", tr("Duplicated interval:"));
@@ -148,7 +148,7 @@ void TFrmMain::BuildIntervalsRow(QWidget* panel, QGridLayout* grid) {
     }
 }
 
-void TFrmMain::BuildButtons(QWidget* central, QWidget* panel) {
+void MainWindow::BuildButtons(QWidget* central, QWidget* panel) {
     // Announced by its caption, which changes to "Stop" during a run.
     ButRunStop = Named(new QPushButton(tr("Run"), central), "ButRunStop", QString());
     ButRunStop->setDefault(true);
@@ -164,7 +164,7 @@ void TFrmMain::BuildButtons(QWidget* central, QWidget* panel) {
     column->addLayout(buttons);
 }
 
-void TFrmMain::BuildStatusBar() {
+void MainWindow::BuildStatusBar() {
     auto* bar = Named(new QStatusBar(this), "StatusBar", tr("Status"));
     bar->setSizeGripEnabled(false);
     // Its text is its accessible name, so each change is announced (the label raises the
@@ -196,11 +196,11 @@ void TFrmMain::BuildStatusBar() {
     ButShowRows->setFixedHeight(statusLabel_->sizeHint().height());
     bar->addPermanentWidget(ButShowRows);
     ButShowRows->hide();
-    connect(ButShowRows, &QToolButton::clicked, this, &TFrmMain::ButShowRowsClick);
+    connect(ButShowRows, &QToolButton::clicked, this, &MainWindow::ShowRunRows);
     setStatusBar(bar);
 }
 
-void TFrmMain::BuildSaveDialog() {
+void MainWindow::BuildSaveDialog() {
     saveDialog_ = Named(new QFileDialog(this), "SaveDialog", tr("Save rows as"));
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setFileMode(QFileDialog::AnyFile);
@@ -215,7 +215,7 @@ void TFrmMain::BuildSaveDialog() {
     openDialog_->setOption(QFileDialog::DontUseNativeDialog);
 }
 
-void TFrmMain::BuildMenu() {
+void MainWindow::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
     auto menu = [&](const char* name, const QString& title) {
@@ -232,9 +232,10 @@ void TFrmMain::BuildMenu() {
 
     QMenu* file = menu("MItmFile", tr("&File"));
     connect(item(file, "ItmOpenRows", tr("&Open Rows...")), &QAction::triggered, this,
-            &TFrmMain::ItmOpenRowsClick);
+            &MainWindow::ChooseRowsToOpen);
     file->addSeparator();
-    connect(item(file, "ItmExit", tr("E&xit")), &QAction::triggered, this, &TFrmMain::ExitProgram);
+    connect(item(file, "ItmExit", tr("E&xit")), &QAction::triggered, this,
+            &MainWindow::ExitProgram);
 
     QMenu* row = menu("MItmRow", tr("Ro&w"));
     ItmAll = item(row, "ItmAll", tr("&All"));
@@ -242,30 +243,30 @@ void TFrmMain::BuildMenu() {
     ItmAllInt1 = item(row, "ItmAllInt1", tr("All Int-&1"));
     for (QAction* a : {ItmAll, ItmAllInt, ItmAllInt1}) a->setCheckable(true);
     ItmAll->setChecked(true);
-    connect(ItmAll, &QAction::triggered, this, &TFrmMain::ItmAllClick);
-    connect(ItmAllInt, &QAction::triggered, this, &TFrmMain::ItmAllIntClick);
-    connect(ItmAllInt1, &QAction::triggered, this, &TFrmMain::ItmAllInt1Click);
+    connect(ItmAll, &QAction::triggered, this, &MainWindow::ChooseAll);
+    connect(ItmAllInt, &QAction::triggered, this, &MainWindow::ChooseAllInt);
+    connect(ItmAllInt1, &QAction::triggered, this, &MainWindow::ChooseAllInt1);
     row->addSeparator();
     connect(item(row, "ItmFilter", tr("&Filter...")), &QAction::triggered, this,
-            &TFrmMain::ItmFilterClick);
+            &MainWindow::ChooseFilter);
 
     QMenu* run = menu("MItmRun", tr("&Run"));
     ItmRun = item(run, "ItmRun", tr("&Run"));
-    connect(ItmRun, &QAction::triggered, this, &TFrmMain::Run);
+    connect(ItmRun, &QAction::triggered, this, &MainWindow::Run);
 
     QAction* options = bar->addAction(tr("&Options"));
     options->setObjectName(QStringLiteral("MItmOptions"));
-    connect(options, &QAction::triggered, this, &TFrmMain::MItmOptionsClick);
+    connect(options, &QAction::triggered, this, &MainWindow::ShowOptions);
 
     QMenu* help = menu("MItmHelp", tr("&Help"));
     QAction* helpItem = item(help, "ItmHelp", tr("&Help"));
     helpItem->setShortcut(QKeySequence(Qt::Key_F1));
     helpItem->setShortcutContext(Qt::WindowShortcut);
-    connect(helpItem, &QAction::triggered, this, &TFrmMain::ItmHelpClick);
+    connect(helpItem, &QAction::triggered, this, &MainWindow::ShowHelpContents);
     connect(item(help, "HelpContent1", tr("Help Content")), &QAction::triggered, this,
-            &TFrmMain::HelpContent1Click);
+            &MainWindow::ShowHelpIndex);
     connect(item(help, "ItmAbout", tr("&About")), &QAction::triggered, this,
-            &TFrmMain::ItmAboutClick);
+            &MainWindow::ShowAbout);
 }
 
 }  // namespace dodeko

@@ -1,8 +1,8 @@
-#include "engine/files/OutputOptions.h"
+#include "engine/files/OutputSettings.h"
 
 namespace dodeko {
 
-OutputOptions::Snapshot OutputOptions::Pack(const OutputSettings& s) noexcept {
+SharedOutputSettings::Snapshot SharedOutputSettings::Pack(const OutputSettings& s) noexcept {
     Snapshot b = 0;
     if (s.SaveNotes) b |= kSaveNotes;
     if (s.SaveIntervals) b |= kSaveIntervals;
@@ -18,7 +18,7 @@ OutputOptions::Snapshot OutputOptions::Pack(const OutputSettings& s) noexcept {
     return b;
 }
 
-OutputSettings OutputOptions::Unpack(Snapshot b) noexcept {
+OutputSettings SharedOutputSettings::Unpack(Snapshot b) noexcept {
     OutputSettings s;
     s.SaveNotes = (b & kSaveNotes) != 0;
     s.SaveIntervals = (b & kSaveIntervals) != 0;

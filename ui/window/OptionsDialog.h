@@ -10,17 +10,17 @@ class QLineEdit;
 namespace dodeko {
 
 class RadioGroup;
-class TFrmMain;
+class MainWindow;
 struct ProgramSettings;
 
 // The options dialog: the list separator and the layout of the result lines. Its switches
 // reach a running search at once through the main window's output options. Its part of the
 // settings is mapped to and from a ProgramSettings; the program reads and writes the file.
-class TFrmOptions : public QDialog {
+class OptionsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmOptions(TFrmMain& main);
+    explicit OptionsDialog(MainWindow& main);
 
     // The separators (into the output options) and the switches, from the settings; a change
     // runs its handler as a click would.
@@ -39,16 +39,16 @@ private:
     void BuildListSeparator(QWidget* panel);
     void BuildFieldSeparator(QWidget* panel);
     void BuildSave(QWidget* panel);
-    void ESepChange();
-    void EFSepChange();
-    void RGListSepClick();
-    void ChBSepFieldsClick();
-    void ChBMIntervalClick();
-    void RGNotesClick();
-    void RGIntervalsClick();
+    void KeepOneListSeparator();
+    void KeepOneFieldSeparator();
+    void ApplyListSeparatorChoice();
+    void ApplySeparateFields();
+    void ApplySaveMissingInterval();
+    void ApplyNotesBase();
+    void ApplyIntervalsBase();
     int HelpContextOf(QWidget* widget) const;
 
-    TFrmMain& main_;
+    MainWindow& main_;
     RadioGroup* RGListSep;
     QLineEdit* ESep;
     QGroupBox* GBFieldSep;

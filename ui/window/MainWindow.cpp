@@ -1,4 +1,4 @@
-#include "ui/window/DodekoMain.h"
+#include "ui/window/MainWindow.h"
 
 #include <algorithm>
 
@@ -25,16 +25,16 @@
 #include "engine/rows/RowInput.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProgramSettings.h"
+#include "ui/browser/RowsBrowser.h"
+#include "ui/widgets/Named.h"
 #include "ui/window/FilterDialog.h"
 #include "ui/window/HelpWindow.h"
-#include "ui/widgets/Named.h"
 #include "ui/window/ProgramPaths.h"
-#include "ui/browser/RowsBrowser.h"
 #include "ui/window/RunController.h"
 #include "ui/window/WindowPlacement.h"
 
 namespace dodeko {
-TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Dodeko 2.0"));
 
@@ -54,7 +54,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     run_ = new RunController(this);
     connect(run_, &RunController::Progress, this,
             [this](RowCounter count) { SetStatusText(QString::number(count)); });
-    connect(run_, &RunController::ShareDone, this, &TFrmMain::ShowShare);
+    connect(run_, &RunController::ShareDone, this, &MainWindow::ShowShare);
     connect(run_, &RunController::Ended, this,
             [this](const RunOutcome& end) { EndRun(end, true); });
 
@@ -65,12 +65,12 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
     row_.RowSize = SENum->value();
 }
 
-TFrmMain::~TFrmMain() {
+MainWindow::~MainWindow() {
     EndRunForShutdown(false);
     if (shown_ && !placementSaved_) SaveMainPlacement(true);
 }
 
-void TFrmMain::SaveMainPlacement(bool visible) {
+void MainWindow::SaveMainPlacement(bool visible) {
     placementSaved_ = true;
     try {
         SavePlacement(settingsPath_, QStringLiteral("MainWindow"), this, visible);
@@ -81,21 +81,21 @@ void TFrmMain::SaveMainPlacement(bool visible) {
 
 // --- Status text ---------------------------------------------------------------------------
 
-QString TFrmMain::StatusText() const {
+QString MainWindow::StatusText() const {
     return statusLabel_->text();
 }
-void TFrmMain::SetStatusText(const QString& text) {
+void MainWindow::SetStatusText(const QString& text) {
     statusLabel_->setText(text);
 }
 
 // --- Input check ---------------------------------------------------------------------------
 
-std::int32_t TFrmMain::ScaleValue() const {
+std::int32_t MainWindow::ScaleValue() const {
     return std::clamp(SENum->value(), kMinRowSize, kMaxRowSize);
 }
 
 // The notes are read in the current scale; a fault selects its token in its field.
-bool TFrmMain::CheckInput() {
+bool MainWindow::CheckInput() {
     row_.RowSize = ScaleValue();
     if (!ParseNotes()) return false;
     const std::optional<InputFault> fault =
@@ -108,13 +108,13 @@ bool TFrmMain::CheckInput() {
     return false;
 }
 
-void TFrmMain::SENumChange() {
+void MainWindow::ChangeScaleSize() {
     SetStatusText(QString());
     row_.RowSize = ScaleValue();
     CheckInput();
 }
 
-void TFrmMain::EdtDIntChange() {
+void MainWindow::ReadTypedRepeat() {
     if (CutAtLineBreak(EdtDInt)) return;
     SetStatusText(QString());
     const auto value = ReadDuplicateInterval(FieldBytes(EdtDInt->text()));
@@ -127,7 +127,7 @@ void TFrmMain::EdtDIntChange() {
         EdtDInt->setText(QStringLiteral("Any"));  // runs this handler again, which selects it
 }
 
-void TFrmMain::EdtDIntExit() {
+void MainWindow::CheckRepeatOnLeave() {
     SetStatusText(QString());
     row_.DuplicateInterval = ReadDuplicateInterval(FieldBytes(EdtDInt->text())).value_or(0);
     if (row_.DuplicateInterval == 0) EdtDInt->setText(QStringLiteral("Any"));
@@ -135,7 +135,7 @@ void TFrmMain::EdtDIntExit() {
 
 // --- Row type ------------------------------------------------------------------------------
 
-void TFrmMain::SetRowType(RowType type) {
+void MainWindow::SetRowType(RowType type) {
     SetStatusText(QString());
     ItmAll->setChecked(type == RowType::All);
     ItmAllInt->setChecked(type == RowType::AllInt);
@@ -147,23 +147,23 @@ void TFrmMain::SetRowType(RowType type) {
     EdtDInt->setVisible(type == RowType::AllInt1);
 }
 
-void TFrmMain::ItmAllClick() {
+void MainWindow::ChooseAll() {
     SetRowType(RowType::All);
 }
-void TFrmMain::ItmAllIntClick() {
+void MainWindow::ChooseAllInt() {
     SetRowType(RowType::AllInt);
 }
-void TFrmMain::ItmAllInt1Click() {
+void MainWindow::ChooseAllInt1() {
     SetRowType(RowType::AllInt1);
 }
 
-void TFrmMain::CBRowTypeChange() {
+void MainWindow::ApplyListedRowType() {
     SetStatusText(QString());
     if (const std::optional<RowType> type = SelectedRowType()) SetRowType(*type);
 }
 
 // The list's items are numbered as the row types; no item chosen is no row type.
-std::optional<RowType> TFrmMain::SelectedRowType() const {
+std::optional<RowType> MainWindow::SelectedRowType() const {
     const int index = CBRowType->currentIndex();
     if (index < static_cast<int>(RowType::All) || index > static_cast<int>(RowType::AllInt1))
         return std::nullopt;
@@ -172,7 +172,7 @@ std::optional<RowType> TFrmMain::SelectedRowType() const {
 
 // --- Run and Stop --------------------------------------------------------------------------
 
-void TFrmMain::ButRunStopClick() {
+void MainWindow::RunOrStop() {
     if (IsRunning())
         Stop();
     else
@@ -181,7 +181,7 @@ void TFrmMain::ButRunStopClick() {
 
 // Enter anywhere in the window presses Run/Stop, as a dialog's default button does: the fields
 // pass the key on to their window.
-void TFrmMain::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
         (focused && focused->isEnabled() ? focused : ButRunStop)->click();
@@ -191,7 +191,7 @@ void TFrmMain::keyPressEvent(QKeyEvent* event) {
 }
 
 // The window's state during a run, set at both of its ends.
-void TFrmMain::SetRunning(bool running) {
+void MainWindow::SetRunning(bool running) {
     if (running) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     } else {
@@ -207,7 +207,7 @@ void TFrmMain::SetRunning(bool running) {
     ItmRun->setEnabled(!running);
 }
 
-void TFrmMain::ShowShare(double share, double secondsLeft) {
+void MainWindow::ShowShare(double share, double secondsLeft) {
     if (!IsRunning()) return;
     progressBar_->setValue(static_cast<int>(share * 1000));
     progressBar_->show();
@@ -217,11 +217,11 @@ void TFrmMain::ShowShare(double share, double secondsLeft) {
     }
 }
 
-bool TFrmMain::IsRunning() const {
+bool MainWindow::IsRunning() const {
     return run_->IsRunning();
 }
 
-void TFrmMain::Run() {
+void MainWindow::Run() {
     if (IsRunning()) return;  // never a second worker
     const std::optional<RowType> type = SelectedRowType();
     if (!type) {
@@ -270,13 +270,13 @@ void TFrmMain::Run() {
     }
 }
 
-void TFrmMain::Stop() {
+void MainWindow::Stop() {
     run_->Stop();
 }
 
 // The end-of-run actions. A file that failed is told in the status text, and its path and
 // reason in a message box, which is left out only while the window is being destroyed.
-void TFrmMain::EndRun(const RunOutcome& end, bool reportFileError) {
+void MainWindow::EndRun(const RunOutcome& end, bool reportFileError) {
     SetRunning(false);
     QString text = QString::fromStdString(FinalStatusText(end.Result, end.RowCount));
     if (end.Error) text += tr(" Writing the file failed.");
@@ -290,7 +290,7 @@ void TFrmMain::EndRun(const RunOutcome& end, bool reportFileError) {
 
 // --- Rows browser --------------------------------------------------------------------------
 
-void TFrmMain::OpenRows(const QString& path) {
+void MainWindow::OpenRows(const QString& path) {
     if (!browser_) {
         browser_ = std::make_unique<RowsBrowser>();
         browser_->setWindowIcon(windowIcon());
@@ -303,14 +303,14 @@ void TFrmMain::OpenRows(const QString& path) {
 }
 
 // The run is about to empty its file: the browser must not read it meanwhile.
-void TFrmMain::ReleaseBrowsedFile() {
+void MainWindow::ReleaseBrowsedFile() {
     if (!browser_ || browser_->ShownPath().isEmpty()) return;
     const QFileInfo browsed(browser_->ShownPath());
     if (browsed.canonicalFilePath() == QFileInfo(resultFileName_).canonicalFilePath())
         browser_->CloseFile(tr("The file is being written again; open it when the run has ended."));
 }
 
-void TFrmMain::ItmOpenRowsClick() {
+void MainWindow::ChooseRowsToOpen() {
     const QString folder =
         resultFileName_.isEmpty() ? resultsPath_ : QFileInfo(resultFileName_).absolutePath();
     openDialog_->setDirectory(IsResultsFolder(folder) ? folder : QDir::homePath());
@@ -318,18 +318,18 @@ void TFrmMain::ItmOpenRowsClick() {
     OpenRows(openDialog_->selectedFiles().first());
 }
 
-void TFrmMain::ButShowRowsClick() {
+void MainWindow::ShowRunRows() {
     if (!resultFileName_.isEmpty()) OpenRows(resultFileName_);
 }
 
 // --- Filter --------------------------------------------------------------------------------
 
-std::optional<RowFilter> TFrmMain::FilterFor(RowType type, std::string& refusal) const {
+std::optional<RowFilter> MainWindow::FilterFor(RowType type, std::string& refusal) const {
     if (filter_.Empty()) return std::nullopt;
     return RowFilter::Make(filter_, type, row_.RowSize, row_.DuplicateInterval, refusal);
 }
 
-void TFrmMain::SetFilter(const FilterChoice& choice) {
+void MainWindow::SetFilter(const FilterChoice& choice) {
     filter_ = choice;
     const QString text = QString::fromStdString(ChoiceText(choice));
     const QString note = tr("Filter: %1").arg(text);
@@ -340,7 +340,7 @@ void TFrmMain::SetFilter(const FilterChoice& choice) {
     filterNote_->setVisible(!choice.Empty());
 }
 
-FilterDialog* TFrmMain::FilterWindow() {
+FilterDialog* MainWindow::FilterWindow() {
     if (!filterDialog_) {
         filterDialog_ = new FilterDialog(this);
         // Checked against the row type and size of the window when OK is pressed.
@@ -355,7 +355,7 @@ FilterDialog* TFrmMain::FilterWindow() {
     return filterDialog_;
 }
 
-void TFrmMain::ItmFilterClick() {
+void MainWindow::ChooseFilter() {
     FilterDialog* dialog = FilterWindow();
     dialog->SetChoice(filter_);
     if (dialog->exec() == QDialog::Accepted) SetFilter(dialog->Choice());
@@ -363,7 +363,7 @@ void TFrmMain::ItmFilterClick() {
 
 // --- Settings ------------------------------------------------------------------------------
 
-void TFrmMain::LoadInputs(const ProgramSettings& s) {
+void MainWindow::LoadInputs(const ProgramSettings& s) {
     resultsPath_ = QString::fromStdString(s.ResultsPath);
     ChBAutoTranspose->setChecked(s.AutoTranspose);
     // The size first, since the fields are read in it.
@@ -377,12 +377,12 @@ void TFrmMain::LoadInputs(const ProgramSettings& s) {
     if (browser_) browser_->Pane().SetSound(sound_);
 }
 
-void TFrmMain::ApplyInputs() {
+void MainWindow::ApplyInputs() {
     SENum->setValue(row_.RowSize);
-    CBRowTypeChange();
+    ApplyListedRowType();
 }
 
-void TFrmMain::SaveInputs(ProgramSettings& s) const {
+void MainWindow::SaveInputs(ProgramSettings& s) const {
     s.ResultsPath = resultsPath_.toStdString();
     s.AutoTranspose = ChBAutoTranspose->isChecked();
     s.RowSize = row_.RowSize;
@@ -396,31 +396,31 @@ void TFrmMain::SaveInputs(ProgramSettings& s) const {
 
 // --- Other commands ------------------------------------------------------------------------
 
-void TFrmMain::MItmOptionsClick() {
+void MainWindow::ShowOptions() {
     SetStatusText(QString());
     if (optionsDialog_) optionsDialog_->exec();
 }
 
-void TFrmMain::ItmAboutClick() {
+void MainWindow::ShowAbout() {
     SetStatusText(QString());
     if (aboutBox_) aboutBox_->exec();
 }
 
 // A window of its own, with no parent: a modal dialog (the options) does not block it, so
 // help opened with F1 there can be read, scrolled and closed beside it.
-HelpWindow* TFrmMain::Help() {
+HelpWindow* MainWindow::Help() {
     if (!help_) help_ = std::make_unique<HelpWindow>();
     return help_.get();
 }
 
-void TFrmMain::ItmHelpClick() {
+void MainWindow::ShowHelpContents() {
     Help()->ShowContents();
 }
-void TFrmMain::HelpContent1Click() {
+void MainWindow::ShowHelpIndex() {
     Help()->ShowIndex();
 }
 
-void TFrmMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     placementSaved_ = false;
     // Centred on the screen unless a stored position applies.
     if (!shown_ && !RestorePlacement(settingsPath_, QStringLiteral("MainWindow"), this, true))
@@ -436,11 +436,11 @@ void TFrmMain::showEvent(QShowEvent* event) {
 }
 
 // A run in progress is stopped as Stop does, and its file closed, before the program ends.
-void TFrmMain::EndRunForShutdown(bool reportFileError) {
+void MainWindow::EndRunForShutdown(bool reportFileError) {
     if (IsRunning()) EndRun(run_->StopAndWait(), reportFileError);
 }
 
-void TFrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     EndRunForShutdown(true);
     SaveMainPlacement(false);
     if (help_) help_->close();  // a window of its own would keep the program running
@@ -449,7 +449,7 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 
 // Ends the event loop without closing the windows (which quit() would do, saving the placement
 // as closed): the window saves its placement when it is destroyed, after the settings.
-void TFrmMain::ExitProgram() {
+void MainWindow::ExitProgram() {
     EndRunForShutdown(true);
     QCoreApplication::exit(0);
 }

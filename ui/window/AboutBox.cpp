@@ -1,4 +1,4 @@
-#include "ui/window/DodekoAbout.h"
+#include "ui/window/AboutBox.h"
 
 #include "ui/widgets/ProgramIcon.h"
 
@@ -10,7 +10,7 @@
 
 namespace dodeko {
 
-TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(tr("About"));
 

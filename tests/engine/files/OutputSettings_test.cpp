@@ -3,14 +3,14 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/files/OutputOptions.h"
+#include "engine/files/OutputSettings.h"
 
 namespace dodeko {
 namespace {
 
-TEST(OutputOptions, EveryFieldSurvivesTheSharedWord) {
+TEST(SharedOutputSettings, EveryFieldSurvivesTheSharedWord) {
     OutputSettings s;
-    EXPECT_EQ(OutputOptions::Unpack(OutputOptions::Pack(s)), s);  // the defaults
+    EXPECT_EQ(SharedOutputSettings::Unpack(SharedOutputSettings::Pack(s)), s);  // the defaults
     s.SaveNotes = false;
     s.NotesBase = 1;
     s.SaveIntervals = true;
@@ -20,9 +20,9 @@ TEST(OutputOptions, EveryFieldSurvivesTheSharedWord) {
     s.FieldSeparator = ';';
     s.SaveMissingInterval = true;
     s.SaveForceMissingInterval = true;
-    EXPECT_EQ(OutputOptions::Unpack(OutputOptions::Pack(s)), s);
+    EXPECT_EQ(SharedOutputSettings::Unpack(SharedOutputSettings::Pack(s)), s);
 
-    OutputOptions shared(s);
+    SharedOutputSettings shared(s);
     shared.SetIntervalsOffset(1);
     shared.SetSaveNotes(true);
     shared.SetListSeparator(',');
@@ -33,11 +33,11 @@ TEST(OutputOptions, EveryFieldSurvivesTheSharedWord) {
     EXPECT_EQ(shared.Get(), expected);
 }
 
-TEST(OutputOptions, SettersOnTwoThreadsLoseNoChange) {
+TEST(SharedOutputSettings, SettersOnTwoThreadsLoseNoChange) {
     // Each thread changes only its own field and reads it back at once: only the other
     // thread's setter could have changed it, which a lost update (a plain store of a stale
     // word instead of a compare-and-swap) does.
-    OutputOptions shared;
+    SharedOutputSettings shared;
     std::atomic<bool> go{false};
     auto toggle = [&](auto set, auto get) {
         int lost = 0;

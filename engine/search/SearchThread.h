@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/files/OutputOptions.h"
+#include "engine/files/OutputSettings.h"
 #include "engine/files/ResultWriter.h"
 #include "engine/rows/RowFilter.h"
 #include "engine/rows/RowModel.h"
@@ -33,12 +33,12 @@ struct RunOutcome {
 
 // The worker of one run: a thread that runs the search of the row type and reports through
 // its listener. The owner joins it after the end has been handled (or on shutdown).
-class TDodekoThread : private RunContext {
+class SearchThread : private RunContext {
 public:
-    TDodekoThread(RunRequest request, const OutputOptions& options, RunListener& listener);
-    ~TDodekoThread();  // stops the run if needed and waits for it
-    TDodekoThread(const TDodekoThread&) = delete;
-    TDodekoThread& operator=(const TDodekoThread&) = delete;
+    SearchThread(RunRequest request, const SharedOutputSettings& options, RunListener& listener);
+    ~SearchThread();  // stops the run if needed and waits for it
+    SearchThread(const SearchThread&) = delete;
+    SearchThread& operator=(const SearchThread&) = delete;
 
     // Starts the thread; false when the system cannot create one.
     bool Start();
@@ -61,7 +61,7 @@ private:
     void ShowProgress(RowCounter count) override;
 
     RunRequest request_;
-    const OutputOptions& options_;
+    const SharedOutputSettings& options_;
     RunListener& listener_;
     std::thread thread_;
     std::atomic<RowCounter> published_{0};

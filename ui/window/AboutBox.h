@@ -5,11 +5,11 @@
 namespace dodeko {
 
 // The About box: the program's name and version.
-class TFrmAbout : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmAbout(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 };
 
 }  // namespace dodeko

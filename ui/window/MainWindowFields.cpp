@@ -8,10 +8,10 @@
 
 #include "engine/rows/FieldSyntax.h"
 #include "engine/rows/RowInput.h"
-#include "ui/window/DodekoMain.h"
+#include "ui/window/MainWindow.h"
 
 namespace dodeko {
-void TFrmMain::SetFieldText(QLineEdit* field, const QString& text, bool detached) {
+void MainWindow::SetFieldText(QLineEdit* field, const QString& text, bool detached) {
     if (!detached) {
         field->setText(text);
         return;
@@ -23,7 +23,7 @@ void TFrmMain::SetFieldText(QLineEdit* field, const QString& text, bool detached
 // Reads a field into the row state, token by token. Only the window's part is here: a reduced
 // number is rewritten in place, with the change handler attached, so the nested reading
 // rebuilds the other field; the caret goes after it; a refused token is selected.
-bool TFrmMain::ParseField(QLineEdit* field, FieldKind kind, bool typing) {
+bool MainWindow::ParseField(QLineEdit* field, FieldKind kind, bool typing) {
     using Status = TokenReading::Status;
     const std::string sep(1, ListSeparator());
     const OutputSettings s = output_.Get();
@@ -59,16 +59,16 @@ bool TFrmMain::ParseField(QLineEdit* field, FieldKind kind, bool typing) {
     return true;
 }
 
-bool TFrmMain::ParseNotes() {
+bool MainWindow::ParseNotes() {
     return ParseField(EdtNotes, FieldKind::Notes, false);
 }
-bool TFrmMain::ParseIntervals() {
+bool MainWindow::ParseIntervals() {
     return ParseField(EdtIntervals, FieldKind::Intervals, false);
 }
 
 // A field holds one line: a pasted line break ends the text there, as in any single-line field.
 // Returns whether the text was cut (its change handler has then already run).
-bool TFrmMain::CutAtLineBreak(QLineEdit* field) {
+bool MainWindow::CutAtLineBreak(QLineEdit* field) {
     const QString text = field->text();
     const auto lineBreak =
         std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
@@ -77,62 +77,62 @@ bool TFrmMain::CutAtLineBreak(QLineEdit* field) {
     return true;
 }
 
-void TFrmMain::NotesFromIntervals(std::int32_t count) {
+void MainWindow::NotesFromIntervals(std::int32_t count) {
     dodeko::NotesFromIntervals(row_, count);
     ShowNotes(std::max(count, 1));  // the first note is shown whatever the count
 }
 
-void TFrmMain::IntervalsFromNotes(std::int32_t count) {
+void MainWindow::IntervalsFromNotes(std::int32_t count) {
     dodeko::IntervalsFromNotes(row_, count);
     ShowIntervals(count);
 }
 
 // Rebuilding a field never reads it back: its change handler is detached while it is written.
-void TFrmMain::ShowNotes(std::int32_t count) {
+void MainWindow::ShowNotes(std::int32_t count) {
     const OutputSettings s = output_.Get();
     const std::string text = FieldText(row_, FieldKind::Notes, count, s.NotesBase, s.ListSeparator);
     SetFieldText(EdtNotes, QString::fromStdString(text), true);
 }
 
-void TFrmMain::ShowIntervals(std::int32_t count) {
+void MainWindow::ShowIntervals(std::int32_t count) {
     const OutputSettings s = output_.Get();
     const std::string text =
         FieldText(row_, FieldKind::Intervals, count, s.IntervalsOffset, s.ListSeparator);
     SetFieldText(EdtIntervals, QString::fromStdString(text), true);
 }
 
-void TFrmMain::TransposeUp() {
+void MainWindow::TransposeUp() {
     Transpose(+1);
 }
-void TFrmMain::TransposeDown() {
+void MainWindow::TransposeDown() {
     Transpose(-1);
 }
 
 // Moves every fixed note; the intervals stay as they are.
-void TFrmMain::Transpose(std::int32_t step) {
+void MainWindow::Transpose(std::int32_t step) {
     dodeko::Transpose(row_, step);
     if (row_.NoteCount > 0) ShowNotes(row_.NoteCount);
 }
 
-void TFrmMain::EdtNotesChange() {
+void MainWindow::ReadTypedNotes() {
     if (CutAtLineBreak(EdtNotes)) return;
     SetStatusText(QString());
     ParseField(EdtNotes, FieldKind::Notes, true);
     IntervalsFromNotes(row_.NoteCount - 1);
 }
 
-void TFrmMain::EdtNotesExit() {
+void MainWindow::CheckNotesOnLeave() {
     if (!ParseNotes()) RefocusLater(EdtNotes);
 }
 
-void TFrmMain::EdtIntervalsChange() {
+void MainWindow::ReadTypedIntervals() {
     if (CutAtLineBreak(EdtIntervals)) return;
     SetStatusText(QString());
     ParseField(EdtIntervals, FieldKind::Intervals, true);
     NotesFromIntervals(row_.NoteCount);
 }
 
-void TFrmMain::EdtIntervalsExit() {
+void MainWindow::CheckIntervalsOnLeave() {
     if (!ParseIntervals()) RefocusLater(EdtIntervals);
 }
 
@@ -141,12 +141,12 @@ void TFrmMain::EdtIntervalsExit() {
 // (two unreadable fields would otherwise pass the focus back and forth for ever), and a mouse
 // button still held is let go first: taking the focus from a button being pressed cancels
 // its click.
-void TFrmMain::RefocusLater(QLineEdit* field) {
+void MainWindow::RefocusLater(QLineEdit* field) {
     refocusTarget_ = field;
     QTimer::singleShot(0, this, [this, field] { Refocus(field); });
 }
 
-void TFrmMain::Refocus(QLineEdit* field) {
+void MainWindow::Refocus(QLineEdit* field) {
     if (refocusTarget_ != field) return;
     if (QGuiApplication::mouseButtons() != Qt::NoButton) {
         QTimer::singleShot(20, this, [this, field] { Refocus(field); });
@@ -156,26 +156,26 @@ void TFrmMain::Refocus(QLineEdit* field) {
     refocusTarget_ = nullptr;
 }
 
-void TFrmMain::SpinButton1UpClick() {
+void MainWindow::StepNotesUp() {
     SetStatusText(QString());
     TransposeUp();
 }
 
-void TFrmMain::SpinButton1DownClick() {
+void MainWindow::StepNotesDown() {
     SetStatusText(QString());
     TransposeDown();
 }
 
-bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Leaving a field, but not the window losing the focus to another window or a popup.
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool onTheWayBack = refocusTarget_ != nullptr && refocusTarget_ != watched;
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             !onTheWayBack) {
-            if (watched == EdtNotes) EdtNotesExit();
-            if (watched == EdtIntervals) EdtIntervalsExit();
-            if (watched == EdtDInt) EdtDIntExit();
+            if (watched == EdtNotes) CheckNotesOnLeave();
+            if (watched == EdtIntervals) CheckIntervalsOnLeave();
+            if (watched == EdtDInt) CheckRepeatOnLeave();
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -183,7 +183,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 // Gives a field the focus from code, which selects its whole text, then selects token
 // `token` of `text` when one is named.
-void TFrmMain::FocusAndSelect(QLineEdit* field, const QString& text, std::int32_t token) {
+void MainWindow::FocusAndSelect(QLineEdit* field, const QString& text, std::int32_t token) {
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
     if (token <= 0) return;

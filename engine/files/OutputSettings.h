@@ -23,7 +23,7 @@ struct OutputSettings {
 // The output options shared between the options dialog (any thread) and the running search.
 // All fields live in one atomic word, so the search takes a consistent snapshot of every
 // field with a single relaxed load per row: no line can mix two states of the options.
-class OutputOptions {
+class SharedOutputSettings {
 public:
     using Snapshot = std::uint32_t;
 
@@ -37,10 +37,10 @@ public:
     static constexpr int kListSepShift = 8;
     static constexpr int kFieldSepShift = 16;
 
-    OutputOptions() : bits_(Pack(OutputSettings{})) {}
-    explicit OutputOptions(const OutputSettings& s) : bits_(Pack(s)) {}
-    OutputOptions(const OutputOptions&) = delete;
-    OutputOptions& operator=(const OutputOptions&) = delete;
+    SharedOutputSettings() : bits_(Pack(OutputSettings{})) {}
+    explicit SharedOutputSettings(const OutputSettings& s) : bits_(Pack(s)) {}
+    SharedOutputSettings(const SharedOutputSettings&) = delete;
+    SharedOutputSettings& operator=(const SharedOutputSettings&) = delete;
 
     Snapshot Load() const noexcept { return bits_.load(std::memory_order_relaxed); }
     OutputSettings Get() const noexcept { return Unpack(Load()); }

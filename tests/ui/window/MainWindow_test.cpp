@@ -20,24 +20,24 @@
 #include "engine/files/RowFile.h"
 #include "engine/search/StatusText.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/window/DodekoAbout.h"
-#include "ui/window/DodekoMain.h"
-#include "ui/window/FilterDialog.h"
-#include "ui/window/HelpWindow.h"
-#include "ui/window/ProgramPaths.h"
 #include "ui/browser/RowPane.h"
 #include "ui/browser/RowsBrowser.h"
+#include "ui/window/AboutBox.h"
+#include "ui/window/FilterDialog.h"
+#include "ui/window/HelpWindow.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ProgramPaths.h"
 
 using dodeko::test::CountLines;
 using dodeko::test::Paste;
 using dodeko::test::StopAndTakeCount;
 
-using dodeko::TFrmMain;
+using dodeko::MainWindow;
 using dodeko::TimeText;
 
 namespace {}  // namespace
 
-class MainWindowTest : public QObject, private dodeko::test::WindowFixture<TFrmMain> {
+class MainWindowTest : public QObject, private dodeko::test::WindowFixture<MainWindow> {
     Q_OBJECT
 
 private:
@@ -59,7 +59,7 @@ private:
 
 private slots:
     void init() {
-        w = std::make_unique<TFrmMain>();
+        w = std::make_unique<MainWindow>();
         w->SetSettingsPath(File(QStringLiteral("Dodeko.ini")));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -435,7 +435,7 @@ private slots:
     }
 
     void progressWhileTheAboutBoxIsOpen() {
-        dodeko::TFrmAbout about(w.get());
+        dodeko::AboutBox about(w.get());
         w->SetAboutBox(&about);
         Scale()->setValue(14);
         w->Output().SetSaveNotes(false);  // counted only: a long run with an empty file
@@ -718,4 +718,4 @@ private slots:
 };
 
 QTEST_MAIN(MainWindowTest)
-#include "DodekoMain_test.moc"
+#include "MainWindow_test.moc"
