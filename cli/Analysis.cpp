@@ -1,0 +1,100 @@
+// The report on one row and its files, for --analyze.
+#include "cli/Analysis.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/Terminal.h"
+#include "engine/files/RowMatrix.h"
+#include "engine/music/ExportFile.h"
+#include "engine/music/RowExport.h"
+#include "engine/rows/RowReport.h"
+
+namespace dodeko::cli {
+namespace {
+
+// The files of --midi, --musicxml, --ly and --wav; false, with the reason said, when one fails.
+bool WriteExports(const Request& request, const Row& row) {
+    const std::int32_t n = request.Row.RowSize;
+    const std::vector<NamedRow> rows =
+        request.Form == "all"
+            ? AllForms(row, n)
+            : std::vector<NamedRow>{{request.Form, *RowForm(row, n, request.Form)}};
+    const std::pair<const std::string*, ExportFormat> files[] = {
+        {&request.Midi, ExportFormat::Midi},
+        {&request.MusicXml, ExportFormat::MusicXml},
+        {&request.Ly, ExportFormat::LilyPond},
+        {&request.Wav, ExportFormat::Wav}};
+    for (const auto& [path, format] : files) {
+        if (path->empty()) continue;
+        if (const std::optional<std::string> fault =
+                WriteExport(format, rows, n, request.Export, request.SoundFont, *path)) {
+            std::fprintf(stderr, "dodeko-cli: %s\n", fault->c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int Analyze(const Request& request) {
+    const std::int32_t n = request.Row.RowSize;
+    const Row row(request.Row.Notes.begin() + 1, request.Row.Notes.begin() + 1 + n);
+    if (!WriteExports(request, row)) return kExitFileError;
+    const RowProperties p =
+        AnalyzeRow(row, n, *ParseRowGroup(request.AnalyzeGroup), request.SegmentSize);
+    const RowMatrix matrix(request.Row);
+    if (!request.Json) {
+        for (const std::string& line : PropertiesLines(p)) std::printf("%s\n", line.c_str());
+        LineLayout layout;
+        layout.RowSize = n;
+        layout.NotesBase = request.Output.NotesBase;
+        std::printf("Matrix:\n%s", matrix.Text(layout).c_str());
+        return std::fflush(stdout) == 0 ? 0 : kExitFileError;
+    }
+    using nlohmann::json;
+    auto segments = [&](const std::vector<SegmentClass>& list) {
+        json out = json::array();
+        for (const SegmentClass& s : list)
+            out.push_back({{"position", s.From},
+                           {"notes", s.Notes},
+                           {"prime_form", s.Prime},
+                           {"forte", s.Forte.empty() ? json() : json(s.Forte)},
+                           {"interval_vector", s.Vector}});
+        return out;
+    };
+    json out{{"size", n},
+             {"notes", p.Notes},
+             {"intervals", p.Intervals},
+             {"all_interval", p.AllInterval},
+             {"class",
+              {{"group", GroupText(p.Group)},
+               {"representative", p.Class.Representative},
+               {"orbit_size", p.Class.OrbitSize},
+               {"is_representative", p.Class.IsRepresentative}}},
+             {"invariances", p.Invariances},
+             {"segment_size", p.SegmentSize},
+             {"discrete_segments", segments(p.Discrete)},
+             {"contiguous_segments", segments(p.Contiguous)},
+             {"derived", p.Derived ? json(*p.Derived) : json()}};
+    if (p.Hexachords) {
+        const Combinatoriality& c = *p.Hexachords;
+        out["combinatoriality"] = {
+            {"P", c.P}, {"I", c.I}, {"RI", c.RI}, {"R", c.R}, {"all", c.All()}};
+    }
+    json cells = json::array();
+    for (std::int32_t i = 0; i < n; ++i) {
+        json line = json::array();
+        for (std::int32_t j = 0; j < n; ++j) line.push_back(matrix.At(i, j));
+        cells.push_back(line);
+    }
+    out["matrix"] = cells;
+    std::printf("%s\n", out.dump(2).c_str());
+    return std::fflush(stdout) == 0 ? 0 : kExitFileError;
+}
+
+}  // namespace dodeko::cli

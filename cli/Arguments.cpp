@@ -1,0 +1,321 @@
+// Parsing and checking the command line's arguments.
+#include "cli/Arguments.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "cli/Terminal.h"
+#include "engine/count/AllIntJoin.h"
+#include "engine/music/RowPitch.h"
+#include "engine/music/RowSound.h"
+#include "engine/rows/RowTheory.h"
+
+namespace dodeko::cli {
+namespace {
+
+// A refused beginning in the terms of the command line: the option and the token.
+std::string RefusalText(const InputRefusal& r) {
+    using Kind = InputRefusal::Kind;
+    const bool notes = r.Field == FieldKind::Notes;
+    const std::string quoted = "\"" + r.Text + "\"";
+    const std::string where =
+        " (token " + std::to_string(r.Token) + " of " + (notes ? "--notes" : "--intervals") + ")";
+    switch (r.Reason) {
+        case Kind::Unreadable:
+            return "unreadable token " + quoted + where;
+        case Kind::NoInterval:
+            return "interval token " + quoted + " is no interval" + where;
+        case Kind::TooMany:
+            return std::string("too many ") +
+                   (notes ? "notes in --notes (at most " : "intervals in --intervals (at most ") +
+                   std::to_string(MaxTokens(r.Field)) + ")";
+        case Kind::NotesAndIntervals:
+            return "--intervals takes at most one note from --notes, not " + r.Text;
+        case Kind::DuplicatedNote:
+        case Kind::DuplicatedInterval:
+            return r.Message + " (" + (notes ? "note " : "interval ") + std::to_string(r.Token) +
+                   " of the row, " + r.Text + ")";
+    }
+    return r.Message;
+}
+
+bool OneCharacter(const std::string& s, char& c) {
+    if (s.size() != 1) return false;
+    c = s[0];
+    return true;
+}
+
+// Whether the request is a count made by joining half-rows, as `option` needs.
+bool Joined(const Request& r, const char* option, std::string& refusal) {
+    if (r.CountOnly && r.Symmetry && !r.Filter && CountsByJoin(r.Type, r.Row)) return true;
+    refusal = std::string(option) +
+              " applies only to a count (--count) of All Int rows of an even size from " +
+              std::to_string(kJoinFromSize) + " to " + std::to_string(kJoinMaxSize) +
+              " notes, with at most one fixed note and no filter";
+    return false;
+}
+
+// --part K/N, for a count that joins half-rows only: a part of any other count would not add up.
+bool ReadPart(const std::string& text, Request& r, std::string& refusal) {
+    int part = -1, parts = 0;
+    char slash = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d %c %d %c", &part, &slash, &parts, &extra) != 3 ||
+        slash != '/' || parts < 1 || part < 0 || part >= parts) {
+        refusal = "--part takes K/N with 0 <= K < N, not " + text;
+        return false;
+    }
+    if (!Joined(r, "--part", refusal)) return false;
+    r.Part = part;
+    r.Parts = parts;
+    return true;
+}
+
+// --analyze: one whole row, read as --notes would be.
+std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
+                                    std::string& refusal) {
+    in.Type = RowType::All;  // any row may be analyzed, whatever its intervals
+    in.Notes = a.Analyze;
+    in.Intervals.reset();
+    const RowBuild build = BuildRow(in);
+    if (build.Refusal) {
+        refusal = "--analyze: " + RefusalText(*build.Refusal);
+        return std::nullopt;
+    }
+    if (build.Row.NoteCount != build.Row.RowSize) {
+        refusal = "--analyze takes a whole row of " + std::to_string(build.Row.RowSize) +
+                  " notes (--size), not " + std::to_string(build.Row.NoteCount);
+        return std::nullopt;
+    }
+    if (!a.Filter.Classes.empty()) {
+        if (!ParseRowGroup(a.Filter.Classes)) {
+            refusal =
+                "--classes takes a group of the letters I, R, M and Q, not " + a.Filter.Classes;
+            return std::nullopt;
+        }
+        r.AnalyzeGroup = a.Filter.Classes;
+    }
+    if (a.Form != "all" && !RowForm({0}, build.Row.RowSize, a.Form)) {
+        refusal =
+            "--form takes P, I, R or RI and a note of the scale (P0, RI7), or all; not " + a.Form;
+        return std::nullopt;
+    }
+    r.Midi = a.Midi;
+    r.MusicXml = a.MusicXml;
+    r.Ly = a.Ly;
+    r.Wav = a.Wav;
+    r.SoundFont = a.SoundFont.empty() ? DefaultSoundFont() : a.SoundFont;
+    r.Form = a.Form;
+    r.Export.Tempo = a.Tempo;
+    r.Export.Program = a.Program;
+    r.Export.Pitch.Note0Key = KeyOfHz(a.Note0Hz);
+    r.Export.Pitch.Spell = a.Spelling == "sharps"  ? Spelling::Sharps
+                           : a.Spelling == "flats" ? Spelling::Flats
+                                                   : Spelling::Mixed;
+    r.Export.Pitch.Place = a.Register == "closest" ? Register::Closest : Register::Octave;
+    r.Row = build.Row;
+    r.Analyze = true;
+    r.Json = a.Json;
+    r.SegmentSize = a.SegmentSize;
+    r.Output.NotesBase = a.NotesBase;
+    return r;
+}
+}  // namespace
+
+// Parses the command line; an exit code when the program ends here (help, version, a fault).
+std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
+    CLI::App app{"Enumerates tone rows: every completion of a fixed beginning, in ascending order.",
+                 "dodeko-cli"};
+    app.set_version_flag("--version", "dodeko-cli 2.0.0");
+    app.option_defaults()->always_capture_default();
+
+    app.add_option("--size", a.Row.RowSize, "scale size")
+        ->check(CLI::Range(kMinRowSize, kMaxRowSize));
+    app.add_option("--type", a.Type, "row type: all, allint (All Int), allint1 (All Int - 1)")
+        ->check(CLI::IsMember({"all", "allint", "allint1"}));
+    app.add_option("--notes", a.Notes, "fixed notes, shown values in the notes base");
+    auto* intervalsOpt = app.add_option("--intervals", a.Intervals,
+                                        "fixed intervals, shown values in the intervals base");
+    app.add_option("--dup", a.Dup,
+                   "the interval an All Int - 1 row may repeat, in steps; any or 0: any");
+    app.add_flag("--transpose", a.Row.Transpose,
+                 "move the fixed notes down so that the first is 0");
+    app.add_option("--notes-base", a.NotesBase, "number written for note 0")
+        ->check(CLI::IsMember({0, 1}));
+    app.add_option("--intervals-base", a.IntervalsBase, "number written for the one-step interval")
+        ->check(CLI::IsMember({0, 1, 2}));
+    app.add_option("--save", a.Save,
+                   "comma list of notes, intervals, missing, force-missing, or none")
+        ->delimiter(',')
+        ->check(CLI::IsMember({"notes", "intervals", "missing", "force-missing", "none"}));
+    app.add_flag("--separate-fields", a.SeparateFields, "write the field separator between fields");
+    app.add_option("--list-sep", a.ListSep, "list separator, one character");
+    app.add_option("--field-sep", a.FieldSep, "field separator, one character");
+    auto* outputOpt =
+        app.add_option("-o,--output", a.Output, "the result file; - for standard output");
+    auto* countOpt = app.add_flag("--count", a.CountOnly, "count the rows only, write no file");
+    auto* prefixesOpt = app.add_option(
+        "--prefixes", a.Prefixes,
+        "list the beginnings D notes longer that split the run, one per line, each ready for "
+        "--notes, and run nothing");
+    prefixesOpt->check(CLI::Range(1, kMaxRowSize));
+    app.add_option("--threads", a.Threads,
+                   "worker threads for a count or a file (default: the machine's cores); 1: one "
+                   "search, as the desktop program runs it")
+        ->check(CLI::Range(1, 1024));
+    app.add_flag("--no-symmetry", a.NoSymmetry,
+                 "count by visiting every row, not by the symmetries of the rows (nor, for All, "
+                 "by the formula)");
+    app.add_option("--part", a.Part,
+                   "K/N: count only the units of work K, K + N, K + 2N... (0 <= K < N) of a "
+                   "count of All Int rows by joining half-rows; the parts of 0..N-1 add up to "
+                   "the count");
+    app.add_flag("--units", a.Units,
+                 "print the number of units of work of a count by joining half-rows (the "
+                 "largest N for --part K/N that gives every part work), and count nothing");
+    app.add_flag("--no-retrograde", a.NoRetrograde,
+                 "count by joining half-rows with one set of each orbit of the units alone, "
+                 "not of the units and the retrograde: the same count from other "
+                 "representatives, for cross-checks");
+    app.add_option(
+        "--classes", a.Filter.Classes,
+        "GROUP: only the least row of each class under transposition and the "
+        "operations named (I inversion, R retrograde, M multiplication by every unit, Q "
+        "the rotation at the middle interval, All Int only), such as I, IR, IRMQ; the least rows "
+        "start on note 0, so a run from another first note keeps none");
+    app.add_option(
+           "--where", a.Filter.Where,
+           "NAME=VALUE, repeatable, all must hold: combinatorial=P|I|RI|R|all (hexachordal), "
+           "invariant=R|I|RI|M5|QR... (M: any multiplication), derived=K or "
+           "derived=SETCLASS, segment=POS:K:SETCLASS (K notes from position POS); "
+           "SETCLASS: a Forte name at 12 notes (6-Z44) or notes such as 0,1,4")
+        ->allow_extra_args(false);
+    auto* analyzeOpt = app.add_option(
+        "--analyze", a.Analyze,
+        "ROW: print the properties of one whole row (notes as for --notes): its class under "
+        "--classes (default IRMQ), invariances, hexachordal combinatoriality, set classes of its "
+        "segments and matrix; writes no file");
+    app.add_flag("--json", a.Json, "with --analyze: the properties as JSON");
+    app.add_option("--segment-size", a.SegmentSize,
+                   "with --analyze: the size of the segments whose set classes are shown")
+        ->check(CLI::Range(1, kMaxRowSize));
+    std::vector<CLI::Option*> exports{
+        app.add_option("--midi", a.Midi, "with --analyze: write a Standard MIDI File"),
+        app.add_option("--musicxml", a.MusicXml, "with --analyze: write MusicXML 4.0"),
+        app.add_option("--ly", a.Ly, "with --analyze: write LilyPond"),
+        app.add_option("--wav", a.Wav,
+                       "with --analyze: render a WAV file through FluidSynth, in the row's "
+                       "equal temperament"),
+        app.add_option("--soundfont", a.SoundFont,
+                       "with --wav: the SoundFont (.sf2, .sf3); default: the General MIDI one "
+                       "of /usr/share/sounds"),
+        app.add_option("--form", a.Form,
+                       "with --analyze: the form written, as the matrix names it: P, I, R or RI "
+                       "and a note (P0, RI7), or all for the 4n forms"),
+        app.add_option("--tempo", a.Tempo, "with --analyze: quarter notes a minute")
+            ->check(CLI::Range(1, 1000)),
+        app.add_option("--program", a.Program,
+                       "with --analyze: the General MIDI program, 0..127 (0: piano)")
+            ->check(CLI::Range(0, 127)),
+        app.add_option("--note0-hz", a.Note0Hz, "with --analyze: the frequency of note 0")
+            ->check(CLI::Range(8.0, 12000.0)),
+        app.add_option("--spelling", a.Spelling, "with --analyze: mixed, sharps or flats")
+            ->check(CLI::IsMember({"mixed", "sharps", "flats"})),
+        app.add_option("--register", a.Register,
+                       "with --analyze: octave (one octave up from note 0) or closest (each "
+                       "note near the one before)")
+            ->check(CLI::IsMember({"octave", "closest"}))};
+    app.add_flag("--progress,!--no-progress", a.Progress, "a live progress line on standard error");
+    outputOpt->excludes(countOpt);
+    for (CLI::Option* option : exports) option->needs(analyzeOpt);
+    analyzeOpt->excludes(outputOpt)->excludes(countOpt);
+    app.footer(
+        "Exit status: 0 done; 1 a file could not be written; 2 refused input; 130, 143 and 129 "
+        "stopped after a whole row by SIGINT (Ctrl-C), SIGTERM and SIGHUP.");
+
+    try {
+        app.parse(argc, argv);
+        if (!a.CountOnly && outputOpt->count() == 0 && prefixesOpt->count() == 0 &&
+            analyzeOpt->count() == 0)
+            throw CLI::RequiredError("-o,--output (or --count, --prefixes or --analyze)");
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return kExitRefused;
+    }
+    a.HasIntervals = intervalsOpt->count() > 0;
+    return std::nullopt;
+}
+
+// Checks everything before any file is touched: the request, or why it is refused.
+std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) {
+    Request r;
+    OutputSettings& s = r.Output;
+    if (!OneCharacter(a.ListSep, s.ListSeparator)) {
+        refusal = "--list-sep takes one character";
+        return std::nullopt;
+    }
+    if (!OneCharacter(a.FieldSep, s.FieldSeparator)) {
+        refusal = "--field-sep takes one character";
+        return std::nullopt;
+    }
+    RowText in = a.Row;
+    in.Type = a.Type == "allint"    ? RowType::AllInt
+              : a.Type == "allint1" ? RowType::AllInt1
+                                    : RowType::All;
+    in.Notes = a.Notes;
+    if (a.HasIntervals) in.Intervals = a.Intervals;
+    in.NotesBase = a.NotesBase;
+    in.IntervalsOffset = a.IntervalsBase - 1;
+    in.ListSeparator = s.ListSeparator;
+    if (a.Dup != "any") {
+        const auto value = ReadDuplicateInterval(a.Dup);
+        if (!value) {
+            refusal = "unreadable token \"" + a.Dup + "\" (--dup)";
+            return std::nullopt;
+        }
+        in.DuplicateInterval = *value;
+    }
+    const RowBuild build = BuildRow(in);
+    if (build.Refusal) {
+        refusal = RefusalText(*build.Refusal);
+        return std::nullopt;
+    }
+    r.Type = in.Type;
+    r.Row = build.Row;
+    if (!a.Analyze.empty()) return CheckAnalyze(a, in, r, refusal);
+    if (!a.Filter.Empty()) {
+        r.Filter =
+            RowFilter::Make(a.Filter, r.Type, r.Row.RowSize, r.Row.DuplicateInterval, refusal);
+        if (!r.Filter) return std::nullopt;
+    }
+
+    auto saved = [&a](const char* what) {
+        return std::find(a.Save.begin(), a.Save.end(), what) != a.Save.end();
+    };
+    s.SaveNotes = !a.CountOnly && saved("notes");
+    s.SaveIntervals = !a.CountOnly && saved("intervals");
+    s.SaveMissingInterval = saved("missing");
+    s.SaveForceMissingInterval = saved("force-missing");
+    s.SeparateFields = a.SeparateFields;
+    s.NotesBase = a.NotesBase;
+    s.IntervalsOffset = a.IntervalsBase - 1;
+    r.CountOnly = a.CountOnly;
+    r.ResultFile = a.Output;
+    r.Progress = a.Progress;
+    r.Prefixes = a.Prefixes;
+    r.Threads = a.Threads;
+    r.Symmetry = !a.NoSymmetry;
+    if (!a.Part.empty() && !ReadPart(a.Part, r, refusal)) return std::nullopt;
+    r.Units = a.Units;
+    if (r.Units && !Joined(r, "--units", refusal)) return std::nullopt;
+    r.Retrograde = !a.NoRetrograde;
+    if (!r.Retrograde && !Joined(r, "--no-retrograde", refusal)) return std::nullopt;
+    return r;
+}
+
+}  // namespace dodeko::cli
