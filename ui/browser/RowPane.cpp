@@ -26,13 +26,10 @@
 #include "ui/views/RowStaffView.h"
 #include "ui/widgets/Named.h"
 #include "ui/widgets/PictureFile.h"
+#include "ui/widgets/Texts.h"
 
 namespace dodeko {
 namespace {
-
-QString FromStd(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Enough to hear and to hand on; a file of millions is the result file's job. A WAV file holds
 // 10 MB a minute: 100 rows of 12 at 60 a minute already fill 230 MB.

@@ -24,24 +24,15 @@
 #include "engine/files/RowFile.h"
 #include "engine/files/RowFind.h"
 #include "engine/files/RowMatrix.h"
+#include "ui/browser/FindBar.h"
 #include "ui/browser/LayoutBar.h"
 #include "ui/browser/RowListModel.h"
 #include "ui/browser/RowPage.h"
 #include "ui/browser/RowPane.h"
 #include "ui/widgets/Named.h"
+#include "ui/widgets/Texts.h"
 
 namespace dodeko {
-namespace {
-
-QString Count(std::int64_t value) {
-    return QLocale().toString(static_cast<qlonglong>(value));
-}
-
-QString FromStd(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
 
 RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FrmRows"));
@@ -90,8 +81,8 @@ RowsBrowser::~RowsBrowser() {
     // The controls are deleted after this window has stopped being one: a focused field that
     // reports the end of its editing then must reach nothing here.
     for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-    // The finder and the list read the file: they go first.
-    finder_.reset();
+    // The find and the list read the file: they go first.
+    findBar_->Cancel();
     model_->SetFile(nullptr, layout_);
 }
 
@@ -153,73 +144,21 @@ QWidget* RowsBrowser::BuildListPane() {
     page_ = new RowPage(model_, pane);
     connect(page_, &RowPage::CurrentChanged, this, &RowsBrowser::ShowRow);
     column->addWidget(page_, 1);
-    column->addWidget(BuildFindBox());
+    column->addWidget(BuildFindBar());
     return pane;
 }
 
-QWidget* RowsBrowser::BuildFindBox() {
-    auto* box = Named(new QGroupBox(tr("Find"), this), "GrpFind", tr("Find"));
-    auto* grid = new QGridLayout(box);
-    CBFindKind = Named(new QComboBox(box), "CBFindKind", tr("Find"));
-    CBFindKind->addItems({tr("Notes"), tr("Intervals")});
-    EdtFind = Named(new QLineEdit(box), "EdtFind", tr("Segment"));
-    EdtFind->setPlaceholderText(tr("e.g. 1 2"));
-    SpinFindPosition = Named(new QSpinBox(box), "SpinFindPosition", tr("At position"));
-    SpinFindPosition->setRange(0, kMaxRowSize);
-    SpinFindPosition->setSpecialValueText(tr("anywhere"));
-    ButFind = Named(new QPushButton(tr("Find"), box), "ButFind", tr("Find"));
-    ButShowAll =
-        Named(new QPushButton(tr("Show all rows"), box), "ButShowAll", tr("Show all rows"));
-    ButShowAll->setEnabled(false);
-    FindProgress = Named(new QProgressBar(box), "FindProgress", tr("Share of the file searched"));
-    FindProgress->setRange(0, 1000);
-    FindProgress->setTextVisible(false);
-    FindProgress->hide();
-    EdtFindWhere = Named(new QLineEdit(box), "EdtFindWhere", tr("Properties"));
-    EdtFindWhere->setPlaceholderText(tr("e.g. classes=IR combinatorial=I derived=3"));
-    EdtFindWhere->setToolTip(
-        tr("Each NAME=VALUE must hold: classes=I, IR, IRMQ...; combinatorial=P, I, RI, R or "
-           "all; invariant=R, RI, M5...; derived=K or a set class; segment=POS:K:SETCLASS"));
-    ButSaveListed = Named(new QPushButton(tr("Save listed rows..."), box), "ButSaveListed",
-                          tr("Save listed rows..."));
-    ButSaveListed->setEnabled(false);
+QWidget* RowsBrowser::BuildFindBar() {
+    findBar_ = new FindBar(this);
     saveListedDialog_ = Named(new QFileDialog(this), "SaveListedDialog", tr("Save listed rows as"));
     saveListedDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveListedDialog_->setDefaultSuffix(QStringLiteral("txt"));
     saveListedDialog_->setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
     saveListedDialog_->setOption(QFileDialog::DontUseNativeDialog);
-    LblFind = Named(new QLabel(box), "LblFind", QString());
-    LblFind->setAccessibleDescription(tr("Find result"));
-    LblFind->setWordWrap(true);
-
-    grid->addWidget(CBFindKind, 0, 0);
-    grid->addWidget(EdtFind, 0, 1, 1, 3);
-    grid->addWidget(BuddyLabel(box, "LblFindPosition", tr("At position:"), SpinFindPosition), 1, 0);
-    grid->addWidget(SpinFindPosition, 1, 1);
-    grid->addWidget(ButFind, 1, 2);
-    grid->addWidget(ButShowAll, 1, 3);
-    grid->addWidget(BuddyLabel(box, "LblFindWhere", tr("&Properties:"), EdtFindWhere), 2, 0);
-    grid->addWidget(EdtFindWhere, 2, 1, 1, 2);
-    grid->addWidget(ButSaveListed, 2, 3);
-    grid->addWidget(FindProgress, 3, 0, 1, 4);
-    grid->addWidget(LblFind, 4, 0, 1, 4);
-    grid->setColumnStretch(1, 1);
-
-    connect(ButFind, &QPushButton::clicked, this, [this] {
-        if (Finding())
-            StopFind();
-        else
-            Find();
-    });
-    connect(EdtFind, &QLineEdit::returnPressed, this, [this] {
-        if (!Finding()) Find();
-    });
-    connect(EdtFindWhere, &QLineEdit::returnPressed, this, [this] {
-        if (!Finding()) Find();
-    });
-    connect(ButShowAll, &QPushButton::clicked, this, &RowsBrowser::ShowAllRows);
-    connect(ButSaveListed, &QPushButton::clicked, this, &RowsBrowser::SaveListedRowsAs);
-    return box;
+    connect(findBar_, &FindBar::StartAsked, this, &RowsBrowser::Find);
+    connect(findBar_, &FindBar::ShowAllAsked, this, &RowsBrowser::ShowAllRows);
+    connect(findBar_, &FindBar::SaveListedAsked, this, &RowsBrowser::SaveListedRowsAs);
+    return findBar_;
 }
 
 bool RowsBrowser::OpenFile(const QString& path, const LineLayout& layout) {
@@ -247,9 +186,9 @@ bool RowsBrowser::Open(const QString& path, const LineLayout& layout, std::int64
     model_->SetFile(file_.get(), layout_);
     page_->Rewind();
     pane_->SetSaveFolder(QFileInfo(path).absolutePath());
-    SetShownText(LblFind, QString());
-    ButShowAll->setEnabled(false);
-    ButSaveListed->setEnabled(true);
+    findBar_->Say(QString());
+    findBar_->SetShowAllEnabled(false);
+    findBar_->SetSaveListedEnabled(true);
     watcher_->addPath(path);
     changeTimer_->start();
     timer_->start();
@@ -266,8 +205,8 @@ void RowsBrowser::CloseFile(const QString& why) {
     page_->Update();
     timer_->stop();
     ButStopIndex->setEnabled(false);
-    ButShowAll->setEnabled(false);
-    ButSaveListed->setEnabled(false);
+    findBar_->SetShowAllEnabled(false);
+    findBar_->SetSaveListedEnabled(false);
     SetShownText(LblIndex, why);
 }
 
@@ -322,7 +261,7 @@ void RowsBrowser::Tick() {
     // Whether the index had ended is taken before its count, so that the last count is shown.
     const bool indexEnded = !file_ || file_->Indexed();
     ShowIndexState();
-    ShowFindState();
+    FollowFind();
     if (file_ && file_->Changed()) ShowChange();
     if (!Finding() && indexEnded && pendingLine_ < 0) timer_->stop();
     // Quick looks until the first rows are in, so that they show at once.
@@ -357,12 +296,12 @@ void RowsBrowser::ShowIndexState() {
     QString text;
     if (!file_->Indexed())
         text = tr("Indexing: %1 lines, %2%")
-                   .arg(Count(lines))
+                   .arg(CountText(lines))
                    .arg(static_cast<int>(file_->IndexShare() * 100));
     else if (file_->IndexStopped())
-        text = tr("Indexing stopped: %1 lines").arg(Count(lines));
+        text = tr("Indexing stopped: %1 lines").arg(CountText(lines));
     else
-        text = lines == 1 ? tr("1 line") : tr("%1 lines").arg(Count(lines));
+        text = lines == 1 ? tr("1 line") : tr("%1 lines").arg(CountText(lines));
     if (LblIndex->text() != text) {
         SetShownText(LblIndex, text);
     }
@@ -374,11 +313,11 @@ bool RowsBrowser::GoToLine(std::int64_t line) {
     if (place < 0) {
         QString why;
         if (model_->Filtered())
-            why = tr("Line %1 is not among the rows found.").arg(Count(line));
+            why = tr("Line %1 is not among the rows found.").arg(CountText(line));
         else if (file_ && !file_->Indexed())
-            why = tr("Line %1 is not indexed yet.").arg(Count(line));
+            why = tr("Line %1 is not indexed yet.").arg(CountText(line));
         else
-            why = tr("There is no line %1.").arg(Count(line));
+            why = tr("There is no line %1.").arg(CountText(line));
         pane_->SetHeading(why);
         return false;
     }
@@ -409,93 +348,44 @@ void RowsBrowser::ShowRow(std::int64_t line) {
     const FileLine text = file_->Line(line);
     if (text.Kind == FileLine::State::Missing)
         return pane_->Clear(
-            tr("Line %1 is missing: the file changed on disk.").arg(Count(line + 1)));
+            tr("Line %1 is missing: the file changed on disk.").arg(CountText(line + 1)));
     ReadRow row;
     std::string why;
     if (!ReadRowLine(text, layout_, row, &why))
-        return pane_->Clear(tr("Line %1 does not read: %2").arg(Count(line + 1)).arg(FromStd(why)));
+        return pane_->Clear(
+            tr("Line %1 does not read: %2").arg(CountText(line + 1)).arg(FromStd(why)));
     QString head =
-        tr("Line %1: %2").arg(Count(line + 1)).arg(FromStd(RowNotesText(row.Row, layout_)));
+        tr("Line %1: %2").arg(CountText(line + 1)).arg(FromStd(RowNotesText(row.Row, layout_)));
     if (row.NotesRebuilt) head += tr(" (notes from 0: the file holds only intervals)");
     pane_->ShowRow(row, layout_, head);
 }
 
 bool RowsBrowser::Find() {
-    if (!file_) return false;
-    std::string why;
-    // The properties, each of which a row found must have.
-    std::optional<RowFilter> filter;
-    const std::optional<FilterChoice> choice =
-        ReadFilterText(EdtFindWhere->text().toLatin1().toStdString(), &why);
-    if (choice && !choice->Empty())
-        filter = RowFilter::Make(*choice, RowType::AllInt, layout_.RowSize, 0, why);
-    if (!choice || (!choice->Empty() && !filter)) {
-        SetShownText(LblFind, FromStd(why));
-        return false;
-    }
-    // No segment with properties: every row is a candidate.
-    const bool intervals = CBFindKind->currentIndex() == 1;
-    std::optional<SegmentQuery> query;
-    if (filter && EdtFind->text().trimmed().isEmpty())
-        query = SegmentQuery{intervals, {}, 0};
-    else
-        query = ReadSegment(EdtFind->text().toLatin1().toStdString(), intervals,
-                            SpinFindPosition->value(), layout_, &why);
-    if (!query) {
-        SetShownText(LblFind, FromStd(why));
-        return false;
-    }
-    finder_ = std::make_unique<RowFinder>(*file_, layout_, std::move(*query), std::move(filter));
-    SetShownText(ButFind, tr("Stop"));
-    FindProgress->setValue(0);
-    FindProgress->show();
+    if (!file_ || !findBar_->Start(*file_, layout_)) return false;
     timer_->start();
-    ShowFindState();
+    FollowFind();
     return true;
 }
 
 void RowsBrowser::StopFind() {
-    if (finder_) finder_->Stop();
+    findBar_->Stop();
 }
 
-// Ends a find without taking its results.
+bool RowsBrowser::Finding() const {
+    return findBar_->Finding();
+}
+
 void RowsBrowser::CancelFind() {
-    if (!finder_) return;
-    finder_.reset();
-    FindProgress->hide();
-    SetShownText(ButFind, tr("Find"));
-    SetShownText(LblFind, QString());
+    findBar_->Cancel();
 }
 
-void RowsBrowser::ShowFindState() {
-    if (!finder_) return;
-    if (finder_->Done()) {
-        FindEnded();
-        return;
-    }
-    FindProgress->setValue(static_cast<int>(finder_->Share() * 1000));
-    const QString text = tr("Finding: %1 rows so far").arg(Count(finder_->MatchCount()));
-    SetShownText(LblFind, text);
-}
-
-void RowsBrowser::FindEnded() {
-    const std::int64_t count = finder_->MatchCount();
-    const bool stopped = finder_->Stopped();
-    const bool changed = finder_->FileChanged();
-    const std::size_t kept = finder_->Matches().size();
-    model_->SetFilter(finder_->TakeMatches());
-    finder_.reset();
+// Once the find has ended, the list shows the rows found.
+void RowsBrowser::FollowFind() {
+    std::optional<FoundLines> found = findBar_->Follow();
+    if (!found) return;
+    model_->SetFilter(std::move(found->Lines));
     page_->Rewind();
-    QString text = count == 1 ? tr("1 row found") : tr("%1 rows found").arg(Count(count));
-    if (stopped) text += tr(" before the find was stopped");
-    if (changed) text += tr(" before the file changed on disk");
-    if (static_cast<std::int64_t>(kept) < count)
-        text += tr("; the first %1 are listed").arg(Count(static_cast<std::int64_t>(kept)));
-    SetShownText(LblFind, text);
-    FindProgress->hide();
-    SetShownText(ButFind, tr("Find"));
-    ButShowAll->setEnabled(true);
-    if (changed) ShowChange();
+    if (found->FileChanged) ShowChange();
     if (model_->Total() > 0)
         GoToLine(model_->LineAtPlace(0) + 1);
     else
@@ -510,8 +400,8 @@ bool RowsBrowser::SaveListed(const QString& path) {
     std::string why;
     const std::optional<std::int64_t> written =
         SaveLines(*file_, layout_, lines, QFile::encodeName(path).toStdString(), &why);
-    SetShownText(LblFind, written ? tr("%1 rows saved to %2").arg(Count(*written), path)
-                                  : tr("Could not save %1: %2").arg(path, FromStd(why)));
+    findBar_->Say(written ? tr("%1 rows saved to %2").arg(CountText(*written), path)
+                          : tr("Could not save %1: %2").arg(path, FromStd(why)));
     return written.has_value();
 }
 
@@ -523,7 +413,7 @@ void RowsBrowser::SaveListedRowsAs() {
     const QString path = saveListedDialog_->selectedFiles().first();
     // Over the file shown, it would be read while it is written.
     if (QFileInfo(path) == QFileInfo(path_)) {
-        SetShownText(LblFind, tr("Choose another file than the one shown."));
+        findBar_->Say(tr("Choose another file than the one shown."));
         return;
     }
     SaveListed(path);
@@ -533,7 +423,7 @@ void RowsBrowser::ShowAllRows() {
     const std::int64_t line = currentLine_;
     model_->ClearFilter();
     page_->Rewind();
-    ButShowAll->setEnabled(false);
+    findBar_->SetShowAllEnabled(false);
     if (line >= 0 && !GoToLine(line + 1)) ShowRow(-1);
 }
 

@@ -22,9 +22,9 @@ class QTimer;
 
 namespace dodeko {
 
+class FindBar;
 class LayoutBar;
 class RowFile;
-class RowFinder;
 class RowListModel;
 class RowPage;
 
@@ -63,7 +63,7 @@ public:
     // read.
     bool Find();
     void StopFind();
-    bool Finding() const { return finder_ != nullptr; }
+    bool Finding() const;
     void ShowAllRows();
     // Writes the rows listed (all, or those found) to a new file, their lines as they stand;
     // false with the reason shown.
@@ -83,20 +83,18 @@ private:
     QWidget* BuildChangeBar();
     void StopWatching();
     QWidget* BuildListPane();
-    QWidget* BuildFindBox();
+    QWidget* BuildFindBar();
     void ApplyLayout(const LineLayout& layout);
     void Tick();
     void ShowIndexState();
     void LookForChange();
     void ShowChange();
-    void ShowFindState();
-    void FindEnded();
+    void FollowFind();
     void CancelFind();
     void ShowRow(std::int64_t line);
     void SaveListedRowsAs();
 
     std::unique_ptr<RowFile> file_;
-    std::unique_ptr<RowFinder> finder_;
     LineLayout layout_;
     bool sizeChecked_ = false;
     std::int64_t currentLine_ = -1;
@@ -116,16 +114,8 @@ private:
     QSpinBox* SpinGotoLine = nullptr;
     QPushButton* ButGoto = nullptr;
     RowPage* page_ = nullptr;
-    QComboBox* CBFindKind = nullptr;
-    QLineEdit* EdtFind = nullptr;
-    QSpinBox* SpinFindPosition = nullptr;
-    QPushButton* ButFind = nullptr;
-    QPushButton* ButShowAll = nullptr;
-    QLineEdit* EdtFindWhere = nullptr;
-    QPushButton* ButSaveListed = nullptr;
+    FindBar* findBar_ = nullptr;
     QFileDialog* saveListedDialog_ = nullptr;
-    QProgressBar* FindProgress = nullptr;
-    QLabel* LblFind = nullptr;
     RowPane* pane_ = nullptr;
 };
 
