@@ -63,7 +63,7 @@ struct Request {
     std::string AnalyzeGroup = "IRMQ";
     std::string Midi, MusicXml, Ly, Form = "P0";  // --analyze: files of the row or its forms
     std::string Wav, SoundFont;
-    ExportOptions Export;
+    ExportSettings Export;
 };
 
 // Parses the command line; an exit code when the program ends here (help, version, a fault).

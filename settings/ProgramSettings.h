@@ -4,24 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/music/SoundSettings.h"
 #include "engine/rows/RowFilter.h"
 #include "engine/rows/RowModel.h"
 #include "settings/ProfileFile.h"
 
 namespace dodeko {
-
-// How rows are written on the staff and sound, in [Sound].
-struct SoundSettings {
-    std::string SoundFont;        // empty: the standard folder's General MIDI one
-    std::int32_t Program = 0;     // General MIDI, 0..127
-    std::int32_t Tempo = 60;      // quarter notes a minute, 20..400
-    double Note0Hz = 0;           // 0: where the staff writes note 0
-    std::int32_t Note0Pitch = 0;  // the pitch note 0 is written on: 0 C .. 11 B
-    std::int32_t Spelling = 0;    // 0 mixed, 1 sharps, 2 flats
-    std::int32_t Register = 0;    // 0 one octave up, 1 closest
-
-    friend bool operator==(const SoundSettings&, const SoundSettings&) = default;
-};
 
 // Everything the program keeps between two sessions, as the settings file holds it: the
 // options of the result lines in [Settings], the last inputs in [Data], the filter of the runs

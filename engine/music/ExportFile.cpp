@@ -9,7 +9,7 @@
 namespace dodeko {
 
 std::optional<std::string> WriteExport(ExportFormat format, const std::vector<NamedRow>& rows,
-                                       std::int32_t n, const ExportOptions& options,
+                                       std::int32_t n, const ExportSettings& options,
                                        const std::string& soundFont, const std::string& path) {
     std::string bytes;
     switch (format) {

@@ -14,7 +14,7 @@ enum class ExportFormat { Midi, MusicXml, LilyPond, Wav };
 // Writes the file; nullopt when done, else the reason ("cannot write x.mid: Permission
 // denied"). The SoundFont is read for WAV only.
 std::optional<std::string> WriteExport(ExportFormat format, const std::vector<NamedRow>& rows,
-                                       std::int32_t n, const ExportOptions& options,
+                                       std::int32_t n, const ExportSettings& options,
                                        const std::string& soundFont, const std::string& path);
 
 }  // namespace dodeko

@@ -126,7 +126,7 @@ std::vector<NamedRow> AllForms(const Row& row, std::int32_t n) {
 }
 
 std::string MidiFileBytes(const std::vector<NamedRow>& rows, std::int32_t n,
-                          const ExportOptions& o) {
+                          const ExportSettings& o) {
     Track track;
     const std::uint32_t tempo = static_cast<std::uint32_t>(60'000'000 / std::max(o.Tempo, 1));
     track.Event(0, {0xff, 0x51, 0x03, static_cast<int>((tempo >> 16) & 0xff),
@@ -172,7 +172,7 @@ std::string MidiFileBytes(const std::vector<NamedRow>& rows, std::int32_t n,
 }
 
 std::string MusicXmlText(const std::vector<NamedRow>& rows, std::int32_t n,
-                         const ExportOptions& o) {
+                         const ExportSettings& o) {
     std::string x =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
         "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
@@ -236,7 +236,7 @@ std::string MusicXmlText(const std::vector<NamedRow>& rows, std::int32_t n,
 }
 
 std::string LilyPondText(const std::vector<NamedRow>& rows, std::int32_t n,
-                         const ExportOptions& o) {
+                         const ExportSettings& o) {
     std::string ly =
         "\\version \"2.24.0\"\n\\header { tagline = ##f }\n\\score {\n  \\new Staff {\n"
         "    \\cadenzaOn \\omit Staff.TimeSignature\n"

@@ -12,8 +12,8 @@
 
 namespace dodeko {
 
-struct ExportOptions {
-    PitchOptions Pitch;
+struct ExportSettings {
+    PitchSettings Pitch;
     std::int32_t Tempo = 60;   // quarter notes a minute
     std::int32_t Program = 0;  // General MIDI program, 0..127 (0: piano)
 };
@@ -35,10 +35,10 @@ std::vector<NamedRow> AllForms(const Row& row, std::int32_t n);
 // MIDI player follows both, while the tuning messages of MIDI Tuning Standard are ignored by
 // many.
 std::string MidiFileBytes(const std::vector<NamedRow>& rows, std::int32_t n,
-                          const ExportOptions& options);
+                          const ExportSettings& options);
 std::string MusicXmlText(const std::vector<NamedRow>& rows, std::int32_t n,
-                         const ExportOptions& options);
+                         const ExportSettings& options);
 std::string LilyPondText(const std::vector<NamedRow>& rows, std::int32_t n,
-                         const ExportOptions& options);
+                         const ExportSettings& options);
 
 }  // namespace dodeko

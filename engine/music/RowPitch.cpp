@@ -22,7 +22,7 @@ constexpr Spelled kMixed[12] = {{'C', 0}, {'C', 1}, {'D', 0},  {'E', -1}, {'E', 
 
 }  // namespace
 
-std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchOptions& o) {
+std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchSettings& o) {
     std::vector<NotePitch> pitches;
     double previous = 0;
     for (std::size_t i = 0; i < row.size(); ++i) {

@@ -14,7 +14,7 @@ namespace dodeko {
 enum class Spelling { Mixed, Sharps, Flats };  // mixed: C# Eb F# Ab Bb
 enum class Register { Octave, Closest };       // one octave up from note 0, or each note near
 
-struct PitchOptions {
+struct PitchSettings {
     double Note0Key = 60;  // where note 0 sounds, in MIDI keys: 60 is middle C, 261.63 Hz
     Spelling Spell = Spelling::Mixed;
     Register Place = Register::Octave;
@@ -35,7 +35,7 @@ struct NotePitch {
 };
 
 // The pitches of a row's notes, in order.
-std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchOptions& options);
+std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchSettings& options);
 
 // "C#4", "Eb5"; with its cents when they are not 0 ("C#4 +33").
 std::string PitchName(const NotePitch& pitch);

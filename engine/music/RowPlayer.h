@@ -36,7 +36,7 @@ struct PlayEvent {
 struct PlayRequest {
     std::vector<NamedRow> Rows;
     std::int32_t Size = 12;
-    ExportOptions Options;
+    ExportSettings Options;
     std::string SoundFont;
     bool Loop = false;
     std::uint64_t Id = 0;  // given back with its events, to tell them from an earlier play's

@@ -29,7 +29,7 @@ std::string DefaultSoundFont() {
 }
 
 std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int32_t n,
-                                     const ExportOptions& o, const std::string& soundFont,
+                                     const ExportSettings& o, const std::string& soundFont,
                                      const std::string& path) {
     if (soundFont.empty() || !std::filesystem::is_regular_file(soundFont))
         return "no SoundFont at " +

@@ -17,7 +17,7 @@ std::string DefaultSoundFont();
 // Renders the rows to a WAV file (16 bits, stereo, 44.1 kHz), offline: each note a quarter note
 // at the tempo, a quarter's rest after each row. Nullopt when done, else the reason.
 std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int32_t n,
-                                     const ExportOptions& options, const std::string& soundFont,
+                                     const ExportSettings& options, const std::string& soundFont,
                                      const std::string& path);
 
 }  // namespace dodeko

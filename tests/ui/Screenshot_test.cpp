@@ -191,7 +191,7 @@ private slots:
     // The sound options and Export...: laid out whole, every control readable.
     void soundAndExportDialogs() {
         dodeko::SoundOptionsDialog sound;
-        sound.SetOptions({QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2"), 71, 90, 0});
+        sound.SetSound({"/usr/share/sounds/sf2/FluidR3_GM.sf2", 71, 90, 0});
         sound.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sound));
         CheckLayout(&sound);

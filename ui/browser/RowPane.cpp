@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include "engine/files/RowMatrix.h"
-#include "engine/music/RowSound.h"
 #include "ui/views/ExportDialog.h"
 #include "ui/views/RowCircle.h"
 #include "ui/views/RowPlayerBar.h"
@@ -226,26 +225,14 @@ void RowPane::SaveCircleAs() {
 }
 
 void RowPane::SetSound(const SoundSettings& sound) {
-    StaffTab->SetChoices({sound.Note0Pitch, sound.Spelling, sound.Register});
-    PlayerBar->SetOptions(
-        {sound.SoundFont.empty() ? FromStd(DefaultSoundFont()) : FromStd(sound.SoundFont),
-         sound.Program, sound.Tempo, sound.Note0Hz});
+    StaffTab->SetSound(sound);
+    PlayerBar->SetSound(sound);
 }
 
 SoundSettings RowPane::Sound() const {
-    const SoundOptions o = PlayerBar->Options();
-    const RowStaffView::Writing w = StaffTab->Choices();
-    SoundSettings s;
-    // The standard SoundFont is kept as none, so that it is found again where it moves.
-    s.SoundFont =
-        o.SoundFont == FromStd(DefaultSoundFont()) ? std::string() : o.SoundFont.toStdString();
-    s.Program = o.Program;
-    s.Tempo = o.Tempo;
-    s.Note0Hz = o.Note0Hz;
-    s.Note0Pitch = w.Note0;
-    s.Spelling = w.Spell;
-    s.Register = w.Place;
-    return s;
+    SoundSettings sound = PlayerBar->Sound();
+    StaffTab->ReadSound(sound);
+    return sound;
 }
 
 // --- Sound and export -----------------------------------------------------------------------
@@ -297,7 +284,7 @@ std::optional<PlayRequest> RowPane::PlayRequestFor(PlayWhat what, QString* why) 
     }
     if (request.Rows.empty()) return std::nullopt;
     request.Size = row_->Row.RowSize;
-    request.Options = PlayerBar->Apply(StaffTab->Pitch());
+    request.Options = SoundingExport(Sound());
     playing_ = request.Rows;
     return request;
 }
@@ -322,9 +309,9 @@ bool RowPane::Export(ExportWhat what, ExportFormat format, const QString& path, 
     const std::size_t most = format == ExportFormat::Wav ? kMostRendered : kMostExported;
     const std::optional<std::vector<NamedRow>> rows = RowsFor(what, most, &why, &cut);
     if (rows) {
-        const std::optional<std::string> fault = WriteExport(
-            format, *rows, row_->Row.RowSize, PlayerBar->Apply(StaffTab->Pitch()),
-            PlayerBar->Options().SoundFont.toStdString(), QFile::encodeName(path).toStdString());
+        const std::optional<std::string> fault =
+            WriteExport(format, *rows, row_->Row.RowSize, SoundingExport(Sound()),
+                        SoundFontPath(Sound()), QFile::encodeName(path).toStdString());
         why = fault ? FromStd(*fault) : QString();
     }
     if (!why.isEmpty()) {

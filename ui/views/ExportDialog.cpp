@@ -37,7 +37,7 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     EdtExportFile = Named(new QLineEdit(this), "EdtExportFile", tr("File"));
     auto* browse =
         Named(new QPushButton(tr("Browse..."), this), "ButBrowseExport", tr("Browse for the file"));
-    connect(browse, &QPushButton::clicked, this, &ExportDialog::BrowseClick);
+    connect(browse, &QPushButton::clicked, this, &ExportDialog::ChooseExportFile);
 
     auto* file = new QHBoxLayout;
     file->addWidget(EdtExportFile, 1);
@@ -101,7 +101,7 @@ void ExportDialog::FormatChanged() {
                       QLatin1String(kFormats[CBExportFormat->currentIndex()].Suffix)));
 }
 
-void ExportDialog::BrowseClick() {
+void ExportDialog::ChooseExportFile() {
     const FormatChoice& f = kFormats[CBExportFormat->currentIndex()];
     const QString start =
         Path().isEmpty() ? QDir(folder_).filePath(QStringLiteral("row.") + QLatin1String(f.Suffix))

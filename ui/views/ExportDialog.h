@@ -31,7 +31,7 @@ public:
 private:
     void PathEdited(const QString& path);
     void FormatChanged();
-    void BrowseClick();
+    void ChooseExportFile();
 
     QString folder_;
     QComboBox* CBExportWhat = nullptr;

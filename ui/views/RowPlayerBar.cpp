@@ -7,13 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "engine/music/RowSound.h"
+#include "ui/views/SoundOptionsDialog.h"
 #include "ui/widgets/Named.h"
 
 namespace dodeko {
 
 RowPlayerBar::RowPlayerBar(QWidget* parent) : QWidget(parent) {
-    options_.SoundFont = QString::fromStdString(DefaultSoundFont());
     ButPlay = Named(new QPushButton(tr("Play"), this), "ButPlay", tr("Play"));
     ButStopSound = Named(new QPushButton(tr("Stop"), this), "ButStopSound", tr("Stop"));
     ButStopSound->setEnabled(false);
@@ -52,15 +51,6 @@ void RowPlayerBar::SetAudioDriver(const QString& driver, const QString& file) {
     player_.reset();
 }
 
-ExportOptions RowPlayerBar::Apply(const PitchOptions& written) const {
-    ExportOptions o;
-    o.Pitch = written;
-    if (options_.Note0Hz > 0) o.Pitch.Note0Key = KeyOfHz(options_.Note0Hz);
-    o.Tempo = options_.Tempo;
-    o.Program = options_.Program;
-    return o;
-}
-
 PlayWhat RowPlayerBar::What() const {
     return static_cast<PlayWhat>(CBPlayWhat->currentIndex());
 }
@@ -76,7 +66,7 @@ bool RowPlayerBar::Play() {
         ShowStatus(why.isEmpty() ? tr("There is nothing to play.") : why);
         return false;
     }
-    request->SoundFont = options_.SoundFont.toStdString();
+    request->SoundFont = SoundFontPath(sound_);
     request->Loop = ChkLoop->isChecked();
     request->Id = ++playId_;
     if (!player_)
@@ -132,8 +122,8 @@ void RowPlayerBar::SetPlaying(bool playing) {
 
 void RowPlayerBar::ShowSoundOptions() {
     SoundOptionsDialog dialog(this);
-    dialog.SetOptions(options_);
-    if (dialog.exec() == QDialog::Accepted) options_ = dialog.Options();
+    dialog.SetSound(sound_);
+    if (dialog.exec() == QDialog::Accepted) dialog.ReadSound(sound_);
 }
 
 }  // namespace dodeko

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "engine/music/RowPlayer.h"
-#include "ui/views/SoundOptionsDialog.h"
+#include "engine/music/SoundSettings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -34,10 +34,9 @@ public:
     // FluidSynth's driver ("file" writes the sound to a file instead of a device).
     void SetAudioDriver(const QString& driver, const QString& file);
 
-    SoundOptions Options() const { return options_; }
-    void SetOptions(const SoundOptions& options) { options_ = options; }
-    // Tempo, instrument and the frequency of note 0 applied to what the staff writes.
-    ExportOptions Apply(const PitchOptions& written) const;
+    // The sound's part that the sound options choose; the staff's part is ignored here.
+    const SoundSettings& Sound() const { return sound_; }
+    void SetSound(const SoundSettings& sound) { sound_ = sound; }
 
     bool Play();
     void Stop();
@@ -56,7 +55,7 @@ private:
     void ShowSoundOptions();
 
     Source source_;
-    SoundOptions options_;
+    SoundSettings sound_;
     QString driver_;
     QString driverFile_;
     std::unique_ptr<RowPlayer> player_;

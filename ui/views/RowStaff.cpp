@@ -97,7 +97,7 @@ RowStaff::RowStaff(QWidget* parent) : QWidget(parent) {
     setSizePolicy(policy);
 }
 
-void RowStaff::SetRow(const Row& row, std::int32_t n, const PitchOptions& options,
+void RowStaff::SetRow(const Row& row, std::int32_t n, const PitchSettings& options,
                       const QString& name) {
     notes_.clear();
     name_ = name;

@@ -27,7 +27,8 @@ class RowStaff : public QWidget {
 public:
     explicit RowStaff(QWidget* parent = nullptr);
 
-    void SetRow(const Row& notes, std::int32_t n, const PitchOptions& options, const QString& name);
+    void SetRow(const Row& notes, std::int32_t n, const PitchSettings& options,
+                const QString& name);
     void Clear();
     bool HasRow() const { return !notes_.empty(); }
     // The note sounding, drawn in colour; -1 for none.

@@ -111,24 +111,24 @@ void RowStaffView::Clear() {
     for (QPushButton* b : {ButCopyStaff, ButSaveStaff}) b->setEnabled(false);
 }
 
-PitchOptions RowStaffView::Pitch() const {
-    PitchOptions o;
-    o.Note0Key = 60 + CBNote0->currentIndex();
-    o.Spell = static_cast<Spelling>(CBSpelling->currentIndex());
-    o.Place = CBRegister->currentIndex() == 1 ? Register::Closest : Register::Octave;
-    return o;
+PitchSettings RowStaffView::Pitch() const {
+    SoundSettings sound;
+    ReadSound(sound);
+    return WrittenPitch(sound);
 }
 
-RowStaffView::Writing RowStaffView::Choices() const {
-    return {CBNote0->currentIndex(), CBSpelling->currentIndex(), CBRegister->currentIndex()};
+void RowStaffView::ReadSound(SoundSettings& sound) const {
+    sound.Note0Pitch = CBNote0->currentIndex();
+    sound.Spelling = CBSpelling->currentIndex();
+    sound.Register = CBRegister->currentIndex();
 }
 
-void RowStaffView::SetChoices(const Writing& choices) {
+void RowStaffView::SetSound(const SoundSettings& sound) {
     {
         const QSignalBlocker a(CBNote0), b(CBSpelling), c(CBRegister);
-        CBNote0->setCurrentIndex(std::clamp(choices.Note0, 0, 11));
-        CBSpelling->setCurrentIndex(std::clamp(choices.Spell, 0, 2));
-        CBRegister->setCurrentIndex(std::clamp(choices.Place, 0, 1));
+        CBNote0->setCurrentIndex(std::clamp(sound.Note0Pitch, 0, 11));
+        CBSpelling->setCurrentIndex(std::clamp(sound.Spelling, 0, 2));
+        CBRegister->setCurrentIndex(std::clamp(sound.Register, 0, 1));
     }
     Redraw();
 }

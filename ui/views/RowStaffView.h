@@ -6,6 +6,7 @@
 
 #include "engine/files/RowLine.h"
 #include "engine/music/RowExport.h"
+#include "engine/music/SoundSettings.h"
 
 class QComboBox;
 class QFileDialog;
@@ -33,14 +34,10 @@ public:
     const NamedRow& Form() const { return form_; }
     std::int32_t Size() const { return n_; }
     // Where note 0 is written and how the notes are spelled and placed.
-    PitchOptions Pitch() const;
-    // The choices behind it, as the settings keep them: the pitch of note 0 (0 C .. 11 B), the
-    // spelling (mixed, sharps, flats) and the register (octave up, closest).
-    struct Writing {
-        int Note0 = 0, Spell = 0, Place = 0;
-    };
-    Writing Choices() const;
-    void SetChoices(const Writing& choices);
+    PitchSettings Pitch() const;
+    // The staff's part of the sound: the pitch of note 0, the spelling and the register.
+    void SetSound(const SoundSettings& sound);
+    void ReadSound(SoundSettings& sound) const;
 
     RowStaff& Staff() const { return *staff_; }
     bool SaveStaff(const QString& path) const;

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 
 #include "engine/music/GeneralMidi.h"
+#include "engine/music/RowSound.h"
 #include "ui/widgets/Named.h"
 
 namespace dodeko {
@@ -23,7 +24,7 @@ SoundOptionsDialog::SoundOptionsDialog(QWidget* parent) : QDialog(parent) {
     EdtSoundFont->setPlaceholderText(tr("a .sf2 or .sf3 file"));
     auto* browse = Named(new QPushButton(tr("Browse..."), this), "ButBrowseSoundFont",
                          tr("Browse for a SoundFont"));
-    connect(browse, &QPushButton::clicked, this, &SoundOptionsDialog::BrowseClick);
+    connect(browse, &QPushButton::clicked, this, &SoundOptionsDialog::ChooseSoundFont);
     CBInstrument = Named(new QComboBox(this), "CBInstrument", tr("Instrument"));
     for (int p = 0; p < 128; ++p)
         CBInstrument->addItem(
@@ -54,23 +55,27 @@ SoundOptionsDialog::SoundOptionsDialog(QWidget* parent) : QDialog(parent) {
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
     column->addWidget(buttons);
-    SetOptions({});
+    SetSound({});
     resize(560, sizeHint().height());
 }
 
-void SoundOptionsDialog::SetOptions(const SoundOptions& o) {
-    EdtSoundFont->setText(o.SoundFont);
-    CBInstrument->setCurrentIndex(o.Program);
-    SpinTempo->setValue(o.Tempo);
-    SpinNote0Hz->setValue(o.Note0Hz);
+void SoundOptionsDialog::SetSound(const SoundSettings& sound) {
+    EdtSoundFont->setText(QString::fromStdString(SoundFontPath(sound)));
+    CBInstrument->setCurrentIndex(sound.Program);
+    SpinTempo->setValue(sound.Tempo);
+    SpinNote0Hz->setValue(sound.Note0Hz);
 }
 
-SoundOptions SoundOptionsDialog::Options() const {
-    return {EdtSoundFont->text().trimmed(), CBInstrument->currentIndex(), SpinTempo->value(),
-            SpinNote0Hz->value()};
+void SoundOptionsDialog::ReadSound(SoundSettings& sound) const {
+    const std::string path = EdtSoundFont->text().trimmed().toStdString();
+    // The standard SoundFont is kept as none, so that it is found again where it moves.
+    sound.SoundFont = path == DefaultSoundFont() ? std::string() : path;
+    sound.Program = CBInstrument->currentIndex();
+    sound.Tempo = SpinTempo->value();
+    sound.Note0Hz = SpinNote0Hz->value();
 }
 
-void SoundOptionsDialog::BrowseClick() {
+void SoundOptionsDialog::ChooseSoundFont() {
     const QString start = EdtSoundFont->text().isEmpty()
                               ? QStringLiteral("/usr/share/sounds/sf2")
                               : QFileInfo(EdtSoundFont->text()).absolutePath();

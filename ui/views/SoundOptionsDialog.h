@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "engine/music/SoundSettings.h"
+
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -11,26 +13,19 @@ class QSpinBox;
 
 namespace dodeko {
 
-struct SoundOptions {
-    QString SoundFont;   // empty: none found
-    int Program = 0;     // General MIDI, 0..127
-    int Tempo = 60;      // quarter notes a minute
-    double Note0Hz = 0;  // 0: where the staff writes it (C4: 261.63 Hz), with A4 at 440 Hz
-
-    bool operator==(const SoundOptions&) const = default;
-};
-
 class SoundOptionsDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit SoundOptionsDialog(QWidget* parent = nullptr);
 
-    void SetOptions(const SoundOptions& options);
-    SoundOptions Options() const;
+    // The dialog's part of the sound: the SoundFont, the instrument, the tempo and note 0's
+    // frequency. The standard SoundFont shows by its path and is kept as none.
+    void SetSound(const SoundSettings& sound);
+    void ReadSound(SoundSettings& sound) const;
 
 private:
-    void BrowseClick();
+    void ChooseSoundFont();
 
     QLineEdit* EdtSoundFont = nullptr;
     QComboBox* CBInstrument = nullptr;

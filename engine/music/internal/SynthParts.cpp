@@ -17,7 +17,8 @@ long KeyTuning::Id(const NotePitch& pitch) {
 }
 
 // Each pitch on its nearest free key, so that the instrument's sample for that range plays it.
-KeyTuning::KeyTuning(const std::vector<NamedRow>& rows, std::int32_t n, const PitchOptions& pitch) {
+KeyTuning::KeyTuning(const std::vector<NamedRow>& rows, std::int32_t n,
+                     const PitchSettings& pitch) {
     bool used[128] = {};
     for (int k = 0; k < 128; ++k) cents_[k] = 100.0 * k;
     for (const NamedRow& row : rows)

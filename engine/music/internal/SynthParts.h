@@ -33,7 +33,7 @@ void QuietLog();
 // The keys that sound a set of rows: each distinct pitch its nearest free key, tuned to it.
 class KeyTuning {
 public:
-    KeyTuning(const std::vector<NamedRow>& rows, std::int32_t n, const PitchOptions& pitch);
+    KeyTuning(const std::vector<NamedRow>& rows, std::int32_t n, const PitchSettings& pitch);
     int KeyOf(const NotePitch& pitch) const;
     // Tunes the channel and sets its program; the reason when FluidSynth refuses.
     std::optional<std::string> Apply(fluid_synth_t* synth, std::int32_t program) const;

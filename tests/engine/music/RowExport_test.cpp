@@ -20,7 +20,7 @@ TEST(RowPitch, TwelveNotesSpelledAndPlaced) {
         EXPECT_EQ(p.Cents, 0);
     }
     EXPECT_EQ(names, "C4 C#4 D4 Eb4 E4 F4 F#4 G4 Ab4 A4 Bb4 B4 ");
-    PitchOptions flats;
+    PitchSettings flats;
     flats.Spell = Spelling::Flats;
     flats.Note0Key = 71;  // note 0 on B4: note 1 is C5
     const std::vector<NotePitch> up = RowPitches({0, 1, 2}, 12, flats);
@@ -33,7 +33,7 @@ TEST(RowPitch, AnySizeInCentsAndNearEachOther) {
     for (const int n : {5, 19, 24, 31, 53}) {
         Row row;
         for (int k = 0; k < n; ++k) row.push_back((k * (n / 2 + 1)) % n);
-        PitchOptions o;
+        PitchSettings o;
         const std::vector<NotePitch> octave = RowPitches(row, n, o);
         for (std::size_t i = 0; i < row.size(); ++i) {
             const double cents = 1200.0 * row[i] / n;

@@ -88,7 +88,7 @@ TEST(RowSound, EveryNoteSoundsInItsTemperament) {
     for (const auto& [n, row] : {std::pair{12, row12}, std::pair{19, row19}}) {
         test::TempDir dir;
         const std::string path = dir.File("row.wav").string();
-        ExportOptions o;
+        ExportSettings o;
         o.Program = 71;  // a clarinet: a steady tone, its fundamental clear
         o.Tempo = 60;    // a second a note
         ASSERT_EQ(RenderWav({{"P0", row}}, n, o, kSoundFont, path), std::nullopt);

@@ -306,7 +306,7 @@ private slots:
         dodeko::RowPane& pane = w->Pane();
         dodeko::RowPlayerBar& player = pane.Player();
         player.SetAudioDriver(QStringLiteral("file"), File(QStringLiteral("sound.wav")));
-        player.SetOptions({QString::fromLatin1(kSoundFont), 0, 1200, 0});
+        player.SetSound({kSoundFont, 0, 1200, 0});
 
         struct Lit {
             int Row, Note, OnCircle, OnStaff;
@@ -333,7 +333,7 @@ private slots:
         // Loop, stopped after two notes.
         lit.clear();
         Get<QCheckBox>("ChkLoop")->setChecked(true);
-        player.SetOptions({QString::fromLatin1(kSoundFont), 0, 120, 0});
+        player.SetSound({kSoundFont, 0, 120, 0});
         QTest::mouseClick(Get<QPushButton>("ButPlay"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(lit.size() >= 2, 10000);
         QVERIFY(Get<QPushButton>("ButStopSound")->isEnabled());
@@ -346,7 +346,7 @@ private slots:
         // The listed rows, from the selected one: the list moves with them.
         lit.clear();
         Get<QCheckBox>("ChkLoop")->setChecked(false);
-        player.SetOptions({QString::fromLatin1(kSoundFont), 0, 1200, 0});
+        player.SetSound({kSoundFont, 0, 1200, 0});
         Get<QComboBox>("CBPlayWhat")->setCurrentIndex(2);
         QTest::mouseClick(Get<QPushButton>("ButPlay"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!player.Playing(), 20000);
@@ -365,14 +365,14 @@ private slots:
         dodeko::RowPlayerBar& player = w->Pane().Player();
         player.SetAudioDriver(QStringLiteral("file"), File(QStringLiteral("sound.wav")));
         const QString missing = File(QStringLiteral("missing.sf2"));
-        player.SetOptions({missing, 0, 1200, 0});
+        player.SetSound({missing.toStdString(), 0, 1200, 0});
         QVERIFY(player.Play());
         QTRY_COMPARE(Get<QLabel>("LblSound")->text(),
                      QStringLiteral("There is no SoundFont at %1.").arg(missing));
         QVERIFY(!player.Playing());
 
         player.SetAudioDriver(QStringLiteral("no-such-driver"), QString());
-        player.SetOptions({QString::fromLatin1(kSoundFont), 0, 1200, 0});
+        player.SetSound({kSoundFont, 0, 1200, 0});
         QVERIFY(player.Play());
         QTRY_VERIFY(Get<QLabel>("LblSound")
                         ->text()

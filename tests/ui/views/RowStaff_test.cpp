@@ -14,7 +14,7 @@
 #include "ui/views/RowStaff.h"
 #include "ui/views/RowStaffView.h"
 
-using dodeko::PitchOptions;
+using dodeko::PitchSettings;
 using dodeko::Register;
 using dodeko::RowStaff;
 using dodeko::Spelling;

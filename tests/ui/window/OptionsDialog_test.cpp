@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(pane.Sound(), chosen);
         QCOMPARE(test::Child<QComboBox>(&pane, "CBSpelling")->currentText(),
                  QStringLiteral("Flats"));
-        QCOMPARE(pane.Player().Options().Tempo, 90);
+        QCOMPARE(pane.Player().Sound().Tempo, 90);
     }
 
     void refusedWriteIsReportedAndShutdownGoesOn() {
