@@ -11,11 +11,6 @@
 namespace dodeko {
 namespace {
 
-std::int32_t Mod(std::int32_t value, std::int32_t n) {
-    const std::int32_t r = value % n;
-    return r < 0 ? r + n : r;
-}
-
 // The rows from note 0 with note[k] = u * note[source(k)] + t for every position k, counted by
 // a walk that sets a whole cycle of positions from its first note.
 class FixedRowWalk {
@@ -59,7 +54,7 @@ private:
             // Both intervals are counted, so that the undo finds each it takes back.
             const bool before = IntervalFits(at - 1), after = IntervalFits(at);
             if (!before || !after) return false;
-            x = Mod(unit_ * x + t_, n_);
+            x = WrapToRow(unit_ * x + t_, n_);
             at = next_[static_cast<std::size_t>(at)];
         }
         return true;
@@ -71,7 +66,7 @@ private:
         const std::int32_t a = note_[static_cast<std::size_t>(i)];
         const std::int32_t b = note_[static_cast<std::size_t>(i) + 1];
         if (a < 0 || b < 0) return true;
-        const std::int32_t d = Mod(b - a, n_);
+        const std::int32_t d = WrapToRow(b - a, n_);
         if (i == middle_ && d != n_ / 2) {
             Count(d);  // undone with the notes
             return false;
@@ -98,7 +93,7 @@ private:
                 const std::int32_t a = note_[static_cast<std::size_t>(i)];
                 const std::int32_t b = note_[static_cast<std::size_t>(i) + 1];
                 if (a < 0 || b < 0) continue;
-                const std::int32_t d = Mod(b - a, n_);
+                const std::int32_t d = WrapToRow(b - a, n_);
                 if (--used_[static_cast<std::size_t>(d)] == 1 && type_ == RowType::AllInt1)
                     --twice_;
             }

@@ -11,11 +11,6 @@ using Bits = unsigned __int128;
 
 enum CombinatorialKind : std::int32_t { kP, kI, kRI, kR, kAll };
 
-std::int32_t Mod(std::int32_t value, std::int32_t n) {
-    const std::int32_t r = value % n;
-    return r < 0 ? r + n : r;
-}
-
 Bits Rotated(Bits m, std::int32_t t, std::int32_t n, Bits full) {
     if (t == 0) return m;
     return ((m << t) | (m >> (n - t))) & full;
@@ -28,7 +23,7 @@ Bits FullSet(std::int32_t n) {
 Bits InvertedSet(Bits m, std::int32_t n) {
     Bits out = 0;
     for (std::int32_t x = 0; x < n; ++x)
-        if ((m >> x) & 1) out |= Bits{1} << Mod(-x, n);
+        if ((m >> x) & 1) out |= Bits{1} << WrapToRow(-x, n);
     return out;
 }
 
@@ -138,7 +133,7 @@ std::optional<RowFilter> RowFilter::Make(const FilterChoice& choice, RowType typ
         if (type == RowType::AllInt1 && duplicateInterval > 0 && duplicateInterval < n)
             for (const Element& e : f.orbit_) {
                 const std::int32_t image =
-                    Mod((e.Retrograde ? -1 : 1) * e.Unit * duplicateInterval, n);
+                    WrapToRow((e.Retrograde ? -1 : 1) * e.Unit * duplicateInterval, n);
                 if (image != duplicateInterval) {
                     refusal = "classes of All Int - 1 rows under T" + GroupText(*group).substr(1) +
                               " need any repeated interval: the group moves the chosen one";
@@ -258,7 +253,7 @@ int RowFilter::CompareImage(const std::int32_t* notes, const Element& e) const {
     if (e.Rotated) {
         if (n % 2 != 0) return 1;
         for (std::int32_t k = 1; k < n; ++k)
-            if (Mod(notes[k + 1] - notes[k], n) == n / 2) {
+            if (WrapToRow(notes[k + 1] - notes[k], n) == n / 2) {
                 if (h != 0) return 1;
                 h = k;
             }
@@ -270,8 +265,8 @@ int RowFilter::CompareImage(const std::int32_t* notes, const Element& e) const {
     };
     const std::int32_t first = notes[source(1)], base = notes[1];
     for (std::int32_t k = 2; k <= n; ++k) {
-        const std::int32_t image = Mod(e.Unit * (notes[source(k)] - first), n);
-        const std::int32_t own = Mod(notes[k] - base, n);
+        const std::int32_t image = WrapToRow(e.Unit * (notes[source(k)] - first), n);
+        const std::int32_t own = WrapToRow(notes[k] - base, n);
         if (image != own) return image < own ? -1 : 1;
     }
     return 0;

@@ -46,6 +46,11 @@ inline constexpr std::int32_t WrapToRow(std::int64_t value, std::int32_t rowSize
     const std::int64_t r = value % rowSize;
     return static_cast<std::int32_t>(r < 0 ? r + rowSize : r);
 }
+// The same in 32 bits, for the walks that reduce notes and intervals in their inner loops.
+inline constexpr std::int32_t WrapToRow(std::int32_t value, std::int32_t rowSize) {
+    const std::int32_t r = value % rowSize;
+    return r < 0 ? r + rowSize : r;
+}
 
 // The interval from note a to note b, both in 0..rowSize - 1.
 inline constexpr std::int32_t IntervalBetween(std::int32_t a, std::int32_t b,

@@ -5,17 +5,14 @@
 #include <map>
 #include <numeric>
 
+#include "engine/rows/RowModel.h"
+
 namespace dodeko {
 namespace {
 
-std::int32_t Mod(std::int64_t value, std::int32_t n) {
-    const std::int64_t r = value % n;
-    return static_cast<std::int32_t>(r < 0 ? r + n : r);
-}
-
 std::vector<char> Members(const NoteSet& notes, std::int32_t n) {
     std::vector<char> in(static_cast<std::size_t>(n), 0);
-    for (const std::int32_t note : notes) in[static_cast<std::size_t>(Mod(note, n))] = 1;
+    for (const std::int32_t note : notes) in[static_cast<std::size_t>(WrapToRow(note, n))] = 1;
     return in;
 }
 
@@ -80,7 +77,7 @@ Row FromZero(const Row& row, std::int32_t n) {
     if (row.empty()) return row;
     Row moved(row.size());
     for (std::size_t i = 0; i < row.size(); ++i)
-        moved[i] = Mod(static_cast<std::int64_t>(row[i]) - row.front(), n);
+        moved[i] = WrapToRow(static_cast<std::int64_t>(row[i]) - row.front(), n);
     return moved;
 }
 
@@ -95,7 +92,7 @@ Row Retrograded(const Row& row) {
 Row Multiplied(const Row& row, std::int32_t unit, std::int32_t n) {
     Row image(row.size());
     for (std::size_t i = 0; i < row.size(); ++i)
-        image[i] = Mod(static_cast<std::int64_t>(row[i]) * unit, n);
+        image[i] = WrapToRow(static_cast<std::int64_t>(row[i]) * unit, n);
     return image;
 }
 
@@ -103,7 +100,7 @@ std::optional<Row> RotatedAtMiddle(const Row& row, std::int32_t n) {
     if (n % 2 != 0 || row.size() != static_cast<std::size_t>(n)) return std::nullopt;
     std::optional<std::size_t> after;
     for (std::size_t i = 0; i + 1 < row.size(); ++i)
-        if (Mod(static_cast<std::int64_t>(row[i + 1]) - row[i], n) == n / 2) {
+        if (WrapToRow(static_cast<std::int64_t>(row[i + 1]) - row[i], n) == n / 2) {
             if (after) return std::nullopt;
             after = i + 1;
         }
@@ -174,9 +171,9 @@ Combinatoriality HexachordalCombinatoriality(const Row& row, std::int32_t n) {
         bool moved = true, movedOut = true, inverted = true, invertedOut = true;
         for (const std::int32_t note : half) {
             const bool m =
-                in[static_cast<std::size_t>(Mod(static_cast<std::int64_t>(note) + t, n))];
+                in[static_cast<std::size_t>(WrapToRow(static_cast<std::int64_t>(note) + t, n))];
             const bool i =
-                in[static_cast<std::size_t>(Mod(static_cast<std::int64_t>(t) - note, n))];
+                in[static_cast<std::size_t>(WrapToRow(static_cast<std::int64_t>(t) - note, n))];
             moved = moved && m;
             movedOut = movedOut && !m;
             inverted = inverted && i;
@@ -191,7 +188,7 @@ Combinatoriality HexachordalCombinatoriality(const Row& row, std::int32_t n) {
 }
 
 NoteSet PrimeForm(NoteSet notes, std::int32_t n) {
-    for (std::int32_t& note : notes) note = Mod(note, n);
+    for (std::int32_t& note : notes) note = WrapToRow(note, n);
     std::sort(notes.begin(), notes.end());
     notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
     const std::size_t k = notes.size();
@@ -205,13 +202,14 @@ NoteSet PrimeForm(NoteSet notes, std::int32_t n) {
         for (std::size_t j = 0; j < k; ++j) {
             NoteSet rotation(k);
             for (std::size_t i = 0; i < k; ++i)
-                rotation[i] = Mod(static_cast<std::int64_t>(set[(j + i) % k]) - set[j], n);
+                rotation[i] = WrapToRow(static_cast<std::int64_t>(set[(j + i) % k]) - set[j], n);
             if (best.empty() || packed(rotation, best)) best = rotation;
         }
         return best;
     };
     NoteSet inverted(k);
-    for (std::size_t i = 0; i < k; ++i) inverted[i] = Mod(-static_cast<std::int64_t>(notes[i]), n);
+    for (std::size_t i = 0; i < k; ++i)
+        inverted[i] = WrapToRow(-static_cast<std::int64_t>(notes[i]), n);
     std::sort(inverted.begin(), inverted.end());
     const NoteSet up = normal(notes), down = normal(inverted);
     return packed(down, up) ? down : up;
@@ -221,7 +219,7 @@ std::vector<std::int32_t> IntervalClassVector(const NoteSet& notes, std::int32_t
     std::vector<std::int32_t> vector(static_cast<std::size_t>(n / 2), 0);
     for (std::size_t a = 0; a < notes.size(); ++a)
         for (std::size_t b = a + 1; b < notes.size(); ++b) {
-            const std::int32_t d = Mod(static_cast<std::int64_t>(notes[b]) - notes[a], n);
+            const std::int32_t d = WrapToRow(static_cast<std::int64_t>(notes[b]) - notes[a], n);
             const std::int32_t ic = std::min(d, n - d);
             if (ic > 0) ++vector[static_cast<std::size_t>(ic - 1)];
         }
