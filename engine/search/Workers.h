@@ -86,7 +86,8 @@ struct ShareModel {
 // Runs items 0..count - 1 on `threads` workers, each taking the next item when it is done with
 // one: runOne(item, context) returns whether that item's search was stopped. The calling
 // thread passes the run's stop request on to every worker and reports progress() and the share
-// done through the run about a hundred times a second. Returns whether the run was stopped.
+// done through the run about a hundred times a second, and once more at the end. Returns whether
+// the run was stopped.
 template <class RunOne, class Progress>
 bool RunOnWorkers(std::size_t count, int threads, RunContext& run, std::atomic<RowCounter>& total,
                   RunOne runOne, Progress progress, const ShareModel& model = {}) {
@@ -111,6 +112,18 @@ bool RunOnWorkers(std::size_t count, int threads, RunContext& run, std::atomic<R
         std::lock_guard lock(mutex);
         if (--running == 0) done.notify_all();
     };
+    // The rows so far and the share done, through the run.
+    auto report = [&] {
+        const RowCounter rows = progress();
+        double share = 0;
+        if (model.ExactRows > 0) {
+            share = static_cast<double>(rows) / model.ExactRows;
+        } else {
+            for (auto& c : contexts) share += c->Done();
+        }
+        run.PublishShare(std::min(share, 1.0));
+        run.ShowProgress(rows);
+    };
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) workers.emplace_back(work, std::ref(*contexts[t]));
     {
@@ -118,20 +131,15 @@ bool RunOnWorkers(std::size_t count, int threads, RunContext& run, std::atomic<R
         while (!done.wait_for(lock, std::chrono::milliseconds(10), [&] { return running == 0; })) {
             if (run.StopRequested())
                 for (auto& c : contexts) c->RequestStop();
-            // The share done, and the searches asked for theirs at their next look.
-            const RowCounter rows = progress();
-            double share = 0;
-            if (model.ExactRows > 0) {
-                share = static_cast<double>(rows) / model.ExactRows;
-            } else {
-                for (auto& c : contexts) share += c->Done();
-            }
+            report();
+            // The searches are asked for their shares at their next look.
             for (auto& c : contexts) c->AskShare();
-            run.PublishShare(std::min(share, 1.0));
-            run.ShowProgress(rows);
         }
     }
     for (std::thread& w : workers) w.join();
+    // Once more when every worker has ended, so that the last report holds every row, however
+    // short the run was.
+    report();
     return stopped || run.StopRequested();
 }
 

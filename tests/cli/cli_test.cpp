@@ -399,7 +399,7 @@ TEST(Cli, InterruptStopsASearchThatFindsNoRow) {
     TempDir dir;
     const Process p = Start(
         dir, {"--size", "20", "--type", "allint", "--notes", "0,10", "--count", "--no-progress"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(test::WaitForSignalHandler(p.pid, SIGINT));
     ASSERT_EQ(::kill(p.pid, SIGINT), 0);
     // A generous bound, so that a slow machine cannot fail it; the stop takes microseconds.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -182,6 +184,23 @@ std::string PlainLine(const FoundRow& row, const OutputSettings& s, bool missing
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? between : "") + fields[i];
     return line;
+}
+
+bool WaitForSignalHandler(pid_t pid, int signal) {
+    const std::filesystem::path status = "/proc/" + std::to_string(pid) + "/status";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(status);
+        if (!in) return false;  // gone
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return false;
+            if (line.rfind("SigCgt:", 0) != 0) continue;
+            const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+            if ((caught >> (signal - 1)) & 1) return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
 }
 
 }  // namespace dodeko::test

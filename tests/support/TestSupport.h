@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -72,5 +74,10 @@ OutputSettings LineSettings(bool notes, bool intervals, bool separate, int notes
 
 // The line of a row, built from the layout rules without any of the writer's machinery.
 std::string PlainLine(const FoundRow& row, const OutputSettings& s, bool missingAllowed);
+
+// Waits until process `pid` catches `signal` (its handler is in /proc/PID/status), so that a
+// signal sent then reaches the handler and not the default action; false if the process ends
+// first or has no handler after a minute.
+bool WaitForSignalHandler(pid_t pid, int signal);
 
 }  // namespace dodeko::test

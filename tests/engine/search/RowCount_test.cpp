@@ -69,9 +69,12 @@ TEST(RowCount, UnitsKeepTheChosenRepeat) {
 }
 
 TEST(RowCount, AStopEndsEveryWorker) {
-    RunContext run;
-    std::thread stopper([&run] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Stopped from another thread once the count has reported that it runs.
+    test::RecordingRun run;
+    std::atomic<bool> running{false};
+    run.onProgress = [&running](RowCounter) { running.store(true); };
+    std::thread stopper([&run, &running] {
+        while (!running.load()) std::this_thread::yield();
         run.RequestStop();
     });
     const auto start = std::chrono::steady_clock::now();

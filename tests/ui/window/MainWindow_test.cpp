@@ -529,7 +529,9 @@ private slots:
         dodeko::test::EventCounter counter(QEvent::FocusIn, &focusChanges);
         for (QLineEdit* field : {Notes(), Intervals()}) field->installEventFilter(&counter);
         QTest::keyClick(Notes(), Qt::Key_Tab);
-        QTest::qWait(300);
+        QTRY_VERIFY(Notes()->hasFocus());  // taken back from the field the Tab moved it to
+        // A fight would go on through queued calls: let every queued one run.
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
         QVERIFY(Notes()->hasFocus());
         QCOMPARE(Notes()->selectedText(), QStringLiteral("3,3,x"));  // as any focus given from code
         QVERIFY2(focusChanges <= 4, qPrintable(QString::number(focusChanges)));
@@ -545,7 +547,8 @@ private slots:
         QTest::keyClicks(Intervals(), QStringLiteral(",x"));
         AnswerSaveDialog(QString());
         QTest::mousePress(RunStop(), Qt::LeftButton);
-        QTest::qWait(100);  // the field would take the focus back here
+        // The field's first try to take the focus back runs while the button is held.
+        QCoreApplication::processEvents();
         QTest::mouseRelease(RunStop(), Qt::LeftButton);
         QTRY_VERIFY(!seen.ProposedFile.isEmpty());           // Run was pressed: the notes read
         QCOMPARE(Intervals()->text(), QStringLiteral("4"));  // the check rebuilt it from the notes

@@ -490,7 +490,7 @@ private slots:
         {
             ProgramUnderTest p(Ini());
             p.main->findChild<QAction*>(QStringLiteral("ItmExit"))->trigger();
-            QTest::qWait(50);
+            QCoreApplication::processEvents();
         }
         const QByteArray text = Text();
         const qsizetype settings = text.indexOf("[Settings]"), data = text.indexOf("[Data]"),
