@@ -50,7 +50,7 @@ refused() {
 }
 
 # A stand-in for dodeko-cli whose run of 0,2,7 dies part-way, leaving half a file, once
-# $tmp/kill is made, and whose run of 0,1,2 takes its time while $tmp/slow exists.
+# $tmp/kill is made, and whose run of 0,1,2 waits while $tmp/slow exists.
 cat > "$tmp/cli" <<STUB
 #!/usr/bin/env bash
 echo "\$*" >> "$tmp/calls"
@@ -61,7 +61,7 @@ if [[ " \$* " == *" --notes 0,2,7 "* && -e "$tmp/kill" ]]; then
   head -c 1000 "\$out" > "\$out.cut" && mv "\$out.cut" "\$out"
   kill -9 \$\$
 fi
-[[ " \$* " == *" --notes 0,1,2 "* && -e "$tmp/slow" ]] && sleep 3
+if [[ " \$* " == *" --notes 0,1,2 "* ]]; then while [ -e "$tmp/slow" ]; do sleep 0.05; done; fi
 exec "$real" "\$@"
 STUB
 chmod +x "$tmp/cli"
@@ -149,13 +149,13 @@ lock() {
   touch "$tmp/slow"
   DODEKO_CLI=$tmp/cli "$script" --dir "$odd/busy" --jobs 2 -- "${args[@]}" 2> /dev/null &
   local first=$!
-  for _ in $(seq 100); do grep -q "process $first" "$odd/busy/lock" 2> /dev/null && break; sleep 0.05; done
+  for _ in $(seq 1200); do grep -q "process $first" "$odd/busy/lock" 2> /dev/null && break; sleep 0.05; done
   local holder="is in use by process $first on $(hostname)"
   refused 2 "$holder" "$script" --dir "$odd/busy" --jobs 2 --resume
   refused 2 "$holder" "$script" --dir "$odd/busy" --jobs 2 --fresh -- "${args[@]}"
   refused 2 "$holder" "$script" --finish --dir "$odd/busy"
+  rm "$tmp/slow"  # the first run may end now
   wait "$first"
-  rm "$tmp/slow"
   cmp "$odd/busy/rows.txt" "$(single)"
   echo "lock: a second run, resume or join is refused while the first runs; the first completes"
 }

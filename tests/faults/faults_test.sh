@@ -2,10 +2,14 @@
 # The fault table: what other programs, full disks, signals and odd files do to Dodeko, and what
 # must hold afterwards. Each row does the damage and checks the outcome, most of them through
 # the test of the program's part that handles it; the table keeps them all in one place, so
-# that none is lost. Prints the table with each row's result; exits 1 if any row fails.
-# Usage: faults_test.sh BUILD-FOLDER
+# that none is lost. Each row names the part it checks (engine, cli, cluster, ui), so that each
+# part's rows run where that part is built. Prints the table with each row's result; exits 1 if
+# any row fails.
+# Usage: faults_test.sh BUILD-FOLDER [PART...]   (no part: every row)
 set -uo pipefail
 build=$(readlink -f "$1")
+shift
+parts=" ${*:-engine cli cluster ui} "
 here=$(dirname "$(readlink -f "$0")")
 cli=$build/cli/dodeko-cli
 tmp=$(mktemp -d)
@@ -14,10 +18,12 @@ export QT_QPA_PLATFORM=offscreen
 
 failed=0
 rows=0
-# row WHAT-WAS-DONE WHAT-MUST-HOLD COMMAND...: one row of the table, checked by the command.
+# row PART WHAT-WAS-DONE WHAT-MUST-HOLD COMMAND...: one row of the table, checked by the
+# command; skipped unless its part was asked for.
 row() {
-  local done=$1 holds=$2
-  shift 2
+  local part=$1 done=$2 holds=$3
+  shift 3
+  [[ "$parts" == *" $part "* ]] || return 0
   rows=$((rows + 1))
   if "$@" > "$tmp/row.log" 2>&1; then
     printf 'ok      | %s | %s\n' "$done" "$holds"
@@ -46,64 +52,64 @@ cli_size_limit() {
 
 echo "result  | what was done | what must hold"
 echo "--------|---------------|---------------"
-row "dodeko-cli writes to a full disk (/dev/full), on one thread and on two; a run to a missing folder" \
+row cli "dodeko-cli writes to a full disk (/dev/full), on one thread and on two; a run to a missing folder" \
   "exit 1, 'cannot write PATH: REASON', the rows still counted; --prefixes to a full disk exits 1" \
   cli_test Cli.UnwritableFileExitsOneAndStillCounts
-row "dodeko-cli writes past a file size limit (ulimit -f)" \
+row cli "dodeko-cli writes past a file size limit (ulimit -f)" \
   "exit 1, 'File too large' named, the rows still counted, the file no longer than the limit" \
   cli_size_limit
-row "SIGINT, SIGTERM and SIGHUP to dodeko-cli mid-run, on one thread and on two" \
+row cli "SIGINT, SIGTERM and SIGHUP to dodeko-cli mid-run, on one thread and on two" \
   "exit 130 / 143 / 129, 'Terminated. N rows generated.', the file N whole lines" \
   cli_test Cli.InterruptStopsAfterACompleteRow
-row "the desktop program runs into a full disk" \
+row ui "the desktop program runs into a full disk" \
   "'N rows generated. Writing the file failed.', the reason reported once" \
   qt main_window_test fullDiskIsReported
-row "the desktop program runs into a folder it cannot write (/proc)" \
+row ui "the desktop program runs into a folder it cannot write (/proc)" \
   "the failure reported; the folder neither remembered nor proposed" \
   qt main_window_test unwritableFileIsReported
-row "the settings file is written on a full disk (a file size limit)" \
+row ui "the settings file is written on a full disk (a file size limit)" \
   "'Unable to write to PATH' reported, the file as it was kept whole, the program ends" \
   qt options_test settingsOnAFullDisk
-row "the settings file's place is taken by a folder" \
+row ui "the settings file's place is taken by a folder" \
   "each write reported once, the program ends" \
   qt options_test refusedWriteIsReportedAndShutdownGoesOn
-row "SIGTERM to the desktop program mid-run (the desktop session ends)" \
+row ui "SIGTERM to the desktop program mid-run (the desktop session ends)" \
   "the run stops after a whole row, the event loop ends as Exit ends it, the settings written" \
   qt options_test terminationIsExit
-row "kill -9 of a cluster part part-way" \
+row cluster "kill -9 of a cluster part part-way" \
   "the run exits 1 naming the part, no rows.txt; --resume runs that part alone; identical file" \
   cluster killed
-row "a cluster part cut short after it was described" \
+row cluster "a cluster part cut short after it was described" \
   "the join exits 1, no rows.txt" \
   cluster short
-row "the cluster join passes a file size limit part-way" \
+row cluster "the cluster join passes a file size limit part-way" \
   "exit 1 with the reason, no rows.tmp, every part kept; joined again, identical" \
   cluster limit
-row "the cluster join on a disk too small for it (a small tmpfs)" \
+row cluster "the cluster join on a disk too small for it (a small tmpfs)" \
   "refused before writing with both figures, exit 1, every part kept" \
   cluster small
-row "the same cluster command again over finished parts" \
+row cluster "the same cluster command again over finished parts" \
   "exit 2, 'FOLDER holds N finished parts...', every part kept; --fresh starts over" \
   cluster repeated
-row "a second cluster run, resume or join on a folder in use" \
+row cluster "a second cluster run, resume or join on a folder in use" \
   "exit 2 naming the first's process and host; the first completes" \
   cluster lock
-row "the shown file truncated, rewritten shorter, appended to, renamed over, deleted; cut while indexed" \
+row engine "the shown file truncated, rewritten shorter, appended to, renamed over, deleted; cut while indexed" \
   "no crash; lost lines read as missing; the change is noticed; a find ends early" \
   engine 'RowFile.AnotherProgramChangesTheFile:RowFile.CutWhileIndexing'
-row "the file truncated under the rows browser, with a find running, then rewritten" \
+row ui "the file truncated under the rows browser, with a find running, then rewritten" \
   "no crash; 'The file changed on disk.'; lost lines shown as missing; Reload shows the new file" \
   qt rows_browser_test survivesTheFileChangingOnDisk
-row "a FIFO, a socket or a device opened as rows" \
+row engine "a FIFO, a socket or a device opened as rows" \
   "refused at once: 'not a regular file'; nothing waits for a writer" \
   engine RowFile.RefusesWhatItCannotRead
-row "File > Open Rows... on a FIFO" \
+row ui "File > Open Rows... on a FIFO" \
   "refused at once with the reason" \
   qt rows_browser_test refusesAFileItCannotRead
-row "a line of megabytes with no line end (engine, and a find over it)" \
+row engine "a line of megabytes with no line end (engine, and a find over it)" \
   "the line cut at 4096 characters, it does not read; the lines after it read; the find goes on" \
   engine RowFile.LongLinesAreCut
-row "a line of megabytes in the rows browser" \
+row ui "a line of megabytes in the rows browser" \
   "shown cut with '…', 'does not read: the line is longer than 4096 characters'" \
   qt rows_browser_test cutsALongLine
 echo "$((rows - failed)) of $rows rows hold."
