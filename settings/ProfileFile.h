@@ -1,3 +1,4 @@
+// The settings file: sections of NAME=VALUE lines, read whole and written in place.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The program's settings as one value, read from and written to the settings file.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-#pragma once
 // "All Int" rows of an even size counted by joining half-rows instead of walking whole rows.
+#pragma once
 
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// The count of the classes of rows under a group, by Burnside's lemma.
 #pragma once
 
 #include <cstdint>

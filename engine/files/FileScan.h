@@ -1,5 +1,5 @@
-#pragma once
 // One pass through a file in order, as the indexer and the find make it on threads of their own.
+#pragma once
 
 #include <atomic>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The text of one result line, built from a row and the output settings.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// What a result line holds, as plain values and as one word shared with a running search.
 #pragma once
 
 #include <atomic>

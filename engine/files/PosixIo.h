@@ -1,5 +1,5 @@
-#pragma once
 // The POSIX calls written once: a write of every byte that goes on after a signal.
+#pragma once
 
 #include <cstddef>
 

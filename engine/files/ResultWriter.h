@@ -1,3 +1,4 @@
+// The result file: lines buffered and written whole, from one search or from several.
 #pragma once
 
 #include <cstddef>

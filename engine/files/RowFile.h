@@ -1,3 +1,4 @@
+// A result file read back: its line index, built on a thread, and its lines.
 #pragma once
 
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// Finding segments and properties in a result file, and saving the lines found.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Reading a result line back into a row, with the layout the file was written in.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The matrix of a row's forms (P, I, R, RI) and its text.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-#pragma once
 // A row, its forms or a list of rows written as one file in a format other programs read.
+#pragma once
 
 #include <optional>
 #include <string>

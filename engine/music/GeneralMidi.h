@@ -1,3 +1,4 @@
+// The names of the 128 General MIDI programs.
 #pragma once
 
 #include <cstdint>

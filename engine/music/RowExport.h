@@ -1,7 +1,7 @@
-#pragma once
 // A row, its forms or a list of rows as files that other music programs read: a Standard MIDI
 // File, MusicXML 4.0 (partwise) and LilyPond. Each note lasts a quarter note at the tempo,
 // each row is followed by a quarter note's rest.
+#pragma once
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#pragma once
 // Where the notes of a row sound and how they are spelled: note k of an n-note equal
 // temperament lies 1200·k/n cents above note 0; on a staff it is written at the nearest
 // pitch of the twelve, with its deviation in cents.
+#pragma once
 
 #include <cstdint>
 #include <string>

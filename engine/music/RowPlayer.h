@@ -1,7 +1,7 @@
-#pragma once
 // Rows played live through FluidSynth and the machine's audio device, in the row's own equal
 // temperament. One thread of its own times the notes and loads the SoundFont, and FluidSynth's
 // audio thread makes the sound, so that the caller never waits.
+#pragma once
 
 #include <atomic>
 #include <condition_variable>

@@ -1,7 +1,7 @@
-#pragma once
 // Rows as sound through FluidSynth and a General MIDI SoundFont, in the row's own equal
 // temperament: each pitch of the row gets a key of its own, tuned to it exactly (MIDI Tuning
 // Standard key tunings), so that a 19-note row is not rounded to the piano.
+#pragma once
 
 #include <optional>
 #include <string>

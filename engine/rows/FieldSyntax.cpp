@@ -9,7 +9,7 @@ bool IsSeparator(char c, std::string_view separators) {
 
 }  // namespace
 
-std::int32_t CountSubStrings(std::string_view text, std::string_view separators) {
+std::int32_t CountTokens(std::string_view text, std::string_view separators) {
     std::int32_t count = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!IsSeparator(text[i], separators) && (i == 0 || IsSeparator(text[i - 1], separators)))
@@ -17,8 +17,8 @@ std::int32_t CountSubStrings(std::string_view text, std::string_view separators)
     return count;
 }
 
-tSubStr GetSubString(std::string_view text, std::string_view separators, std::int32_t index) {
-    tSubStr sub;
+FieldToken TokenAt(std::string_view text, std::string_view separators, std::int32_t index) {
+    FieldToken sub;
     if (index <= 0 || static_cast<std::size_t>(index) > text.size()) return sub;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (IsSeparator(text[i], separators) || (i > 0 && !IsSeparator(text[i - 1], separators)))

@@ -1,3 +1,4 @@
+// The syntax of the notes and intervals fields: tokens, numbers and their texts.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +11,15 @@
 namespace dodeko {
 
 // One token of a field text: a maximal run of characters that are not separators.
-struct tSubStr {
+struct FieldToken {
     std::int32_t Start = 0;  // 1-based position of its first character; 0 when there is none
     std::int32_t Len = 0;
     std::string Str;
 };
 
-std::int32_t CountSubStrings(std::string_view text, std::string_view separators);
+std::int32_t CountTokens(std::string_view text, std::string_view separators);
 // The token with the given 1-based index, or the empty description.
-tSubStr GetSubString(std::string_view text, std::string_view separators, std::int32_t index);
+FieldToken TokenAt(std::string_view text, std::string_view separators, std::int32_t index);
 
 // Reads a token as a signed 32-bit integer: leading blanks, then "$" and hex digits (a 32-bit
 // pattern) or an optional sign and decimal digits, and nothing after.

@@ -1,3 +1,4 @@
+// The interval rule of each row type, checked on a row's intervals.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-#pragma once
 // Choosing rows by their properties while a search runs: class representatives, hexachordal
 // combinatoriality, invariance, derived rows and the set classes of segments. A filter only
 // drops rows, so a filtered file is the unfiltered one with lines removed, in the same order.
+#pragma once
 
 #include <cstdint>
 #include <optional>

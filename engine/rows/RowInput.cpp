@@ -103,9 +103,9 @@ std::optional<InputRefusal> ReadField(const std::string& text, FieldKind kind,
                                       std::int32_t& count) {
     const std::string separators(1, separator);
     auto& values = kind == FieldKind::Notes ? row.Notes : row.Intervals;
-    count = CountSubStrings(text, separators);
+    count = CountTokens(text, separators);
     for (std::int32_t i = 1; i <= count; ++i) {
-        const tSubStr t = GetSubString(text, separators, i);
+        const FieldToken t = TokenAt(text, separators, i);
         const TokenReading r = ReadFieldToken(t.Str, i, kind, shownOffset, row.RowSize);
         switch (r.Result) {
             case TokenReading::Status::Read:

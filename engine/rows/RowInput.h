@@ -1,3 +1,4 @@
+// Reading the fixed beginning of a row from its fields, as both front ends do.
 #pragma once
 
 #include <cstdint>

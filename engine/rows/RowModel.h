@@ -1,3 +1,4 @@
+// The row model: row types, sizes and the row state a search works on.
 #pragma once
 
 #include <array>

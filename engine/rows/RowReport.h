@@ -1,6 +1,6 @@
-#pragma once
 // Everything the row theory says about one row, gathered once for the command line's report
 // and the rows browser's properties view.
+#pragma once
 
 #include <cstdint>
 #include <optional>

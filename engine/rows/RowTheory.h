@@ -1,7 +1,7 @@
-#pragma once
 // What theorists ask of a row: its images under the row operations, its class and invariances,
 // hexachordal combinatoriality, and the set classes of its segments. A row is the notes
 // 0..n-1, each once, in order; any first note.
+#pragma once
 
 #include <cstdint>
 #include <optional>

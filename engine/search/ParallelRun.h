@@ -1,3 +1,4 @@
+// A run written into one file by several threads, in the order of one search.
 #pragma once
 
 #include "engine/files/OutputSettings.h"

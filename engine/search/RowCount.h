@@ -1,3 +1,4 @@
+// Counting a run's rows without writing them: on threads, by symmetry, by formula.
 #pragma once
 
 #include <cstdint>

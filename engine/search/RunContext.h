@@ -1,3 +1,4 @@
+// What a search sees of its run: the stop request, the progress and the share done.
 #pragma once
 
 #include <atomic>

@@ -1,5 +1,5 @@
-#pragma once
 // The front end's side of a run of the desktop program's worker.
+#pragma once
 
 namespace dodeko {
 

@@ -1,3 +1,4 @@
+// The search: every completion of a fixed beginning, in ascending order.
 #pragma once
 
 #include <cstdint>

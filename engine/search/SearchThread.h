@@ -1,3 +1,4 @@
+// A run on a thread of its own, reporting to the window through a listener.
 #pragma once
 
 #include <atomic>

@@ -1,5 +1,5 @@
-#pragma once
 // The words a run ends and goes on with, shared by the window and the command line.
+#pragma once
 
 #include <string>
 

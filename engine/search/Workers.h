@@ -1,3 +1,4 @@
+// Items of work shared among worker threads, with their stop flags and progress.
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Test code that the test programs share: folders, files and rows by the definition.
 #pragma once
 
 #include <sys/types.h>

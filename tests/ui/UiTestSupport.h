@@ -1,3 +1,4 @@
+// Test code that the window tests share: named children, answered dialogs and runs.
 #pragma once
 
 #include <QFile>

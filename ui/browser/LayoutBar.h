@@ -1,5 +1,5 @@
-#pragma once
 // The line layout a result file is read with, as controls: scale size, fields, bases, separators.
+#pragma once
 
 #include <QGroupBox>
 

@@ -1,3 +1,4 @@
+// The lines of a result file as a list model, read page by page.
 #pragma once
 
 #include <QAbstractTableModel>

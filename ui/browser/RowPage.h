@@ -1,6 +1,6 @@
-#pragma once
 // The list of a result file's lines as a page in view: the table, its own scroll bar over the
 // whole list, and the keys and the wheel that move it.
+#pragma once
 
 #include <QWidget>
 #include <cstdint>

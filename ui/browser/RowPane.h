@@ -1,6 +1,6 @@
-#pragma once
 // The selected row: a heading, the row on its circle, its intervals, its matrix or its
 // properties, and its copies.
+#pragma once
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#pragma once
 // The rows browser: a result file opened, indexed and watched, Go to line and the find, around
 // the list of its lines and the pane of the selected row.
+#pragma once
 
 #include <QMainWindow>
 #include <QString>

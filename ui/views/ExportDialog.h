@@ -1,6 +1,6 @@
-#pragma once
 // "Export...": the row, the form on the staff, all forms of the matrix or the listed rows, as a
 // MIDI, MusicXML, LilyPond or WAV file.
+#pragma once
 
 #include <QDialog>
 #include <QString>

@@ -1,3 +1,4 @@
+// A row drawn on the circle of the scale's notes.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,6 @@
-#pragma once
 // Play, Stop and Loop for the row, the form on the staff or the rows listed, and what the sound
 // is doing.
+#pragma once
 
 #include <QString>
 #include <QWidget>

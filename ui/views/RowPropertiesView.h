@@ -1,6 +1,6 @@
-#pragma once
 // The theory of the selected row: its class under a chosen group, invariances,
 // combinatoriality and the set classes of its segments of a chosen size.
+#pragma once
 
 #include <QWidget>
 #include <optional>

@@ -1,3 +1,4 @@
+// A row written on a staff in the Bravura music font.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,6 @@
-#pragma once
 // The staff tab of the row pane: how the row is written (note 0, spelling, register, form),
 // the staff itself, and its copies.
+#pragma once
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
-#pragma once
 // How rows sound: the SoundFont, the instrument, the tempo and the frequency of note 0.
+#pragma once
 
 #include <QDialog>
 #include <QString>

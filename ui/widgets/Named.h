@@ -1,5 +1,5 @@
-#pragma once
 // How controls are named: for the tests and the settings, and for a screen reader.
+#pragma once
 
 #include <QLabel>
 #include <QString>

@@ -1,5 +1,5 @@
-#pragma once
 // The chooser of a picture's file, PNG or SVG, shared by the circle and the staff.
+#pragma once
 
 #include <QFileDialog>
 #include <QString>

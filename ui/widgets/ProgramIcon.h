@@ -1,3 +1,4 @@
+// The program's icon, drawn in code.
 #pragma once
 
 #include <QIcon>

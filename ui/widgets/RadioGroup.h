@@ -1,3 +1,4 @@
+// A titled group of radio buttons with an item index.
 #pragma once
 
 #include <QGroupBox>

@@ -1,5 +1,5 @@
-#pragma once
 // Row > Filter...: which rows a run keeps, by class and by property.
+#pragma once
 
 #include <QDialog>
 #include <functional>

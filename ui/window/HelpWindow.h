@@ -1,3 +1,4 @@
+// The bundled help, shown in a window of its own.
 #pragma once
 
 #include <QDialog>

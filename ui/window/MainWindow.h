@@ -1,3 +1,4 @@
+// The main window: the fixed beginning, the row type, Run and Stop, and the status.
 #pragma once
 
 #include <QMainWindow>

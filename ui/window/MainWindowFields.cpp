@@ -28,12 +28,12 @@ bool MainWindow::ParseField(QLineEdit* field, FieldKind kind, bool typing) {
     const std::string sep(1, ListSeparator());
     const OutputSettings s = output_.Get();
     const std::int32_t shownOffset = kind == FieldKind::Intervals ? s.IntervalsOffset : s.NotesBase;
-    const std::int32_t n = CountSubStrings(FieldBytes(field->text()), sep);
+    const std::int32_t n = CountTokens(FieldBytes(field->text()), sep);
     auto& values = kind == FieldKind::Intervals ? row_.Intervals : row_.Notes;
 
     for (std::int32_t i = 1; i <= n; ++i) {
         // 1. The text is fetched anew for every token: a nested change may have rewritten it.
-        const tSubStr t = GetSubString(FieldBytes(field->text()), sep, i);
+        const FieldToken t = TokenAt(FieldBytes(field->text()), sep, i);
         const TokenReading r = ReadFieldToken(t.Str, i, kind, shownOffset, row_.RowSize);
         if (r.Result == Status::NoInterval) values[i] = 0;
         if (r.Result != Status::Read) {
@@ -187,7 +187,7 @@ void MainWindow::FocusAndSelect(QLineEdit* field, const QString& text, std::int3
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
     if (token <= 0) return;
-    const tSubStr t = GetSubString(FieldBytes(text), std::string(1, ListSeparator()), token);
+    const FieldToken t = TokenAt(FieldBytes(text), std::string(1, ListSeparator()), token);
     field->setSelection(t.Start - 1, t.Len);
 }
 

@@ -1,3 +1,4 @@
+// The options dialog: the separators and the fields of a result line.
 #pragma once
 
 #include <QDialog>

@@ -1,6 +1,6 @@
-#pragma once
 // The program's windows and its settings, with one owner: the settings are loaded when the main
 // window is first shown and written when the event loop has ended.
+#pragma once
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
-#pragma once
 // Where the program keeps its files: the settings file, the folders proposed for results, and
 // the list separator of the user's locale.
+#pragma once
 
 #include <QString>
 

@@ -1,5 +1,5 @@
-#pragma once
 // One run of the desktop program: its worker thread, its clock and the look at its progress.
+#pragma once
 
 #include <QElapsedTimer>
 #include <QObject>

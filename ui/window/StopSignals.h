@@ -1,3 +1,4 @@
+// SIGTERM and SIGHUP brought into the event loop of the desktop program.
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,4 @@
+// A window's place and size kept in the settings file.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
-#pragma once
 // Sets of notes and of intervals as bit masks, for the count by joining half-rows.
+#pragma once
 
 #include <bit>
 #include <cstddef>

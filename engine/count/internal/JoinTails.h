@@ -1,5 +1,5 @@
-#pragma once
 // The last steps of the half-rows of one set, made once for the set and scanned by the walk.
+#pragma once
 
 #include <algorithm>
 #include <cstdint>

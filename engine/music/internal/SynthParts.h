@@ -1,6 +1,6 @@
-#pragma once
 // What the offline renderer and the live player share of FluidSynth: its objects owned, its
 // log kept quiet, and the row's pitches on keys tuned to them.
+#pragma once
 
 #include <fluidsynth.h>
 

@@ -6,20 +6,20 @@ namespace dodeko {
 namespace {
 
 TEST(FieldSyntax, TokensAreRunsOfNonSeparators) {
-    EXPECT_EQ(CountSubStrings(",0,,4,", ","), 2);
-    EXPECT_EQ(CountSubStrings("", ","), 0);
-    EXPECT_EQ(CountSubStrings(",,,", ","), 0);
-    EXPECT_EQ(CountSubStrings(" 5, 6 ,x", ","), 3);
+    EXPECT_EQ(CountTokens(",0,,4,", ","), 2);
+    EXPECT_EQ(CountTokens("", ","), 0);
+    EXPECT_EQ(CountTokens(",,,", ","), 0);
+    EXPECT_EQ(CountTokens(" 5, 6 ,x", ","), 3);
 
-    const tSubStr second = GetSubString(",0,,4,", ",", 2);
+    const FieldToken second = TokenAt(",0,,4,", ",", 2);
     EXPECT_EQ(second.Start, 5);
     EXPECT_EQ(second.Len, 1);
     EXPECT_EQ(second.Str, "4");
-    const tSubStr blanks = GetSubString("1; 22 ;3", ";", 2);
+    const FieldToken blanks = TokenAt("1; 22 ;3", ";", 2);
     EXPECT_EQ(blanks.Start, 3);
     EXPECT_EQ(blanks.Str, " 22 ");
     for (int index : {0, 3, 7, -1}) {  // no such token, or past the text's length
-        const tSubStr none = GetSubString(",0,,4,", ",", index);
+        const FieldToken none = TokenAt(",0,,4,", ",", index);
         EXPECT_EQ(none.Start, 0) << index;
         EXPECT_EQ(none.Len, 0) << index;
         EXPECT_EQ(none.Str, "") << index;

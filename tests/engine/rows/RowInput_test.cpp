@@ -92,8 +92,8 @@ TEST(RowInput, FieldsAreRebuiltFromEachOther) {
     // However long the count, nothing is read or written beyond the arrays.
     NotesFromIntervals(row, 500);
     IntervalsFromNotes(row, 500);
-    EXPECT_EQ(CountSubStrings(FieldText(row, FieldKind::Notes, 500, 0, ','), ","), 100);
-    EXPECT_EQ(CountSubStrings(FieldText(row, FieldKind::Intervals, 500, 0, ','), ","), 99);
+    EXPECT_EQ(CountTokens(FieldText(row, FieldKind::Notes, 500, 0, ','), ","), 100);
+    EXPECT_EQ(CountTokens(FieldText(row, FieldKind::Intervals, 500, 0, ','), ","), 99);
 }
 
 TEST(RowInput, TransposeMovesEveryFixedNoteAndKeepsTheIntervals) {
