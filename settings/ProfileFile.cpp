@@ -1,3 +1,4 @@
+// Reading and writing the settings file, keeping the lines it does not know.
 #include "settings/ProfileFile.h"
 
 #include <fcntl.h>

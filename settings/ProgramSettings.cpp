@@ -1,3 +1,4 @@
+// The program's settings read from and written to their sections.
 #include "settings/ProgramSettings.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// dodeko: the desktop program.
 #include <QApplication>
 
 #include "ui/widgets/ProgramIcon.h"

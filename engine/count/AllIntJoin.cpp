@@ -1,3 +1,4 @@
+// All Int rows of an even size counted by joining the interval sets of half-rows.
 #include "engine/count/AllIntJoin.h"
 
 #include <algorithm>

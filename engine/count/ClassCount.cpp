@@ -1,3 +1,4 @@
+// Burnside's lemma over a filter's group: the rows each element fixes, walked cycle by cycle.
 #include "engine/count/ClassCount.h"
 
 #include <gmp.h>

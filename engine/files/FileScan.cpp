@@ -1,3 +1,4 @@
+// Scanning a result file's bytes for line ends, as the index and the find read them.
 #include "engine/files/FileScan.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Building result lines, reusing the text of the positions a row shares with the one before.
 #include "engine/files/LineBuilder.h"
 
 #include <cstring>

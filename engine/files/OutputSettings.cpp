@@ -1,3 +1,4 @@
+// Packing the output settings into one word and back.
 #include "engine/files/OutputSettings.h"
 
 namespace dodeko {

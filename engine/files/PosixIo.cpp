@@ -1,3 +1,4 @@
+// The POSIX calls of the file writers and readers, wrapped once.
 #include "engine/files/PosixIo.h"
 
 #include <unistd.h>

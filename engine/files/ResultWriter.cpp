@@ -1,3 +1,4 @@
+// Writing the result file in whole buffers, and naming why a write failed.
 #include "engine/files/ResultWriter.h"
 
 #include <fcntl.h>

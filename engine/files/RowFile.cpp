@@ -1,3 +1,4 @@
+// Opening a result file, indexing its lines on a thread and reading them back.
 #include "engine/files/RowFile.h"
 
 #include <fcntl.h>

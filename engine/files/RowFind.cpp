@@ -1,3 +1,4 @@
+// Finding segments and properties over a whole result file on a thread, and saving lines.
 #include "engine/files/RowFind.h"
 
 #include <algorithm>

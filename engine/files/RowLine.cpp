@@ -1,3 +1,4 @@
+// Reading result lines back into rows, and writing rows in a layout's numbering.
 #include "engine/files/RowLine.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The matrix of a row and its text.
 #include "engine/files/RowMatrix.h"
 
 #include <algorithm>

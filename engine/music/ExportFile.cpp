@@ -1,3 +1,4 @@
+// Writing a row's MIDI, MusicXML, LilyPond or WAV file, with the reason when it fails.
 #include "engine/music/ExportFile.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The 128 General MIDI program names.
 #include "engine/music/GeneralMidi.h"
 
 namespace dodeko {

@@ -1,3 +1,4 @@
+// Rows as Standard MIDI Files, MusicXML and LilyPond text.
 #include "engine/music/RowExport.h"
 
 #include <algorithm>

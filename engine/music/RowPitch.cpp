@@ -1,3 +1,4 @@
+// The pitches, spellings and cents of a row's notes.
 #include "engine/music/RowPitch.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Playing rows through FluidSynth, timed on a thread of the player's own.
 #include "engine/music/RowPlayer.h"
 
 #include <chrono>

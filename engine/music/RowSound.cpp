@@ -1,3 +1,4 @@
+// Rows rendered to WAV through FluidSynth, each note on a retuned key.
 #include "engine/music/RowSound.h"
 
 #include <fluidsynth.h>

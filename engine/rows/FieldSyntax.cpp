@@ -1,3 +1,4 @@
+// Reading the tokens of the notes and intervals fields.
 #include "engine/rows/FieldSyntax.h"
 
 namespace dodeko {

@@ -1,3 +1,4 @@
+// The interval rules of the row types.
 #include "engine/rows/IntervalCheck.h"
 
 namespace dodeko {

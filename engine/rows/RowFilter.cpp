@@ -1,3 +1,4 @@
+// The filter of a run: classes and properties, each tested at the position that decides it.
 #include "engine/rows/RowFilter.h"
 
 #include <algorithm>

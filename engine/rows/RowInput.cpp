@@ -1,3 +1,4 @@
+// Reading and checking the fixed beginning of a row from its fields.
 #include "engine/rows/RowInput.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The properties of one row as a report, for --analyze and the browser.
 #include "engine/rows/RowReport.h"
 
 #include <algorithm>

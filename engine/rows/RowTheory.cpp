@@ -1,3 +1,4 @@
+// The row theory: forms, classes, invariances, combinatoriality and set classes.
 #include "engine/rows/RowTheory.h"
 
 #include <algorithm>

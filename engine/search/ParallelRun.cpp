@@ -1,3 +1,4 @@
+// One file written by several searches on threads, joined in the order of one search.
 #include "engine/search/ParallelRun.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Counting rows on threads, by the units' symmetry and by the formula for All.
 #include "engine/search/RowCount.h"
 
 #include <gmp.h>

@@ -1,3 +1,4 @@
+// The search: a depth-first walk over the free notes, writing every complete row.
 #include "engine/search/Search.h"
 
 #include <algorithm>

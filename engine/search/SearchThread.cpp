@@ -1,3 +1,4 @@
+// A search run on a thread of its own, with its reports to a listener.
 #include "engine/search/SearchThread.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// The status texts of a run and the estimate of the time left.
 #include "engine/search/StatusText.h"
 
 #include <algorithm>

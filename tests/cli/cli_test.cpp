@@ -1,3 +1,4 @@
+// dodeko-cli run as a program: its refusals, files, counts, signals and exit codes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The settings file: sections and keys read, written in place, and refused writes.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 

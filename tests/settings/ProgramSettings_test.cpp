@@ -1,3 +1,4 @@
+// The program's settings in their exact text, and the values that fall back.
 #include "settings/ProgramSettings.h"
 
 #include <gtest/gtest.h>

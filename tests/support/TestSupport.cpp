@@ -1,3 +1,4 @@
+// Test code that the test programs share.
 #include "tests/support/TestSupport.h"
 
 #include "engine/files/ResultWriter.h"

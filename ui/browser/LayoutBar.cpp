@@ -1,3 +1,4 @@
+// The layout bar of the rows browser.
 #include "ui/browser/LayoutBar.h"
 
 #include <QCheckBox>

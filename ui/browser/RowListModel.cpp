@@ -1,3 +1,4 @@
+// The lines of a result file as a model, a page at a time.
 #include "ui/browser/RowListModel.h"
 
 #include <QBrush>

@@ -1,3 +1,4 @@
+// The page of lines in view, with its scroll bar over the whole list.
 #include "ui/browser/RowPage.h"
 
 #include <QFontDatabase>

@@ -1,3 +1,4 @@
+// The pane of the selected row: circle, intervals, matrix, properties, staff, sound and export.
 #include "ui/browser/RowPane.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The rows browser: a result file opened, indexed, watched and shown.
 #include "ui/browser/RowsBrowser.h"
 
 #include <QComboBox>

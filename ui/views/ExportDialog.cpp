@@ -1,3 +1,4 @@
+// The export dialog: what to export, as which format, into which file.
 #include "ui/views/ExportDialog.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// Drawing a row on the circle of its scale.
 #include "ui/views/RowCircle.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// Play, Stop and Loop, and what the player says.
 #include "ui/views/RowPlayerBar.h"
 
 #include <QCheckBox>

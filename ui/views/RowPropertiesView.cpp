@@ -1,3 +1,4 @@
+// The properties tab: a row's class, invariances, combinatoriality and set classes.
 #include "ui/views/RowPropertiesView.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// Writing a row on a staff: clef, notes, accidentals and cents.
 #include "ui/views/RowStaff.h"
 
 #include <QFile>

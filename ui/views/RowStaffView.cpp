@@ -1,3 +1,4 @@
+// The staff tab: the form, the writing choices, and copying or saving the staff.
 #include "ui/views/RowStaffView.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The sound options dialog.
 #include "ui/views/SoundOptionsDialog.h"
 
 #include <QComboBox>

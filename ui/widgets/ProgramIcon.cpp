@@ -1,3 +1,4 @@
+// Drawing the program's icon.
 #include "ui/widgets/ProgramIcon.h"
 
 #include <QPainter>

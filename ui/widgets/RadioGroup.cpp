@@ -1,3 +1,4 @@
+// The radio group and its item index.
 #include "ui/widgets/RadioGroup.h"
 
 #include <QButtonGroup>

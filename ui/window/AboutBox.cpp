@@ -1,3 +1,4 @@
+// The About box.
 #include "ui/window/AboutBox.h"
 
 #include "ui/widgets/ProgramIcon.h"

@@ -1,3 +1,4 @@
+// The filter dialog: the classes and the properties of the rows a run keeps.
 #include "ui/window/FilterDialog.h"
 
 #include <QCheckBox>

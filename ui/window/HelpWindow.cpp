@@ -1,3 +1,4 @@
+// The help window on the bundled pages.
 #include "ui/window/HelpWindow.h"
 
 #include <QHBoxLayout>

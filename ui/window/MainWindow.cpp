@@ -1,3 +1,4 @@
+// The main window: its commands, the run and the rows browser.
 #include "ui/window/MainWindow.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The options dialog: its controls, its handlers and its part of the settings.
 #include "ui/window/OptionsDialog.h"
 
 #include <QCheckBox>

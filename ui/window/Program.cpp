@@ -1,3 +1,4 @@
+// The program's windows, and its settings read at start and written at the end.
 #include "ui/window/Program.h"
 
 #include "settings/ProfileFile.h"

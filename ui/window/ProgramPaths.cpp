@@ -1,3 +1,4 @@
+// Where the settings file and the results go.
 #include "ui/window/ProgramPaths.h"
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// A run of the main window: its thread, its reports and its end.
 #include "ui/window/RunController.h"
 
 #include <QTimer>

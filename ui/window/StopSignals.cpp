@@ -1,3 +1,4 @@
+// SIGTERM and SIGHUP written into a pipe that the event loop watches.
 #include "ui/window/StopSignals.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Storing and restoring a window's placement.
 #include "ui/window/WindowPlacement.h"
 
 #include <QGuiApplication>

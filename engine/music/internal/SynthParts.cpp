@@ -1,3 +1,4 @@
+// FluidSynth's settings, synthesizer and key tunings, made and checked in one place.
 #include "engine/music/internal/SynthParts.h"
 
 #include <algorithm>

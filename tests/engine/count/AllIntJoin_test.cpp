@@ -1,3 +1,4 @@
+// The join's counts against the walk of whole rows, each half against the definition.
 #include "engine/count/AllIntJoin.h"
 
 #include <gtest/gtest.h>

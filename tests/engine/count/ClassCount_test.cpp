@@ -1,3 +1,4 @@
+// Burnside's counts of classes against the classes enumerated row by row.
 #include "engine/count/ClassCount.h"
 
 #include <gtest/gtest.h>

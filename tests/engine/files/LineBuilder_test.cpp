@@ -1,3 +1,4 @@
+// Result lines in every layout against lines written from the definition.
 #include "engine/files/LineBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The shared output settings: every field kept, and no change lost between threads.
 #include <gtest/gtest.h>
 
 #include <atomic>

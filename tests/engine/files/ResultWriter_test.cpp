@@ -1,3 +1,4 @@
+// The result writer: whole lines, buffers and failures named.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Result files read back: the index, the find, and files changed under them.
 #include "engine/files/RowFile.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Result lines read back into rows in every layout.
 #include "engine/files/RowLine.h"
 
 #include <gtest/gtest.h>

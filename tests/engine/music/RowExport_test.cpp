@@ -1,3 +1,4 @@
+// MIDI, MusicXML and LilyPond text of rows, checked by their bytes and their pitches.
 #include "engine/music/RowExport.h"
 
 #include <gtest/gtest.h>

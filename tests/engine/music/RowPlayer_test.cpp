@@ -1,3 +1,4 @@
+// The player through FluidSynth's file driver: notes in order, stops and failures.
 #include "engine/music/RowPlayer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// WAV files through FluidSynth, each note found at its pitch.
 #include "engine/music/RowSound.h"
 
 #include <gtest/gtest.h>

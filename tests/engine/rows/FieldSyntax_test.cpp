@@ -1,3 +1,4 @@
+// The tokens and numbers of the fields.
 #include <gtest/gtest.h>
 
 #include "engine/rows/FieldSyntax.h"

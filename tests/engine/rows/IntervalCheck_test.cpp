@@ -1,3 +1,4 @@
+// The interval rules against the definitions of the row types.
 #include <gtest/gtest.h>
 
 #include <vector>

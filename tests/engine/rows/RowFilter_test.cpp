@@ -1,3 +1,4 @@
+// The filter against the row theory's own tests, row by row.
 #include "engine/rows/RowFilter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The fields read into the row state and rebuilt from it, with every refusal.
 #include "engine/rows/RowInput.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The row model's limits and helpers.
 #include <gtest/gtest.h>
 
 #include "engine/rows/RowModel.h"

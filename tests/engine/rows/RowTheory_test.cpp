@@ -1,3 +1,4 @@
+// The row theory against hand-worked rows and published tables.
 #include "engine/rows/RowTheory.h"
 
 #include <gtest/gtest.h>

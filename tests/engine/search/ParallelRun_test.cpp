@@ -1,3 +1,4 @@
+// Files written on threads, byte for byte the single search's.
 #include "engine/search/ParallelRun.h"
 
 #include <gtest/gtest.h>

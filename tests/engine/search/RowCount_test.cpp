@@ -1,3 +1,4 @@
+// Counts on threads and by symmetry against the plain walk, with stops and progress.
 #include "engine/search/RowCount.h"
 
 #include <gtest/gtest.h>

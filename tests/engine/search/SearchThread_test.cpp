@@ -1,3 +1,4 @@
+// The search thread's reports, stops and end.
 #include <gtest/gtest.h>
 
 #include <condition_variable>

@@ -1,3 +1,4 @@
+// Searches stopped and reconfigured from another thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>

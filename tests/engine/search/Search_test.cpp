@@ -1,3 +1,4 @@
+// The search's rows and files against a brute force from the definition.
 #include <gtest/gtest.h>
 
 #include <numeric>

@@ -1,3 +1,4 @@
+// The status texts and the time left.
 #include "engine/search/StatusText.h"
 
 #include <gtest/gtest.h>

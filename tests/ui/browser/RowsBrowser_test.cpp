@@ -1,3 +1,4 @@
+// The rows browser driven as a user would: lines, find, views, playing and export.
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,3 +1,4 @@
+// The main window driven as a user would: fields, row types, runs and their status.
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>

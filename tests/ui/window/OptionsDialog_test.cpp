@@ -1,3 +1,4 @@
+// The options dialog and the settings file across restarts of the program.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
