@@ -123,26 +123,24 @@ std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
     r.Output.NotesBase = a.NotesBase;
     return r;
 }
-}  // namespace
-
-// Parses the command line; an exit code when the program ends here (help, version, a fault).
-std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
-    CLI::App app{"Enumerates tone rows: every completion of a fixed beginning, in ascending order.",
-                 "dodeko-cli"};
-    app.set_version_flag("--version", "dodeko-cli 2.0.0");
-    app.option_defaults()->always_capture_default();
-
+// The options of the fixed beginning; the --intervals option, whose use decides how they read.
+CLI::Option* AddRowOptions(CLI::App& app, Arguments& a) {
     app.add_option("--size", a.Row.RowSize, "scale size")
         ->check(CLI::Range(kMinRowSize, kMaxRowSize));
     app.add_option("--type", a.Type, "row type: all, allint (All Int), allint1 (All Int - 1)")
         ->check(CLI::IsMember({"all", "allint", "allint1"}));
     app.add_option("--notes", a.Notes, "fixed notes, shown values in the notes base");
-    auto* intervalsOpt = app.add_option("--intervals", a.Intervals,
-                                        "fixed intervals, shown values in the intervals base");
+    CLI::Option* intervals = app.add_option("--intervals", a.Intervals,
+                                            "fixed intervals, shown values in the intervals base");
     app.add_option("--dup", a.Dup,
                    "the interval an All Int - 1 row may repeat, in steps; any or 0: any");
     app.add_flag("--transpose", a.Row.Transpose,
                  "move the fixed notes down so that the first is 0");
+    return intervals;
+}
+
+// The options of the line layout.
+void AddLineOptions(CLI::App& app, Arguments& a) {
     app.add_option("--notes-base", a.NotesBase, "number written for note 0")
         ->check(CLI::IsMember({0, 1}));
     app.add_option("--intervals-base", a.IntervalsBase, "number written for the one-step interval")
@@ -154,14 +152,23 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     app.add_flag("--separate-fields", a.SeparateFields, "write the field separator between fields");
     app.add_option("--list-sep", a.ListSep, "list separator, one character");
     app.add_option("--field-sep", a.FieldSep, "field separator, one character");
-    auto* outputOpt =
-        app.add_option("-o,--output", a.Output, "the result file; - for standard output");
-    auto* countOpt = app.add_flag("--count", a.CountOnly, "count the rows only, write no file");
-    auto* prefixesOpt = app.add_option(
+}
+
+// The options that say what is run: a file, a count, a split, threads, parts.
+struct RunOptions {
+    CLI::Option* Output = nullptr;
+    CLI::Option* Count = nullptr;
+    CLI::Option* Prefixes = nullptr;
+};
+RunOptions AddRunOptions(CLI::App& app, Arguments& a) {
+    RunOptions o;
+    o.Output = app.add_option("-o,--output", a.Output, "the result file; - for standard output");
+    o.Count = app.add_flag("--count", a.CountOnly, "count the rows only, write no file");
+    o.Prefixes = app.add_option(
         "--prefixes", a.Prefixes,
         "list the beginnings D notes longer that split the run, one per line, each ready for "
         "--notes, and run nothing");
-    prefixesOpt->check(CLI::Range(1, kMaxRowSize));
+    o.Prefixes->check(CLI::Range(1, kMaxRowSize));
     app.add_option("--threads", a.Threads,
                    "worker threads for a count or a file (default: the machine's cores); 1: one "
                    "search, as the desktop program runs it")
@@ -180,6 +187,11 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
                  "count by joining half-rows with one set of each orbit of the units alone, "
                  "not of the units and the retrograde: the same count from other "
                  "representatives, for cross-checks");
+    return o;
+}
+
+// The options of the filter: classes and conditions.
+void AddFilterOptions(CLI::App& app, Arguments& a) {
     app.add_option(
         "--classes", a.Filter.Classes,
         "GROUP: only the least row of each class under transposition and the "
@@ -193,7 +205,15 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
            "derived=SETCLASS, segment=POS:K:SETCLASS (K notes from position POS); "
            "SETCLASS: a Forte name at 12 notes (6-Z44) or notes such as 0,1,4")
         ->allow_extra_args(false);
-    auto* analyzeOpt = app.add_option(
+}
+
+// --analyze, and the options of its report and files, which need it.
+struct AnalyzeOptions {
+    CLI::Option* Analyze = nullptr;
+    std::vector<CLI::Option*> Exports;
+};
+AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a) {
+    CLI::Option* analyze = app.add_option(
         "--analyze", a.Analyze,
         "ROW: print the properties of one whole row (notes as for --notes): its class under "
         "--classes (default IRMQ), invariances, hexachordal combinatoriality, set classes of its "
@@ -228,18 +248,39 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
                        "with --analyze: octave (one octave up from note 0) or closest (each "
                        "note near the one before)")
             ->check(CLI::IsMember({"octave", "closest"}))};
+    return {analyze, exports};
+}
+
+}  // namespace
+
+// Parses the command line; an exit code when the program ends here (help, version, a fault).
+std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
+    CLI::App app{"Enumerates tone rows: every completion of a fixed beginning, in ascending order.",
+                 "dodeko-cli"};
+    app.set_version_flag("--version", "dodeko-cli 2.0.0");
+    app.option_defaults()->always_capture_default();
+
+    // 1. The options, in the order --help lists them.
+    CLI::Option* intervalsOpt = AddRowOptions(app, a);
+    AddLineOptions(app, a);
+    const RunOptions run = AddRunOptions(app, a);
+    AddFilterOptions(app, a);
+    const AnalyzeOptions analyze = AddAnalyzeOptions(app, a);
     app.add_flag("--progress,!--no-progress", a.Progress, "a live progress line on standard error");
-    outputOpt->excludes(countOpt);
-    for (CLI::Option* option : exports) option->needs(analyzeOpt);
-    analyzeOpt->excludes(outputOpt)->excludes(countOpt);
+
+    // 2. What goes together and what does not.
+    run.Output->excludes(run.Count);
+    for (CLI::Option* option : analyze.Exports) option->needs(analyze.Analyze);
+    analyze.Analyze->excludes(run.Output)->excludes(run.Count);
     app.footer(
         "Exit status: 0 done; 1 a file could not be written; 2 refused input; 130, 143 and 129 "
         "stopped after a whole row by SIGINT (Ctrl-C), SIGTERM and SIGHUP.");
 
+    // 3. The command line itself.
     try {
         app.parse(argc, argv);
-        if (!a.CountOnly && outputOpt->count() == 0 && prefixesOpt->count() == 0 &&
-            analyzeOpt->count() == 0)
+        if (!a.CountOnly && run.Output->count() == 0 && run.Prefixes->count() == 0 &&
+            analyze.Analyze->count() == 0)
             throw CLI::RequiredError("-o,--output (or --count, --prefixes or --analyze)");
     } catch (const CLI::Success& e) {
         return app.exit(e);
