@@ -160,92 +160,107 @@ std::optional<RowFilter> RowFilter::Make(const FilterChoice& choice, RowType typ
 }
 
 bool RowFilter::AddWhere(const std::string& name, const std::string& value, std::string& refusal) {
-    const std::int32_t n = n_;
-    if (name == "combinatorial") {
-        static const std::pair<const char*, std::int32_t> kinds[] = {
-            {"P", kP}, {"I", kI}, {"RI", kRI}, {"R", kR}, {"all", kAll}};
-        for (const auto& [text, kind] : kinds)
-            if (value == text) {
-                if (n % 2 != 0) {
-                    refusal = "hexachordal combinatoriality needs an even number of notes";
-                    return false;
-                }
-                Add(n / 2, {Kind::Combinatorial, kind});
-                return true;
-            }
-        refusal = "combinatorial= takes P, I, RI, R or all, not " + value;
-        return false;
-    }
-    if (name == "invariant") {
-        const std::size_t from = invariants_.size();
-        for (std::int32_t u = 1; u < n; ++u) {
-            if (std::gcd(u, n) != 1) continue;
-            for (const bool r : {false, true})
-                for (const bool q : {false, true}) {
-                    if (u == 1 && !r && !q) continue;
-                    const std::string own = ImageName({q, r, u, {}}, n);
-                    // "M" alone: any multiplication other than 1 and I.
-                    const bool anyM = value == "M" && u != 1 && u != n - 1;
-                    if (own == value || anyM) invariants_.push_back({q, r, u});
-                }
-        }
-        if (invariants_.size() == from) {
-            refusal =
-                "invariant= takes an operation such as R, I, RI, M5, RM5, Q or QR (M: "
-                "any multiplication), which " +
-                std::to_string(n) + " notes have; not " + value;
-            return false;
-        }
-        Add(n, {Kind::Invariant, static_cast<std::int32_t>(from),
-                static_cast<std::int32_t>(invariants_.size())});
-        return true;
-    }
-    if (name == "derived") {
-        std::int32_t k = 0;
-        std::optional<NoteSet> set;
-        if (!ReadInt(value, k)) {
-            set = ReadSetClass(value, n);
-            if (!set) {
-                refusal =
-                    "derived= takes a segment size or a set class (a Forte name at 12 "
-                    "notes, or notes such as 0,1,3), not " +
-                    value;
-                return false;
-            }
-            k = static_cast<std::int32_t>(set->size());
-        }
-        if (k < 1 || k >= n || n % k != 0) {
-            refusal = "derived rows need a segment size that divides " + std::to_string(n) +
-                      " and is less, not " + std::to_string(k);
-            return false;
-        }
-        for (std::int32_t from = 1; from <= n; from += k) {
-            if (set)
-                Add(from + k - 1, {Kind::Segment, from, k, SetClassKey(SetOfNotes(*set), n)});
-            else if (from > 1)
-                Add(from + k - 1, {Kind::SameAsFirst, from, k});
-        }
-        return true;
-    }
-    if (name == "segment") {
-        const std::size_t c1 = value.find(':');
-        const std::size_t c2 = c1 == std::string::npos ? c1 : value.find(':', c1 + 1);
-        std::int32_t pos = 0, k = 0;
-        std::optional<NoteSet> set;
-        if (c2 != std::string::npos && ReadInt(value.substr(0, c1), pos) &&
-            ReadInt(value.substr(c1 + 1, c2 - c1 - 1), k))
-            set = ReadSetClass(value.substr(c2 + 1), n);
-        if (!set || pos < 1 || k < 1 || pos + k - 1 > n ||
-            static_cast<std::int32_t>(set->size()) != k) {
-            refusal = "segment= takes POS:K:SETCLASS, K notes from position POS (1.." +
-                      std::to_string(n) + ") of a set class of K notes, not " + value;
-            return false;
-        }
-        Add(pos + k - 1, {Kind::Segment, pos, k, SetClassKey(SetOfNotes(*set), n)});
-        return true;
-    }
+    if (name == "combinatorial") return AddCombinatorial(value, refusal);
+    if (name == "invariant") return AddInvariant(value, refusal);
+    if (name == "derived") return AddDerived(value, refusal);
+    if (name == "segment") return AddSegment(value, refusal);
     refusal = "unknown condition " + name + " (known: combinatorial, invariant, derived, segment)";
     return false;
+}
+
+// Hexachordal combinatoriality of a kind, decided once the first half is placed.
+bool RowFilter::AddCombinatorial(const std::string& value, std::string& refusal) {
+    const std::int32_t n = n_;
+    static const std::pair<const char*, std::int32_t> kinds[] = {
+        {"P", kP}, {"I", kI}, {"RI", kRI}, {"R", kR}, {"all", kAll}};
+    for (const auto& [text, kind] : kinds)
+        if (value == text) {
+            if (n % 2 != 0) {
+                refusal = "hexachordal combinatoriality needs an even number of notes";
+                return false;
+            }
+            Add(n / 2, {Kind::Combinatorial, kind});
+            return true;
+        }
+    refusal = "combinatorial= takes P, I, RI, R or all, not " + value;
+    return false;
+}
+
+// Invariance under the named operations, decided by the whole row.
+bool RowFilter::AddInvariant(const std::string& value, std::string& refusal) {
+    const std::int32_t n = n_;
+    const std::size_t from = invariants_.size();
+    for (std::int32_t u = 1; u < n; ++u) {
+        if (std::gcd(u, n) != 1) continue;
+        for (const bool r : {false, true})
+            for (const bool q : {false, true}) {
+                if (u == 1 && !r && !q) continue;
+                const std::string own = ImageName({q, r, u, {}}, n);
+                // "M" alone: any multiplication other than 1 and I.
+                const bool anyM = value == "M" && u != 1 && u != n - 1;
+                if (own == value || anyM) invariants_.push_back({q, r, u});
+            }
+    }
+    if (invariants_.size() == from) {
+        refusal =
+            "invariant= takes an operation such as R, I, RI, M5, RM5, Q or QR (M: "
+            "any multiplication), which " +
+            std::to_string(n) + " notes have; not " + value;
+        return false;
+    }
+    Add(n, {Kind::Invariant, static_cast<std::int32_t>(from),
+            static_cast<std::int32_t>(invariants_.size())});
+    return true;
+}
+
+// A derived row: each discrete segment of K notes in the first one's set class, or the named one.
+bool RowFilter::AddDerived(const std::string& value, std::string& refusal) {
+    const std::int32_t n = n_;
+    std::int32_t k = 0;
+    std::optional<NoteSet> set;
+    if (!ReadInt(value, k)) {
+        set = ReadSetClass(value, n);
+        if (!set) {
+            refusal =
+                "derived= takes a segment size or a set class (a Forte name at 12 "
+                "notes, or notes such as 0,1,3), not " +
+                value;
+            return false;
+        }
+        k = static_cast<std::int32_t>(set->size());
+    }
+    if (k < 1 || k >= n || n % k != 0) {
+        refusal = "derived rows need a segment size that divides " + std::to_string(n) +
+                  " and is less, not " + std::to_string(k);
+        return false;
+    }
+    for (std::int32_t from = 1; from <= n; from += k) {
+        if (set)
+            Add(from + k - 1, {Kind::Segment, from, k, SetClassKey(SetOfNotes(*set), n)});
+        else if (from > 1)
+            Add(from + k - 1, {Kind::SameAsFirst, from, k});
+    }
+    return true;
+}
+
+// The segment of K notes from a position, of a set class.
+bool RowFilter::AddSegment(const std::string& value, std::string& refusal) {
+    const std::int32_t n = n_;
+    const std::size_t c1 = value.find(':');
+    const std::size_t c2 = c1 == std::string::npos ? c1 : value.find(':', c1 + 1);
+    std::int32_t pos = 0, k = 0;
+    std::optional<NoteSet> set;
+    if (c2 != std::string::npos && ReadInt(value.substr(0, c1), pos) &&
+        ReadInt(value.substr(c1 + 1, c2 - c1 - 1), k))
+        set = ReadSetClass(value.substr(c2 + 1), n);
+    if (!set || pos < 1 || k < 1 || pos + k - 1 > n ||
+        static_cast<std::int32_t>(set->size()) != k) {
+        refusal = "segment= takes POS:K:SETCLASS, K notes from position POS (1.." +
+                  std::to_string(n) + ") of a set class of K notes, not " + value;
+        return false;
+    }
+    Add(pos + k - 1, {Kind::Segment, pos, k, SetClassKey(SetOfNotes(*set), n)});
+    return true;
 }
 
 int RowFilter::CompareImage(const std::int32_t* notes, const Element& e) const {

@@ -83,6 +83,10 @@ private:
     bool Passes(const Condition& c, const std::int32_t* notes, std::int32_t p) const;
     void Add(std::int32_t at, Condition c) { at_[static_cast<std::size_t>(at)].push_back(c); }
     bool AddWhere(const std::string& name, const std::string& value, std::string& refusal);
+    bool AddCombinatorial(const std::string& value, std::string& refusal);
+    bool AddInvariant(const std::string& value, std::string& refusal);
+    bool AddDerived(const std::string& value, std::string& refusal);
+    bool AddSegment(const std::string& value, std::string& refusal);
 
     std::int32_t n_ = 12;
     RowGroup group_;
