@@ -111,7 +111,7 @@ SHELL=$(getent passwd "$(id -u)" | cut -d: -f7) exec bash -c "$*"
 SSH
   chmod +x "$tmp/ssh"
   PARALLEL_SSH=$tmp/ssh "$script" --dir "$odd/remote" --sshlogin 2/otherhost -- "${args[@]}" \
-    2> "$tmp/remote.err" || { tail -n 5 "$tmp/remote.err"; exit 1; }
+    2> "$tmp/remote.err" || { cat "$tmp/remote.err"; exit 1; }
   cmp "$odd/remote/rows.txt" "$(single)"
   echo "remote: over --sshlogin, identical"
 }
