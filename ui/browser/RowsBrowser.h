@@ -10,12 +10,9 @@
 #include "engine/files/RowLine.h"
 #include "ui/browser/RowPane.h"
 
-class QComboBox;
 class QFileDialog;
 class QFileSystemWatcher;
 class QLabel;
-class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTimer;
