@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -14,15 +13,9 @@
 #include "engine/files/RowFind.h"
 #include "engine/rows/RowFilter.h"
 #include "ui/widgets/Named.h"
+#include "ui/widgets/Texts.h"
 
 namespace dodeko {
-namespace {
-
-QString Count(std::int64_t value) {
-    return QLocale().toString(static_cast<qlonglong>(value));
-}
-
-}  // namespace
 
 FindBar::FindBar(QWidget* parent) : QGroupBox(tr("Find"), parent) {
     Named(this, "GrpFind", tr("Find"));
@@ -131,16 +124,16 @@ std::optional<FoundLines> FindBar::Follow() {
     if (!finder_) return std::nullopt;
     if (!finder_->Done()) {
         FindProgress->setValue(static_cast<int>(finder_->Share() * 1000));
-        Say(tr("Finding: %1 rows so far").arg(Count(finder_->MatchCount())));
+        Say(tr("Finding: %1 rows so far").arg(CountText(finder_->MatchCount())));
         return std::nullopt;
     }
     const std::int64_t count = finder_->MatchCount();
     const std::size_t kept = finder_->Matches().size();
-    QString text = count == 1 ? tr("1 row found") : tr("%1 rows found").arg(Count(count));
+    QString text = count == 1 ? tr("1 row found") : tr("%1 rows found").arg(CountText(count));
     if (finder_->Stopped()) text += tr(" before the find was stopped");
     if (finder_->FileChanged()) text += tr(" before the file changed on disk");
     if (static_cast<std::int64_t>(kept) < count)
-        text += tr("; the first %1 are listed").arg(Count(static_cast<std::int64_t>(kept)));
+        text += tr("; the first %1 are listed").arg(CountText(static_cast<std::int64_t>(kept)));
     FoundLines found{finder_->TakeMatches(), finder_->FileChanged()};
     finder_.reset();
     Say(text);
