@@ -50,7 +50,8 @@ refused() {
 }
 
 # A stand-in for dodeko-cli whose run of 0,2,7 dies part-way, leaving half a file, once
-# $tmp/kill is made, and whose run of 0,1,2 waits while $tmp/slow exists.
+# $tmp/kill is made, and whose run of 0,1,2, while $tmp/slow exists, says so through the FIFO
+# $tmp/started and then waits for the lock on $tmp/slow.
 cat > "$tmp/cli" <<STUB
 #!/usr/bin/env bash
 echo "\$*" >> "$tmp/calls"
@@ -61,7 +62,10 @@ if [[ " \$* " == *" --notes 0,2,7 "* && -e "$tmp/kill" ]]; then
   head -c 1000 "\$out" > "\$out.cut" && mv "\$out.cut" "\$out"
   kill -9 \$\$
 fi
-if [[ " \$* " == *" --notes 0,1,2 "* ]]; then while [ -e "$tmp/slow" ]; do sleep 0.05; done; fi
+if [[ " \$* " == *" --notes 0,1,2 "* && -e "$tmp/slow" ]]; then
+  echo started > "$tmp/started"
+  flock "$tmp/slow" true
+fi
 exec "$real" "\$@"
 STUB
 chmod +x "$tmp/cli"
@@ -146,16 +150,21 @@ killed() {
 }
 
 lock() {
-  touch "$tmp/slow"
-  DODEKO_CLI=$tmp/cli "$script" --dir "$odd/busy" --jobs 2 -- "${args[@]}" 2> /dev/null &
+  # The test holds $tmp/slow locked, so that the first run's part 0,1,2 waits until it lets go.
+  mkfifo "$tmp/started"
+  exec 7> "$tmp/slow"
+  flock 7
+  DODEKO_CLI=$tmp/cli "$script" --dir "$odd/busy" --jobs 2 -- "${args[@]}" 2> /dev/null 7>&- &
   local first=$!
-  for _ in $(seq 1200); do grep -q "process $first" "$odd/busy/lock" 2> /dev/null && break; sleep 0.05; done
+  # Once a part has begun, the first run holds its folder.
+  timeout 600 cat "$tmp/started" > /dev/null
   local holder="is in use by process $first on $(hostname)"
   refused 2 "$holder" "$script" --dir "$odd/busy" --jobs 2 --resume
   refused 2 "$holder" "$script" --dir "$odd/busy" --jobs 2 --fresh -- "${args[@]}"
   refused 2 "$holder" "$script" --finish --dir "$odd/busy"
-  rm "$tmp/slow"  # the first run may end now
+  exec 7>&-  # the first run may end now
   wait "$first"
+  rm "$tmp/slow" "$tmp/started"
   cmp "$odd/busy/rows.txt" "$(single)"
   echo "lock: a second run, resume or join is refused while the first runs; the first completes"
 }

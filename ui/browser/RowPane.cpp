@@ -310,9 +310,10 @@ bool RowPane::Export(ExportWhat what, ExportFormat format, const QString& path, 
     const std::size_t most = format == ExportFormat::Wav ? kMostRendered : kMostExported;
     const std::optional<std::vector<NamedRow>> rows = RowsFor(what, most, &why, &cut);
     if (rows) {
+        const SoundSettings sound = Sound();
         const std::optional<std::string> fault =
-            WriteExport(format, *rows, row_->Row.RowSize, SoundingExport(Sound()),
-                        SoundFontPath(Sound()), QFile::encodeName(path).toStdString());
+            WriteExport(format, *rows, row_->Row.RowSize, SoundingExport(sound),
+                        SoundFontPath(sound), QFile::encodeName(path).toStdString());
         why = fault ? FromStd(*fault) : QString();
     }
     if (!why.isEmpty()) {
