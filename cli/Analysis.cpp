@@ -16,13 +16,21 @@
 namespace dodeko::cli {
 namespace {
 
-// The files of --midi, --musicxml, --ly and --wav; false, with the reason said, when one fails.
-bool WriteExports(const Request& request, const Row& row) {
+// The forms to write: all of them, the one named, or the row as typed (the P form on its first
+// note), named as the matrix in the notes base names them.
+std::vector<NamedRow> FormsToWrite(const Request& request, const Row& row) {
     const std::int32_t n = request.Row.RowSize;
-    const std::vector<NamedRow> rows =
-        request.Form == "all"
-            ? AllForms(row, n)
-            : std::vector<NamedRow>{{request.Form, *RowForm(row, n, request.Form)}};
+    const std::int32_t base = request.Output.NotesBase;
+    if (request.Form == "all") return AllForms(row, n, base);
+    const std::string name =
+        request.Form.empty() ? "P" + std::to_string(row.front() + base) : request.Form;
+    return {{name, *RowForm(row, n, name, base)}};
+}
+
+// The files of --midi, --musicxml, --ly and --wav; false, with the reason said, when one fails
+// or a stop came before it.
+bool WriteExports(const Request& request, const Row& row) {
+    const std::vector<NamedRow> rows = FormsToWrite(request, row);
     const std::pair<const std::string*, ExportFormat> files[] = {
         {&request.Midi, ExportFormat::Midi},
         {&request.MusicXml, ExportFormat::MusicXml},
@@ -30,8 +38,9 @@ bool WriteExports(const Request& request, const Row& row) {
         {&request.Wav, ExportFormat::Wav}};
     for (const auto& [path, format] : files) {
         if (path->empty()) continue;
-        if (const std::optional<std::string> fault =
-                WriteExport(format, rows, n, request.Export, request.SoundFont, *path)) {
+        if (StopRequested()) return false;
+        if (const std::optional<std::string> fault = WriteExport(
+                format, rows, request.Row.RowSize, request.Export, request.SoundFont, *path)) {
             std::fprintf(stderr, "dodeko-cli: %s\n", fault->c_str());
             return false;
         }
@@ -44,17 +53,18 @@ bool WriteExports(const Request& request, const Row& row) {
 int Analyze(const Request& request) {
     const std::int32_t n = request.Row.RowSize;
     const Row row(request.Row.Notes.begin() + 1, request.Row.Notes.begin() + 1 + n);
-    if (!WriteExports(request, row)) return kExitFileError;
+    if (!WriteExports(request, row)) return StopRequested() ? SayStopped() : kExitFileError;
     const RowProperties p =
         AnalyzeRow(row, n, *ParseRowGroup(request.AnalyzeGroup), request.SegmentSize);
     const RowMatrix matrix(request.Row);
     if (!request.Json) {
-        for (const std::string& line : PropertiesLines(p)) std::printf("%s\n", line.c_str());
+        for (const std::string& line : PropertiesLines(p, request.Output.NotesBase))
+            std::printf("%s\n", line.c_str());
         LineLayout layout;
         layout.RowSize = n;
         layout.NotesBase = request.Output.NotesBase;
         std::printf("Matrix:\n%s", matrix.Text(layout).c_str());
-        return std::fflush(stdout) == 0 ? 0 : kExitFileError;
+        return FlushStandardOutput();
     }
     using nlohmann::json;
     auto segments = [&](const std::vector<SegmentClass>& list) {
@@ -75,7 +85,8 @@ int Analyze(const Request& request) {
               {{"group", GroupText(p.Group)},
                {"representative", p.Class.Representative},
                {"orbit_size", p.Class.OrbitSize},
-               {"is_representative", p.Class.IsRepresentative}}},
+               {"is_representative", p.Class.IsRepresentative},
+               {"rotation_left_out", p.RotationLeftOut}}},
              {"invariances", p.Invariances},
              {"segment_size", p.SegmentSize},
              {"discrete_segments", segments(p.Discrete)},
@@ -94,7 +105,7 @@ int Analyze(const Request& request) {
     }
     out["matrix"] = cells;
     std::printf("%s\n", out.dump(2).c_str());
-    return std::fflush(stdout) == 0 ? 0 : kExitFileError;
+    return FlushStandardOutput();
 }
 
 }  // namespace dodeko::cli

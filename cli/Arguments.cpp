@@ -5,7 +5,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <thread>
 
 #include "cli/Terminal.h"
@@ -17,22 +19,22 @@
 namespace dodeko::cli {
 namespace {
 
-// A refused beginning in the terms of the command line: the option and the token.
-std::string RefusalText(const InputRefusal& r) {
+// A refused beginning in the terms of the command line: the option typed and the token. The
+// notes are those of `notesOption`: --notes, or --analyze.
+std::string RefusalText(const InputRefusal& r, const std::string& notesOption = "--notes") {
     using Kind = InputRefusal::Kind;
     const bool notes = r.Field == FieldKind::Notes;
+    const std::string option = notes ? notesOption : "--intervals";
     const std::string quoted = "\"" + r.Text + "\"";
-    const std::string where =
-        " (token " + std::to_string(r.Token) + " of " + (notes ? "--notes" : "--intervals") + ")";
+    const std::string where = " (token " + std::to_string(r.Token) + " of " + option + ")";
     switch (r.Reason) {
         case Kind::Unreadable:
             return "unreadable token " + quoted + where;
         case Kind::NoInterval:
             return "interval token " + quoted + " is no interval" + where;
         case Kind::TooMany:
-            return std::string("too many ") +
-                   (notes ? "notes in --notes (at most " : "intervals in --intervals (at most ") +
-                   std::to_string(MaxTokens(r.Field)) + ")";
+            return std::string("too many ") + (notes ? "notes" : "intervals") + " in " + option +
+                   " (at most " + std::to_string(MaxTokens(r.Field)) + ")";
         case Kind::NotesAndIntervals:
             return "--intervals takes at most one note from --notes, not " + r.Text;
         case Kind::DuplicatedNote:
@@ -41,6 +43,17 @@ std::string RefusalText(const InputRefusal& r) {
                    " of the row, " + r.Text + ")";
     }
     return r.Message;
+}
+
+constexpr double kMinNote0Hz = 8, kMaxNote0Hz = 12000;
+
+// Refuses an empty value, which would otherwise pass for the option not given.
+CLI::Validator NotEmpty(const std::string& what) {
+    return CLI::Validator(
+        [what](std::string& value) {
+            return value.empty() ? "takes " + what + ", not an empty text" : std::string();
+        },
+        "");
 }
 
 bool OneCharacter(const std::string& s, char& c) {
@@ -82,7 +95,7 @@ std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
     in.Intervals.reset();
     const RowBuild build = BuildRow(in);
     if (build.Refusal) {
-        refusal = "--analyze: " + RefusalText(*build.Refusal);
+        refusal = RefusalText(*build.Refusal, "--analyze");
         return std::nullopt;
     }
     if (build.Row.NoteCount != build.Row.RowSize) {
@@ -90,7 +103,7 @@ std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
                   " notes (--size), not " + std::to_string(build.Row.NoteCount);
         return std::nullopt;
     }
-    if (!a.Filter.Classes.empty()) {
+    if (a.HasClasses) {
         if (!ParseRowGroup(a.Filter.Classes)) {
             refusal =
                 "--classes takes a group of the letters I, R, M and Q, not " + a.Filter.Classes;
@@ -98,9 +111,17 @@ std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
         }
         r.AnalyzeGroup = a.Filter.Classes;
     }
-    if (a.Form != "all" && !RowForm({0}, build.Row.RowSize, a.Form)) {
-        refusal =
-            "--form takes P, I, R or RI and a note of the scale (P0, RI7), or all; not " + a.Form;
+    if (!a.Form.empty() && a.Form != "all" &&
+        !RowForm({0}, build.Row.RowSize, a.Form, a.NotesBase)) {
+        refusal = "--form takes P, I, R or RI and a note of the scale (P" +
+                  std::to_string(a.NotesBase) + ", RI7), or all; not " + a.Form;
+        return std::nullopt;
+    }
+    // NaN passes any range check, and would become a file of gigabytes.
+    if (!std::isfinite(a.Note0Hz) || a.Note0Hz < kMinNote0Hz || a.Note0Hz > kMaxNote0Hz) {
+        std::ostringstream given;
+        given << a.Note0Hz;
+        refusal = "--note0-hz takes a frequency from 8 to 12000 Hz, not " + given.str();
         return std::nullopt;
     }
     r.Midi = a.Midi;
@@ -108,6 +129,12 @@ std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
     r.Ly = a.Ly;
     r.Wav = a.Wav;
     r.SoundFont = a.SoundFont.empty() ? DefaultSoundFont() : a.SoundFont;
+    // Before any file is written: a SoundFont that fails would leave the other files behind.
+    if (!r.Wav.empty())
+        if (const std::optional<std::string> fault = SoundFontFault(r.SoundFont)) {
+            refusal = (a.SoundFont.empty() ? "" : "--soundfont: ") + *fault;
+            return std::nullopt;
+        }
     r.Form = a.Form;
     r.Export.Tempo = a.Tempo;
     r.Export.Program = a.Program;
@@ -162,13 +189,14 @@ struct RunOptions {
 };
 RunOptions AddRunOptions(CLI::App& app, Arguments& a) {
     RunOptions o;
-    o.Output = app.add_option("-o,--output", a.Output, "the result file; - for standard output");
+    o.Output = app.add_option("-o,--output", a.Output, "the result file; - for standard output")
+                   ->check(NotEmpty("a file name, or - for standard output"));
     o.Count = app.add_flag("--count", a.CountOnly, "count the rows only, write no file");
     o.Prefixes = app.add_option(
         "--prefixes", a.Prefixes,
         "list the beginnings D notes longer that split the run, one per line, each ready for "
         "--notes, and run nothing");
-    o.Prefixes->check(CLI::Range(1, kMaxRowSize));
+    o.Prefixes->check(CLI::Range(1, kMaxRowSize))->default_str("");
     app.add_option("--threads", a.Threads,
                    "worker threads for a count or a file (default: the machine's cores); 1: one "
                    "search, as the desktop program runs it")
@@ -178,11 +206,14 @@ RunOptions AddRunOptions(CLI::App& app, Arguments& a) {
                  "by the formula)");
     app.add_option("--part", a.Part,
                    "K/N: count only the units of work K, K + N, K + 2N... (0 <= K < N) of a "
-                   "count of All Int rows by joining half-rows; the parts of 0..N-1 add up to "
-                   "the count");
+                   "count by joining half-rows (--count of All Int rows of an even size from " +
+                       std::to_string(kJoinFromSize) + " to " + std::to_string(kJoinMaxSize) +
+                       ", from note 0 or none, no filter); the parts of 0..N-1 add up to the "
+                       "count");
     app.add_flag("--units", a.Units,
-                 "print the number of units of work of a count by joining half-rows (the "
-                 "largest N for --part K/N that gives every part work), and count nothing");
+                 "print the number of units of work of a count by joining half-rows (as for "
+                 "--part; the largest N for --part K/N that gives every part work), and count "
+                 "nothing");
     app.add_flag("--no-retrograde", a.NoRetrograde,
                  "count by joining half-rows with one set of each orbit of the units alone, "
                  "not of the units and the retrograde: the same count from other "
@@ -192,16 +223,18 @@ RunOptions AddRunOptions(CLI::App& app, Arguments& a) {
 
 // The options of the filter: classes and conditions.
 void AddFilterOptions(CLI::App& app, Arguments& a) {
-    app.add_option(
-        "--classes", a.Filter.Classes,
-        "GROUP: only the least row of each class under transposition and the "
-        "operations named (I inversion, R retrograde, M multiplication by every unit, Q "
-        "the rotation at the middle interval, All Int only), such as I, IR, IRMQ; the least rows "
-        "start on note 0, so a run from another first note keeps none");
+    app.add_option("--classes", a.Filter.Classes,
+                   "GROUP: only the least row of each class under transposition and the "
+                   "operations named (I inversion, R retrograde, M multiplication by every unit, Q "
+                   "the rotation at the middle interval, All Int only), such as I, IR, IRMQ; the "
+                   "least rows "
+                   "start on note 0, so a run from another first note keeps none")
+        ->check(NotEmpty("a group such as I, IR or IRMQ"));
     app.add_option(
            "--where", a.Filter.Where,
            "NAME=VALUE, repeatable, all must hold: combinatorial=P|I|RI|R|all (hexachordal), "
-           "invariant=R|I|RI|M5|QR... (M: any multiplication), derived=K or "
+           "invariant=R|I|RI|M5|QR... (M: any operation that multiplies by a unit other than 1 "
+           "and I, such as M5, RM5 or QM5), derived=K (K divides the size) or "
            "derived=SETCLASS, segment=POS:K:SETCLASS (K notes from position POS); "
            "SETCLASS: a Forte name at 12 notes (6-Z44) or notes such as 0,1,4")
         ->allow_extra_args(false);
@@ -216,38 +249,48 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a) {
     CLI::Option* analyze = app.add_option(
         "--analyze", a.Analyze,
         "ROW: print the properties of one whole row (notes as for --notes): its class under "
-        "--classes (default IRMQ), invariances, hexachordal combinatoriality, set classes of its "
-        "segments and matrix; writes no file");
-    app.add_flag("--json", a.Json, "with --analyze: the properties as JSON");
+        "--classes (default IRMQ; Q for All Int rows only), invariances, hexachordal "
+        "combinatoriality, set classes of its segments and matrix; the options below write its "
+        "files");
+    app.add_flag("--json", a.Json, "with --analyze: the properties as JSON (notes from 0)");
     app.add_option("--segment-size", a.SegmentSize,
                    "with --analyze: the size of the segments whose set classes are shown")
         ->check(CLI::Range(1, kMaxRowSize));
     std::vector<CLI::Option*> exports{
-        app.add_option("--midi", a.Midi, "with --analyze: write a Standard MIDI File"),
-        app.add_option("--musicxml", a.MusicXml, "with --analyze: write MusicXML 4.0"),
-        app.add_option("--ly", a.Ly, "with --analyze: write LilyPond"),
+        app.add_option("--midi", a.Midi, "with --analyze: write a Standard MIDI File")
+            ->check(NotEmpty("a file name")),
+        app.add_option("--musicxml", a.MusicXml, "with --analyze: write MusicXML 4.0")
+            ->check(NotEmpty("a file name")),
+        app.add_option("--ly", a.Ly, "with --analyze: write LilyPond")
+            ->check(NotEmpty("a file name")),
         app.add_option("--wav", a.Wav,
                        "with --analyze: render a WAV file through FluidSynth, in the row's "
-                       "equal temperament"),
-        app.add_option("--soundfont", a.SoundFont,
-                       "with --wav: the SoundFont (.sf2, .sf3); default: the General MIDI one "
-                       "of /usr/share/sounds"),
+                       "equal temperament")
+            ->check(NotEmpty("a file name")),
         app.add_option("--form", a.Form,
                        "with --analyze: the form written, as the matrix names it: P, I, R or RI "
-                       "and a note (P0, RI7), or all for the 4n forms"),
+                       "and a note in the notes base (P0, RI7), or all for the 4n forms; "
+                       "default: the row as typed")
+            ->check(NotEmpty("a form such as P0, or all")),
         app.add_option("--tempo", a.Tempo, "with --analyze: quarter notes a minute")
             ->check(CLI::Range(1, 1000)),
         app.add_option("--program", a.Program,
                        "with --analyze: the General MIDI program, 0..127 (0: piano)")
             ->check(CLI::Range(0, 127)),
-        app.add_option("--note0-hz", a.Note0Hz, "with --analyze: the frequency of note 0")
-            ->check(CLI::Range(8.0, 12000.0)),
+        app.add_option("--note0-hz", a.Note0Hz,
+                       "with --analyze: the frequency of note 0, 8 to 12000 Hz (default 261.63)"),
         app.add_option("--spelling", a.Spelling, "with --analyze: mixed, sharps or flats")
             ->check(CLI::IsMember({"mixed", "sharps", "flats"})),
         app.add_option("--register", a.Register,
                        "with --analyze: octave (one octave up from note 0) or closest (each "
                        "note near the one before)")
             ->check(CLI::IsMember({"octave", "closest"}))};
+    // Only a WAV file is rendered with it.
+    exports.push_back(app.add_option("--soundfont", a.SoundFont,
+                                     "with --wav: the SoundFont (.sf2, .sf3); default: the "
+                                     "General MIDI one of /usr/share/sounds")
+                          ->check(NotEmpty("a file name"))
+                          ->needs("--wav"));
     return {analyze, exports};
 }
 
@@ -266,15 +309,24 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     const RunOptions run = AddRunOptions(app, a);
     AddFilterOptions(app, a);
     const AnalyzeOptions analyze = AddAnalyzeOptions(app, a);
-    app.add_flag("--progress,!--no-progress", a.Progress, "a live progress line on standard error");
+    app.add_flag("--progress,!--no-progress", a.Progress,
+                 "a live progress line on standard error (default: when it is a terminal)")
+        ->default_str("");
 
-    // 2. What goes together and what does not.
+    // 2. What goes together and what does not: an option that would do nothing is refused.
     run.Output->excludes(run.Count);
     for (CLI::Option* option : analyze.Exports) option->needs(analyze.Analyze);
-    analyze.Analyze->excludes(run.Output)->excludes(run.Count);
+    for (const char* name : {"--json", "--segment-size"}) app.get_option(name)->needs("--analyze");
+    // --analyze reports on the one row it is given: the options of a run have no say there.
+    for (const char* name :
+         {"--type", "--notes", "--intervals", "--dup", "--transpose", "--intervals-base", "--save",
+          "--separate-fields", "--field-sep", "--output", "--count", "--prefixes", "--threads",
+          "--no-symmetry", "--part", "--units", "--no-retrograde", "--where"})
+        analyze.Analyze->excludes(app.get_option(name));
     app.footer(
-        "Exit status: 0 done; 1 a file could not be written; 2 refused input; 130, 143 and 129 "
-        "stopped after a whole row by SIGINT (Ctrl-C), SIGTERM and SIGHUP.");
+        "Exit status: 0 done; 1 a file could not be written (the result file, standard output, "
+        "an export); 2 refused input, with nothing run and no file touched; 130, 143 and 129 "
+        "stopped after a whole row by SIGINT (Ctrl-C), SIGTERM and SIGHUP, however many come.");
 
     // 3. The command line itself.
     try {
@@ -285,10 +337,13 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
+        // One line, as every refusal has.
+        std::fprintf(stderr, "dodeko-cli: %s\n", e.what());
         return kExitRefused;
     }
     a.HasIntervals = intervalsOpt->count() > 0;
+    a.HasAnalyze = analyze.Analyze->count() > 0;
+    a.HasClasses = app.get_option("--classes")->count() > 0;
     return std::nullopt;
 }
 
@@ -328,7 +383,7 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) 
     }
     r.Type = in.Type;
     r.Row = build.Row;
-    if (!a.Analyze.empty()) return CheckAnalyze(a, in, r, refusal);
+    if (a.HasAnalyze) return CheckAnalyze(a, in, r, refusal);
     if (!a.Filter.Empty()) {
         r.Filter =
             RowFilter::Make(a.Filter, r.Type, r.Row.RowSize, r.Row.DuplicateInterval, refusal);

@@ -33,11 +33,11 @@ struct Arguments {
     bool Units = false;
     bool NoRetrograde = false;
     FilterChoice Filter;
-    std::string Analyze;  // --analyze ROW
+    std::string Analyze;                          // --analyze ROW
+    bool HasAnalyze = false, HasClasses = false;  // given, even as an empty text
     bool Json = false;
     int SegmentSize = 3;
-    std::string Midi, MusicXml, Ly, Wav, SoundFont, Form = "P0", Spelling = "mixed",
-                                                    Register = "octave";
+    std::string Midi, MusicXml, Ly, Wav, SoundFont, Form, Spelling = "mixed", Register = "octave";
     int Tempo = 60, Program = 0;
     double Note0Hz = 261.63;
 };
@@ -61,7 +61,8 @@ struct Request {
     bool Json = false;
     int SegmentSize = 3;
     std::string AnalyzeGroup = "IRMQ";
-    std::string Midi, MusicXml, Ly, Form = "P0";  // --analyze: files of the row or its forms
+    // --analyze: files of the row or its forms; Form "" for the row as typed.
+    std::string Midi, MusicXml, Ly, Form;
     std::string Wav, SoundFont;
     ExportSettings Export;
 };

@@ -64,6 +64,10 @@ int Count(const Request& request) {
     if (request.Symmetry && !filter && CountsByJoin(request.Type, request.Row))
         return CountByJoin(request);
     if (request.Type == RowType::All && request.Symmetry && !filter) {
+        if (StopRequested()) {  // a stop that came first is honoured, however quick the count
+            std::fprintf(stderr, "%s\n", FinalStatusText(SearchResult::Stopped, 0).c_str());
+            return StoppedExitCode();
+        }
         std::fprintf(stderr, "%s\n",
                      FinalStatusText(SearchResult::Finished, AllRowCount(request.Row)).c_str());
         return 0;
@@ -79,16 +83,18 @@ int Count(const Request& request) {
 int ListPrefixes(const Request& request) {
     const OutputSettings& s = request.Output;
     for (const RowState& prefix : SplitPrefixes(request.Row, request.Type, request.Prefixes)) {
+        // A list cut short would start a cluster run on part of the work: say so.
+        if (StopRequested()) return SayStopped();
         const std::string text =
             FieldText(prefix, FieldKind::Notes, prefix.NoteCount, s.NotesBase, s.ListSeparator);
         std::printf("%s\n", text.c_str());
     }
-    return std::fflush(stdout) == 0 ? 0 : kExitFileError;
+    return FlushStandardOutput();
 }
 
 int ListUnits(const Request& request) {
     std::printf("%zu\n", HalfSetOrbits(request.Row.RowSize, request.Retrograde).size());
-    return std::fflush(stdout) == 0 ? 0 : kExitFileError;
+    return FlushStandardOutput();
 }
 
 }  // namespace dodeko::cli

@@ -1,38 +1,86 @@
 // The stop signals and the progress line of the command line.
 #include "cli/Terminal.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace dodeko::cli {
 namespace {
 
-// Ctrl-C is the Stop button, and so are SIGTERM (timeout, systemd, a batch system's time limit)
-// and SIGHUP (the terminal gone): the handler only raises the run's stop flag and notes the
-// signal, so that the exit status says which one by the shell's convention, 128 + its number.
+// Ctrl-C is the Stop button, and so are SIGTERM (timeout, systemd, a batch system's time limit),
+// SIGHUP (the terminal gone) and SIGPIPE (the reader of standard output gone). The handler stays
+// in place, so that `timeout` signalling the program and then its group, or a user pressing
+// Ctrl-C twice, still gets one orderly stop. It only notes the first signal, for the exit status
+// (128 + its number, the shell's convention), raises the run's stop flag and wakes a blocked
+// write through the stop pipe: all safe in a handler.
 std::atomic<RunContext*> g_activeRun{nullptr};
-std::atomic<int> g_stopSignal{SIGINT};
+std::atomic<int> g_stopSignal{0};
+int g_stopPipe[2] = {-1, -1};
 
 extern "C" void OnStopSignal(int signal) {
-    g_stopSignal.store(signal);
+    const int savedErrno = errno;
+    int none = 0;
+    g_stopSignal.compare_exchange_strong(none, signal);
     if (RunContext* run = g_activeRun.load()) run->RequestStop();
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_stopPipe[1], &byte, 1);  // full: still readable
+    errno = savedErrno;
 }
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 }  // namespace
 
+void CatchStopSignals() {
+    if (::pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) g_stopPipe[0] = g_stopPipe[1] = -1;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
+    for (const int signal : kStopSignals) {
+        struct sigaction before {};
+        sigaction(signal, nullptr, &before);
+        // nohup's choice holds: the run outlives the terminal.
+        if (signal == SIGHUP && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+bool StopRequested() {
+    return g_stopSignal.load() != 0;
+}
+
+int StopDescriptor() {
+    return g_stopPipe[0];
+}
+
 int StoppedExitCode() {
-    return 128 + g_stopSignal.load();
+    const int signal = g_stopSignal.load();
+    return 128 + (signal != 0 ? signal : SIGINT);
+}
+
+int SayStopped() {
+    std::fputs("Terminated.\n", stderr);
+    return StoppedExitCode();
+}
+
+int FlushStandardOutput() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "dodeko-cli: cannot write standard output: %s\n", std::strerror(errno));
+    return kExitFileError;
 }
 
 void StopOnInterrupt(CliRun& run) {
+    // Published before the flag is read: a signal in between finds the run, or the run finds
+    // the signal's flag.
     g_activeRun.store(&run);
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    action.sa_flags = SA_RESTART | SA_RESETHAND;  // a second one ends the program at once
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    if (StopRequested()) run.RequestStop();
 }
 
 void ReleaseInterrupt() {

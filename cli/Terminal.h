@@ -42,12 +42,25 @@ private:
     std::thread thread_;
 };
 
-// Ctrl-C, SIGTERM and SIGHUP stop `run` from here on, as the Stop button does.
+// First thing in main: from here on Ctrl-C, SIGTERM, SIGHUP (unless ignored, as nohup leaves
+// it) and SIGPIPE ask for a stop, however many come. One that comes before a run starts stops
+// that run at its start.
+void CatchStopSignals();
+// Whether a stop signal has come.
+bool StopRequested();
+// A descriptor that becomes readable when a stop signal comes, so that a write blocked on a
+// reader that takes nothing can give up; -1 before CatchStopSignals.
+int StopDescriptor();
+// `run` is stopped by the signals from here on (at once, when one came before).
 void StopOnInterrupt(CliRun& run);
 // The signals stop no run any more (the run is about to end).
 void ReleaseInterrupt();
 // The exit status of a stopped run: 128 + the number of the signal that stopped it.
 int StoppedExitCode();
+// Work without rows stopped by a signal: "Terminated." on standard error; the exit status.
+int SayStopped();
+// Standard output written out: 0, or kExitFileError with the reason said.
+int FlushStandardOutput();
 
 // Runs `work(run)` stoppable by the signals, with the progress line when asked; its result.
 template <class Work>

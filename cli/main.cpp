@@ -27,6 +27,7 @@ int WriteRows(const Request& request) {
                         : request.ResultFile == "-"
                             ? ResultWriter::ToDescriptor(STDOUT_FILENO, "standard output")
                             : ResultWriter(request.ResultFile);
+    file.GiveUpOnStop(StopDescriptor());
     RowState row = request.Row;
     const RowFilter* filter = request.Filter ? &*request.Filter : nullptr;
     const SearchOutcome end = RunStoppable(request.Progress, [&](CliRun& run) {
@@ -35,12 +36,14 @@ int WriteRows(const Request& request) {
                                    : Generate({run, row, file, options, filter}, request.Type);
     });
 
-    // The file's failure, then the final status as the last line.
+    // The file's failure, then the final status as the last line. A reader given up at the
+    // stop is part of the stop, not a failure of the file.
+    const std::optional<FileError>& error = file.Error();
     int code = end.Result == SearchResult::Stopped ? StoppedExitCode() : 0;
-    if (file.Error()) {
-        std::fprintf(stderr, "dodeko-cli: cannot write %s: %s\n", file.Error()->Path.c_str(),
-                     file.Error()->Reason.c_str());
-        code = kExitFileError;
+    if (error) {
+        std::fprintf(stderr, "dodeko-cli: cannot write %s: %s\n", error->Path.c_str(),
+                     error->Reason.c_str());
+        code = error->ByStop ? StoppedExitCode() : kExitFileError;
     }
     std::fprintf(stderr, "%s\n", FinalStatusText(end.Result, end.RowCount).c_str());
     return code;
@@ -58,6 +61,9 @@ int Execute(const Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // 0. A stop asked for while the arguments are read stops the run at its start.
+    CatchStopSignals();
+
     // 1. The command line.
     Arguments arguments;
     if (const std::optional<int> exitCode = ParseArguments(argc, argv, arguments)) return *exitCode;

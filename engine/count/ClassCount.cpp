@@ -3,6 +3,7 @@
 
 #include <gmp.h>
 
+#include <numeric>
 #include <vector>
 
 #include "engine/count/AllIntJoin.h"
@@ -11,6 +12,13 @@
 
 namespace dodeko {
 namespace {
+
+std::string DecimalOf(const mpz_t value) {
+    std::string text(mpz_sizeinbase(value, 10) + 2, '\0');
+    mpz_get_str(text.data(), 10, value);
+    text.resize(text.find('\0'));
+    return text;
+}
 
 // The rows from note 0 with note[k] = u * note[source(k)] + t for every position k, counted by
 // a walk that sets a whole cycle of positions from its first note.
@@ -130,15 +138,48 @@ private:
     std::int64_t count_ = 0;
 };
 
+// The All rows from note 0 that an element without the rotation fixes, up to transposition,
+// added to `sum` over the transpositions t of its map x -> ux + t.
+// - Without the retrograde, the map would have to keep every note: only the identity does.
+// - With it, the map pairs the notes of positions k and n + 1 - k, so it is an involution
+//   (u^2 = 1, t(u + 1) = 0) that keeps no note (n even) or one, the middle one, which is not
+//   note 0 (n odd). The first half of the row then takes one note of each pair, in any order:
+//   (m - 1)! 2^(m - 1) rows from note 0, m = n / 2 rounded down.
+void AddFixedAllRows(const RowFilter::Element& e, std::int32_t n, mpz_t sum) {
+    if (!e.Retrograde) return;
+    const std::int64_t u = e.Unit;
+    if (u * u % n != 1 % n) return;
+    const std::int32_t g = std::gcd(static_cast<std::int32_t>(WrapToRow(u - 1, n)), n);
+    std::int64_t maps = 0;
+    for (std::int64_t t = 0; t < n; ++t) {
+        if (t * (u + 1) % n != 0) continue;
+        const bool keepsSome = t % g == 0;  // (u - 1)x = -t has g solutions, or none
+        if (n % 2 == 0 ? !keepsSome : g == 1 && t != 0) ++maps;
+    }
+    const unsigned long m = static_cast<unsigned long>(n / 2);
+    mpz_t rows;
+    mpz_init(rows);
+    mpz_fac_ui(rows, m - 1);
+    mpz_mul_2exp(rows, rows, m - 1);
+    mpz_addmul_ui(sum, rows, static_cast<unsigned long>(maps));
+    mpz_clear(rows);
+}
+
 }  // namespace
 
 ClassTerms CountFixedRows(const RowFilter& classes, RowType type, std::int32_t dup,
                           const RunContext& run) {
     const std::int32_t n = classes.RowSize();
     ClassTerms terms;
+    mpz_t sum;
+    mpz_init(sum);
     FixedRowWalk walk(type, n, dup, run);
     for (const RowFilter::Element& e : classes.Elements()) {
         ++terms.GroupOrder;
+        if (type == RowType::All && !e.Rotated) {
+            AddFixedAllRows(e, n, sum);
+            continue;
+        }
         // With the rotation, the row's middle interval decides the permutation: each place of
         // it in turn.
         const bool r = e.Retrograde, q = e.Rotated;
@@ -149,9 +190,11 @@ ClassTerms CountFixedRows(const RowFilter& classes, RowType type, std::int32_t d
                 source[static_cast<std::size_t>(k)] = q ? (h + j - 1) % n + 1 : j;
             }
             for (std::int32_t t = 0; t < n; ++t)
-                terms.FixedRows += walk.Count(source, e.Unit, t, h);
+                mpz_add_ui(sum, sum, static_cast<unsigned long>(walk.Count(source, e.Unit, t, h)));
         }
     }
+    terms.FixedRows = DecimalOf(sum);
+    mpz_clear(sum);
     return terms;
 }
 
@@ -182,15 +225,11 @@ std::string ClassCount(const std::string& rowsFromZero, const ClassTerms& terms)
     mpz_t sum, fixed, quotient, rest;
     mpz_inits(sum, fixed, quotient, rest, nullptr);
     std::string text;
-    if (mpz_set_str(sum, rowsFromZero.c_str(), 10) == 0) {
-        mpz_set_si(fixed, terms.FixedRows);
+    if (mpz_set_str(sum, rowsFromZero.c_str(), 10) == 0 &&
+        mpz_set_str(fixed, terms.FixedRows.c_str(), 10) == 0) {
         mpz_add(sum, sum, fixed);
         mpz_fdiv_qr_ui(quotient, rest, sum, static_cast<unsigned long>(terms.GroupOrder));
-        if (mpz_sgn(rest) == 0) {
-            text.assign(mpz_sizeinbase(quotient, 10) + 2, '\0');
-            mpz_get_str(text.data(), 10, quotient);
-            text.resize(text.find('\0'));
-        }
+        if (mpz_sgn(rest) == 0) text = DecimalOf(quotient);
     }
     mpz_clears(sum, fixed, quotient, rest, nullptr);
     return text;

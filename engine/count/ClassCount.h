@@ -12,12 +12,13 @@
 namespace dodeko {
 
 // The rows from note 0 of a type that each element of the filter's group maps to themselves
-// (up to transposition), the identity aside: the terms of Burnside's lemma. A fixed row is
-// fixed by the element's permutation of positions and map of notes, so it is found from one
-// note of each cycle of positions.
+// (up to transposition), the identity aside: the terms of Burnside's lemma. For All rows they
+// follow from the element's map of notes alone; for the others a fixed row is fixed by the
+// element's permutation of positions and map of notes, so it is found from one note of each
+// cycle of positions.
 struct ClassTerms {
     std::int64_t GroupOrder = 1;  // the identity included
-    std::int64_t FixedRows = 0;   // summed over the elements but the identity
+    std::string FixedRows = "0";  // decimal, summed over the elements but the identity
 };
 ClassTerms CountFixedRows(const RowFilter& classes, RowType type, std::int32_t duplicateInterval,
                           const RunContext& run);

@@ -1,7 +1,6 @@
 // Writing the result file in whole buffers, and naming why a write failed.
 #include "engine/files/ResultWriter.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +31,8 @@ ResultWriter::ResultWriter(ResultWriter&& other) noexcept
     : path_(std::move(other.path_)),
       fd_(std::exchange(other.fd_, -1)),
       ownsFd_(other.ownsFd_),
+      stopFd_(other.stopFd_),
+      ownPipe_(std::exchange(other.ownPipe_, -1)),
       sink_(std::exchange(other.sink_, nullptr)),
       isOpen_(std::exchange(other.isOpen_, false)),
       error_(std::move(other.error_)),
@@ -43,14 +44,22 @@ ResultWriter::ResultWriter(ResultWriter&& other) noexcept
 
 ResultWriter::~ResultWriter() {
     if (isOpen_) CloseResultFile();
+    if (ownPipe_ >= 0) ::close(ownPipe_);
+}
+
+void ResultWriter::GiveUpOnStop(int stopFd) {
+    stopFd_ = stopFd;
+    if (ownsFd_ || sink_ || fd_ < 0 || ownPipe_ >= 0) return;
+    ownPipe_ = OwnPipeDescription(fd_);
+    if (ownPipe_ >= 0) fd_ = ownPipe_;
 }
 
 void ResultWriter::OpenResultFile() {
     if (path_.empty() || isOpen_) return;
     if (ownsFd_) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd_ < 0) {
-            Fail(errno);
+        if (const int failure = OpenForWriting(path_.c_str(), stopFd_, &fd_)) {
+            fd_ = -1;
+            Fail(failure);
             return;
         }
     }
@@ -62,7 +71,9 @@ void ResultWriter::OpenResultFile() {
 }
 
 void ResultWriter::Fail(int err) {
-    if (!error_) error_ = FileError{path_, std::strerror(err)};
+    if (!error_)
+        error_ = err == ECANCELED ? FileError{path_, "stopped while waiting for its reader", true}
+                                  : FileError{path_, std::strerror(err)};
     // Nothing more is written after a failure: the file keeps an unbroken prefix of the rows.
     if (fd_ >= 0 && ownsFd_) ::close(fd_);
     fd_ = -1;
@@ -85,7 +96,7 @@ void ResultWriter::Flush(std::size_t count, std::uint64_t lines) {
 void ResultWriter::WriteOut(const char* data, std::size_t count) {
     if (fd_ < 0) return;
     std::size_t done = 0;
-    const int failure = WriteAll(fd_, data, count, &done);
+    const int failure = WriteAll(fd_, data, count, &done, stopFd_);
     bytesWritten_ += done;
     if (failure != 0) Fail(failure);
 }

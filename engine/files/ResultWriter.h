@@ -27,6 +27,7 @@ public:
 struct FileError {
     std::string Path;
     std::string Reason;
+    bool ByStop = false;  // a reader that took nothing more was given up at a stop
 };
 
 // Writes the rows of one run as lines of text through one output buffer that
@@ -53,6 +54,10 @@ public:
     ResultWriter(const ResultWriter&) = delete;
     ResultWriter& operator=(const ResultWriter&) = delete;
     ~ResultWriter();
+
+    // A write to a pipe or FIFO that waits for its reader gives up once stopFd is readable
+    // (after a grace), instead of blocking the run's end for ever. Before OpenResultFile.
+    void GiveUpOnStop(int stopFd);
 
     // Creates the file, or empties it when it exists.
     void OpenResultFile();
@@ -82,6 +87,8 @@ private:
     std::string path_;
     int fd_ = -1;
     bool ownsFd_ = true;
+    int stopFd_ = -1;
+    int ownPipe_ = -1;  // a description of the given pipe of our own, which does not block
     ChunkSink* sink_ = nullptr;
     bool isOpen_ = false;
     std::optional<FileError> error_;

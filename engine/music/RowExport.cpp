@@ -93,7 +93,8 @@ bool LowClef(const std::vector<NotePitch>& pitches) {
 
 }  // namespace
 
-std::optional<Row> RowForm(const Row& row, std::int32_t n, const std::string& name) {
+std::optional<Row> RowForm(const Row& row, std::int32_t n, const std::string& name,
+                           std::int32_t notesBase) {
     if (row.empty()) return std::nullopt;
     std::size_t letters = 0;
     while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters])))
@@ -103,8 +104,8 @@ std::optional<Row> RowForm(const Row& row, std::int32_t n, const std::string& na
     if (digits.empty() || digits.size() > 3 ||
         !std::all_of(digits.begin(), digits.end(), ::isdigit))
         return std::nullopt;
-    const std::int32_t t = std::stoi(digits);
-    if (t >= n) return std::nullopt;
+    const std::int32_t t = std::stoi(digits) - notesBase;
+    if (t < 0 || t >= n) return std::nullopt;
     const bool inverted = kind == "I" || kind == "RI";
     const bool backwards = kind == "R" || kind == "RI";
     if (!inverted && !backwards && kind != "P") return std::nullopt;
@@ -116,12 +117,12 @@ std::optional<Row> RowForm(const Row& row, std::int32_t n, const std::string& na
     return backwards ? Retrograded(form) : form;
 }
 
-std::vector<NamedRow> AllForms(const Row& row, std::int32_t n) {
+std::vector<NamedRow> AllForms(const Row& row, std::int32_t n, std::int32_t notesBase) {
     std::vector<NamedRow> forms;
     for (const char* kind : {"P", "I", "R", "RI"})
         for (std::int32_t t = 0; t < n; ++t) {
-            const std::string name = kind + std::to_string(t);
-            forms.push_back({name, *RowForm(row, n, name)});
+            const std::string name = kind + std::to_string(t + notesBase);
+            forms.push_back({name, *RowForm(row, n, name, notesBase)});
         }
     return forms;
 }

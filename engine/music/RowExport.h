@@ -25,10 +25,12 @@ struct NamedRow {
 };
 
 // A form of the row as the matrix names it ("P0", "RI7"): P and I by the note they begin on, R
-// and RI by the P or I they read backwards; nullopt for any other name.
-std::optional<Row> RowForm(const Row& row, std::int32_t n, const std::string& name);
-// All the forms of the matrix: P, then I, R and RI, each on every note.
-std::vector<NamedRow> AllForms(const Row& row, std::int32_t n);
+// and RI by the P or I they read backwards, the note shown in the notes base (0 or 1) as the
+// matrix shows it; nullopt for any other name.
+std::optional<Row> RowForm(const Row& row, std::int32_t n, const std::string& name,
+                           std::int32_t notesBase = 0);
+// All the forms of the matrix: P, then I, R and RI, each on every note, named in the base.
+std::vector<NamedRow> AllForms(const Row& row, std::int32_t n, std::int32_t notesBase = 0);
 
 // Format 0, one channel, 480 ticks a quarter note. Other sizes than 12 carry their tuning as a
 // pitch bend before each note, with the bend range set to 2 semitones by RPN 0: every General

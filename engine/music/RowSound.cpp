@@ -29,6 +29,27 @@ std::string DefaultSoundFont() {
     return {};
 }
 
+std::optional<std::string> SoundFontFault(const std::string& path) {
+    if (path.empty())
+        return std::string("no SoundFont in /usr/share/sounds: give one with --soundfont");
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) return "no SoundFont at " + path;
+    if (!std::filesystem::is_regular_file(status)) return path + " is not a file";
+    synth::QuietLog();
+    // The header first: a file of another kind never reaches a loader that would print about it.
+    if (!fluid_is_soundfont(path.c_str())) return path + " is not a SoundFont (.sf2, .sf3)";
+    const synth::Settings settings(new_fluid_settings());
+    // Its structure is read and checked, the samples only when played.
+    fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
+    const synth::Synth synth(new_fluid_synth(settings.get()));
+    if (!synth) return std::string("FluidSynth could not start");
+    const synth::SilencedStandardError quiet;
+    if (fluid_synth_sfload(synth.get(), path.c_str(), 0) == FLUID_FAILED)
+        return path + " is a damaged SoundFont: FluidSynth cannot load it";
+    return std::nullopt;
+}
+
 std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int32_t n,
                                      const ExportSettings& o, const std::string& soundFont,
                                      const std::string& path) {

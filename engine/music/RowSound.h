@@ -14,6 +14,10 @@ namespace dodeko {
 // The SoundFont Debian installs for General MIDI, where the standard folder has one.
 std::string DefaultSoundFont();
 
+// Why the file at `path` is no SoundFont FluidSynth can load (missing, a folder, empty, not
+// one, damaged); nullopt when it is one. Cheap: the samples are not read.
+std::optional<std::string> SoundFontFault(const std::string& path);
+
 // Renders the rows to a WAV file (16 bits, stereo, 44.1 kHz), offline: each note a quarter note
 // at the tempo, a quarter's rest after each row. Nullopt when done, else the reason.
 std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int32_t n,

@@ -16,9 +16,11 @@ SegmentClass ClassOfSegment(const Row& row, std::int32_t n, std::int32_t from, s
     return s;
 }
 
-std::string Joined(const std::vector<std::int32_t>& values, const char* separator) {
+std::string Joined(const std::vector<std::int32_t>& values, const char* separator,
+                   std::int32_t base = 0) {
     std::string text;
-    for (const std::int32_t v : values) text += (text.empty() ? "" : separator) + std::to_string(v);
+    for (const std::int32_t v : values)
+        text += (text.empty() ? "" : separator) + std::to_string(v + base);
     return text;
 }
 
@@ -49,7 +51,8 @@ RowProperties AnalyzeRow(const Row& row, std::int32_t n, const RowGroup& group,
     }
     p.AllInterval = std::count(seen.begin(), seen.end(), 1) == n - 1;
     p.Group = group;
-    p.Group.Rotation = group.Rotation && RotatedAtMiddle(row, n).has_value();
+    p.Group.Rotation = group.Rotation && p.AllInterval;
+    p.RotationLeftOut = group.Rotation && !p.AllInterval;
     p.Class = ClassOf(row, n, p.Group);
     p.Invariances = Invariances(row, n, p.Group);
     if (n % 2 == 0) p.Hexachords = HexachordalCombinatoriality(row, n);
@@ -76,17 +79,20 @@ std::string SetClassText(const SegmentClass& segment, std::int32_t n) {
     return segment.Forte.empty() ? prime : segment.Forte + " " + prime;
 }
 
-std::string NotesText(const std::vector<std::int32_t>& notes) {
-    return Joined(notes, " ");
+std::string NotesText(const std::vector<std::int32_t>& notes, std::int32_t notesBase) {
+    return Joined(notes, " ", notesBase);
 }
 
-std::vector<std::string> PropertiesLines(const RowProperties& p) {
+std::vector<std::string> PropertiesLines(const RowProperties& p, std::int32_t notesBase) {
     std::vector<std::string> lines;
-    lines.push_back("Row: " + NotesText(p.Notes));
+    lines.push_back("Row: " + NotesText(p.Notes, notesBase));
     lines.push_back("Intervals: " + NotesText(p.Intervals) +
                     (p.AllInterval ? " (all intervals)" : ""));
-    lines.push_back("Class under " + GroupText(p.Group) + ": " + std::to_string(p.Class.OrbitSize) +
-                    " rows from note 0, represented by " + NotesText(p.Class.Representative) +
+    lines.push_back("Class under " + GroupText(p.Group) +
+                    (p.RotationLeftOut ? " (Q applies to All Int rows only)" : "") + ": " +
+                    std::to_string(p.Class.OrbitSize) + " rows from note " +
+                    std::to_string(notesBase) + ", represented by " +
+                    NotesText(p.Class.Representative, notesBase) +
                     (p.Class.IsRepresentative ? " (this row)" : ""));
     lines.push_back("Invariant under: " +
                     (p.Invariances.empty() ? std::string("nothing but T") : [&] {
@@ -97,6 +103,7 @@ std::vector<std::string> PropertiesLines(const RowProperties& p) {
                     }()));
     if (p.Hexachords) {
         const Combinatoriality& c = *p.Hexachords;
+        // The levels are transpositions, intervals: no notes base.
         lines.push_back("Hexachordal combinatoriality: " + Levels("P", c.P) + "; " +
                         Levels("I", c.I) + "; " + Levels("RI", c.RI) + "; " + Levels("R", c.R) +
                         (c.All() ? "; all-combinatorial" : ""));

@@ -24,7 +24,8 @@ struct RowProperties {
     Row Notes;
     std::vector<std::int32_t> Intervals;
     bool AllInterval = false;
-    RowGroup Group;
+    RowGroup Group;                // the group the class is under
+    bool RotationLeftOut = false;  // Q was asked for, but the row is not All Int
     RowClass Class;
     std::vector<std::string> Invariances;        // under the group
     std::optional<Combinatoriality> Hexachords;  // even sizes
@@ -34,15 +35,18 @@ struct RowProperties {
     std::optional<NoteSet> Derived;        // the class all discrete segments share
 };
 
-// The rotation at the middle interval joins the group only for a row that has that interval
-// once; segmentSize is kept within 1..n.
+// The rotation at the middle interval joins the group only for an All Int row: it maps those
+// rows to each other, and any other row's images to rows it does not apply to, so that the
+// class would be no class. segmentSize is kept within 1..n.
 RowProperties AnalyzeRow(const Row& row, std::int32_t n, const RowGroup& group,
                          std::int32_t segmentSize);
 
 // A set class as people write it: "3-2 [013]" at twelve notes, "[0,1,3]" beyond ten notes.
 std::string SetClassText(const SegmentClass& segment, std::int32_t n);
-std::string NotesText(const std::vector<std::int32_t>& notes);  // "0 1 3 2"
-// The report as lines of plain text, in the order of the fields.
-std::vector<std::string> PropertiesLines(const RowProperties& p);
+// "0 1 3 2"; with notesBase 1, "1 2 4 3".
+std::string NotesText(const std::vector<std::int32_t>& notes, std::int32_t notesBase = 0);
+// The report as lines of plain text, in the order of the fields: the notes in the notes base,
+// as the matrix shows them.
+std::vector<std::string> PropertiesLines(const RowProperties& p, std::int32_t notesBase = 0);
 
 }  // namespace dodeko

@@ -30,6 +30,19 @@ using Synth = std::unique_ptr<fluid_synth_t, SynthDeleter>;
 // Reasons are returned to the caller, not printed by FluidSynth.
 void QuietLog();
 
+// Standard error silenced while it lives: the DLS loader FluidSynth tries on a damaged
+// SoundFont prints GLib "CRITICAL" lines that no log function of FluidSynth's catches.
+class SilencedStandardError {
+public:
+    SilencedStandardError();
+    ~SilencedStandardError();
+    SilencedStandardError(const SilencedStandardError&) = delete;
+    SilencedStandardError& operator=(const SilencedStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // The keys that sound a set of rows: each distinct pitch its nearest free key, tuned to it.
 class KeyTuning {
 public:

@@ -67,8 +67,8 @@ TEST(ClassCount, PublishedAllIntervalClasses) {
 }
 
 TEST(ClassCount, ASumThatDoesNotDivideIsNoCount) {
-    EXPECT_EQ(ClassCount("7", {2, 0}), "");
-    EXPECT_EQ(ClassCount("123456789012345678901234567890", {2, 10}),
+    EXPECT_EQ(ClassCount("7", {2, "0"}), "");
+    EXPECT_EQ(ClassCount("123456789012345678901234567890", {2, "10"}),
               "61728394506172839450617283950");
 }
 
