@@ -50,6 +50,12 @@ void CatchStopSignals() {
         if (signal == SIGHUP && before.sa_handler == SIG_IGN) continue;
         sigaction(signal, &action, nullptr);
     }
+    // A mask inherited from the parent (a supervisor, a thread of a script) would hold them back
+    // until the run had ended; one already pending arrives here, before any work.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : kStopSignals) sigaddset(&stops, signal);
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 bool StopRequested() {

@@ -39,13 +39,16 @@ int WriteRows(const Request& request) {
     // The file's failure, then the final status as the last line. A reader given up at the
     // stop is part of the stop, not a failure of the file.
     const std::optional<FileError>& error = file.Error();
-    int code = end.Result == SearchResult::Stopped ? StoppedExitCode() : 0;
+    const bool stopped = end.Result == SearchResult::Stopped || (error && error->ByStop);
+    int code = stopped ? StoppedExitCode() : 0;
     if (error) {
         std::fprintf(stderr, "dodeko-cli: cannot write %s: %s\n", error->Path.c_str(),
                      error->Reason.c_str());
-        code = error->ByStop ? StoppedExitCode() : kExitFileError;
+        if (!error->ByStop) code = kExitFileError;
     }
-    std::fprintf(stderr, "%s\n", FinalStatusText(end.Result, end.RowCount).c_str());
+    std::fprintf(
+        stderr, "%s\n",
+        FinalStatusText(stopped ? SearchResult::Stopped : end.Result, end.RowCount).c_str());
     return code;
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -16,7 +17,9 @@
 #include <thread>
 
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <tuple>
 
 #include "engine/files/ResultWriter.h"
@@ -37,21 +40,72 @@ struct Process {
     std::filesystem::path out, err;
 };
 
+// How a test starts the program, beyond its arguments.
+struct Launch {
+    std::filesystem::path out;  // standard output to this file, else to the folder's "stdout"
+    int outFd = -1;             // or to this descriptor (a pipe)
+    // Blocked at the start, as a parent's mask can leave them: one sent at once is pending
+    // until the program takes it, before any work.
+    std::vector<int> blocked;
+    bool ignoreHangup = false;  // as nohup starts it
+
+    static Launch Output(std::filesystem::path path) {
+        Launch l;
+        l.out = std::move(path);
+        return l;
+    }
+    static Launch OutputTo(int fd) {
+        Launch l;
+        l.outFd = fd;
+        return l;
+    }
+    static Launch Blocking(std::vector<int> signals) {
+        Launch l;
+        l.blocked = std::move(signals);
+        return l;
+    }
+    static Launch Nohup(bool nohup) {
+        Launch l;
+        l.ignoreHangup = nohup;
+        return l;
+    }
+};
+
 // Starts dodeko-cli with its standard output and error in files of dir, or its standard output
 // where it is told.
-Process Start(const TempDir& dir, const std::vector<std::string>& args,
-              const std::filesystem::path& out = {}) {
-    Process p{-1, out.empty() ? dir.File("stdout") : out, dir.File("stderr")};
+Process Start(const TempDir& dir, const std::vector<std::string>& args, const Launch& launch = {}) {
+    Process p{-1, launch.out.empty() ? dir.File("stdout") : launch.out, dir.File("stderr")};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, p.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    if (launch.outFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, launch.outFd, 1);
+        p.out.clear();
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, p.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, p.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (const int signal : launch.blocked) sigaddset(&mask, signal);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    // An ignored signal stays ignored across exec: ours, for the moment of the start.
+    struct sigaction hangup {};
+    if (launch.ignoreHangup) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGHUP, &ignore, &hangup);
+    }
     std::vector<char*> argv{const_cast<char*>(DODEKO_CLI)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&p.pid, DODEKO_CLI, &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&p.pid, DODEKO_CLI, &actions, &attributes, argv.data(), environ), 0);
+    if (launch.ignoreHangup) sigaction(SIGHUP, &hangup, nullptr);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return p;
 }
@@ -66,13 +120,38 @@ struct Result {
     }
 };
 
+Result Collect(const Process& p, int status) {
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    // Standard output sent to a device (/dev/full) or a pipe has nothing to read back.
+    const std::string out = std::filesystem::is_regular_file(p.out) ? ReadFile(p.out) : "";
+    return {code, out, ReadFile(p.err)};
+}
+
 Result Wait(const Process& p) {
     int status = 0;
     waitpid(p.pid, &status, 0);
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    // Standard output sent to a device (/dev/full) has nothing to read back.
-    const std::string out = std::filesystem::is_regular_file(p.out) ? ReadFile(p.out) : "";
-    return {code, out, ReadFile(p.err)};
+    return Collect(p, status);
+}
+
+// The program's end within a bound far above what it needs, so that a stop it ignores fails
+// the test instead of hanging it.
+struct Ended {
+    bool inTime = false;
+    bool signaled = false;  // it died of a signal instead of ending in order
+    Result result{};
+};
+Ended WaitAtMost(const Process& p, std::chrono::seconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    while (::waitpid(p.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(p.pid, SIGKILL);
+            ::waitpid(p.pid, &status, 0);
+            return {false, false, Collect(p, status)};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {true, WIFSIGNALED(status), Collect(p, status)};
 }
 
 Result Cli(const std::vector<std::string>& args) {
@@ -178,42 +257,113 @@ TEST(Cli, StandardOutputAndCounting) {
     EXPECT_EQ(Cli({"--version"}).code, 0);
 }
 
+// The fixtures a refusal must leave as they were: a result file of an earlier run, and files
+// that are no SoundFont.
+void RefusalFixtures(const TempDir& dir) {
+    test::WriteFile(dir.File("kept.txt"), "earlier rows\r\n");
+    test::WriteFile(dir.File("junk.sf2"), "junk, not a SoundFont\n");
+    test::WriteFile(dir.File("empty.sf2"), "");
+    std::filesystem::create_directory(dir.File("folder.sf2"));
+    // A real SoundFont's header with the rest cut off.
+    const std::string real = ReadFile("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    test::WriteFile(dir.File("damaged.sf2"), real.substr(0, 4096));
+}
+
+// What the folder holds, each file with its text.
+std::map<std::string, std::string> Contents(const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("")))
+        if (entry.path().filename() != "stdout" && entry.path().filename() != "stderr")
+            files[entry.path().filename().string()] =
+                entry.is_regular_file() ? ReadFile(entry.path()) : "(folder)";
+    return files;
+}
+
+// Every refusal exits 2 before any work, with one line that names the option typed, and
+// touches no file: the earlier result kept, no export written. An argument "@name" is the
+// file "name" of the test's folder.
 TEST(Cli, RefusedInputExitsTwoAndTouchesNoFile) {
     struct Case {
         std::vector<std::string> args;
         std::string message;
     };
+    const std::string row = "0,1,3,2,7,10,8,4,11,5,9,6";
+    const std::vector<std::string> exports{"--midi", "@row.mid", "--ly", "@row.ly"};
+    auto analyze = [&](std::vector<std::string> more) {
+        std::vector<std::string> args{"--analyze", row};
+        args.insert(args.end(), exports.begin(), exports.end());
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
     const Case cases[] = {
-        {{"--notes", "0,4,7,4,0"}, "Duplicated note!"},
-        {{"--notes", "0,4,8", "--type", "allint"}, "Duplicated interval !"},
-        {{"--notes", "0,4,8", "--type", "allint1", "--dup", "3"}, "Duplicated interval !"},
-        {{"--notes", "0,5 ,7"}, "\"5 \""},
-        {{"--intervals", "4,0"}, "\"0\""},
-        {{"--intervals", "x"}, "\"x\""},
-        {{"--notes", "0,1", "--intervals", "2"}, "--intervals"},
-        {{"--size", "101"}, "--size"},
-        {{"--size", "1"}, "--size"},
-        {{"--type", "twelve"}, "twelve"},
-        {{"--dup", "two"}, "two"},
-        {{"--list-sep", ",,"}, "--list-sep"},
-        {{"--save", "notes,colours"}, "colours"},
-        {{"--frobnicate"}, "--frobnicate"},
-        {{"--count"}, "--count"},  // together with -o
+        // The fixed beginning.
+        {{"--notes", "0,4,7,4,0", "-o", "@kept.txt"}, "Duplicated note!"},
+        {{"--notes", "0,4,8", "--type", "allint", "-o", "@kept.txt"}, "Duplicated interval !"},
+        {{"--notes", "0,4,8", "--type", "allint1", "--dup", "3", "-o", "@kept.txt"},
+         "Duplicated interval !"},
+        {{"--notes", "0,5 ,7", "-o", "@kept.txt"}, "\"5 \" (token 2 of --notes)"},
+        {{"--intervals", "4,0", "-o", "@kept.txt"}, "\"0\""},
+        {{"--intervals", "x", "-o", "@kept.txt"}, "\"x\" (token 1 of --intervals)"},
+        {{"--notes", "0,1", "--intervals", "2", "-o", "@kept.txt"}, "--intervals"},
+        {{"--size", "101", "-o", "@kept.txt"}, "--size"},
+        {{"--size", "1", "-o", "@kept.txt"}, "--size"},
+        {{"--type", "twelve", "-o", "@kept.txt"}, "twelve"},
+        {{"--dup", "two", "-o", "@kept.txt"}, "two"},
+        {{"--list-sep", ",,", "-o", "@kept.txt"}, "--list-sep"},
+        {{"--save", "notes,colours", "-o", "@kept.txt"}, "colours"},
+        {{"--frobnicate", "-o", "@kept.txt"}, "--frobnicate"},
+        {{"--count", "-o", "@kept.txt"}, "--count"},
+        {{"--size", "5"}, "--output"},
+        // Empty texts that would pass for an option not given.
+        {{"--size", "5", "-o", ""}, "--output: takes a file name"},
+        {{"--classes", "", "--count"}, "--classes: takes a group"},
+        {{"--analyze", "", "--midi", "@row.mid"}, "--analyze takes a whole row of 12 notes"},
+        {{"--analyze", row, "--midi", "", "--ly", "@row.ly"}, "--midi: takes a file name"},
+        {{"--analyze", row, "--ly", "", "--midi", "@row.mid"}, "--ly: takes a file name"},
+        {{"--analyze", row, "--form", ""}, "--form: takes a form"},
+        // The row of --analyze, in its own name.
+        {{"--analyze", "0,1,x"}, "\"x\" (token 3 of --analyze)"},
+        {{"--analyze", "0,1,2"}, "--analyze takes a whole row of 12 notes (--size), not 3"},
+        {analyze({"--form", "P12"}), "--form takes P, I, R or RI"},
+        {analyze({"--form", "P0", "--notes-base", "1"}), "--form takes P, I, R or RI"},
+        // Values no range check catches.
+        {analyze({"--note0-hz", "nan"}),
+         "--note0-hz takes a frequency from 8 to 12000 Hz, not nan"},
+        {analyze({"--note0-hz", "-inf"}), "not -inf"},
+        {analyze({"--note0-hz", "7.9"}), "not 7.9"},
+        // A SoundFont that cannot sound, found before the MIDI and LilyPond files are written.
+        {analyze({"--wav", "@row.wav", "--soundfont", "@junk.sf2"}), "is not a SoundFont"},
+        {analyze({"--wav", "@row.wav", "--soundfont", "@empty.sf2"}), "is not a SoundFont"},
+        {analyze({"--wav", "@row.wav", "--soundfont", "@folder.sf2"}), "is not a file"},
+        {analyze({"--wav", "@row.wav", "--soundfont", "@missing.sf2"}), "no SoundFont at"},
+        {analyze({"--wav", "@row.wav", "--soundfont", "@damaged.sf2"}), "is a damaged SoundFont"},
+        // Options that would do nothing where they are given.
+        {analyze({"--soundfont", "@junk.sf2"}), "--soundfont requires --wav"},
+        {analyze({"--where", "invariant=R"}), "--where excludes --analyze"},
+        {analyze({"--part", "0/2"}), "--part excludes --analyze"},
+        {analyze({"--threads", "2"}), "--threads excludes --analyze"},
+        {analyze({"--notes", "0"}), "--notes excludes --analyze"},
+        {{"--json", "--count"}, "--json requires --analyze"},
+        {{"--segment-size", "4", "--count"}, "--segment-size requires --analyze"},
+        {{"--size", "12", "--count", "--midi", "@row.mid"}, "--midi requires --analyze"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
         TempDir dir;
-        const auto path = dir.File("kept.txt");
-        test::WriteFile(path, "earlier rows\r\n");
+        RefusalFixtures(dir);
+        const auto before = Contents(dir);
         std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"-o", path.string()});
-        const Result r = Cli(args);
-        EXPECT_EQ(r.code, 2) << ::testing::PrintToString(c.args) << r.err;
+        for (std::string& a : args)
+            if (a.size() > 1 && a[0] == '@') a = dir.File(a.substr(1)).string();
+        const Process p = Start(dir, args);
+        const Result r = Wait(p);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err.rfind("dodeko-cli: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_EQ(ReadFile(path), "earlier rows\r\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(Contents(dir), before);
     }
-    const Result noOutput = Cli({"--size", "5"});
-    EXPECT_EQ(noOutput.code, 2);
-    EXPECT_NE(noOutput.err.find("--output"), std::string::npos);
 }
 
 TEST(Cli, UnwritableFileExitsOneAndStillCounts) {
@@ -225,36 +375,65 @@ TEST(Cli, UnwritableFileExitsOneAndStillCounts) {
             EXPECT_EQ(r.LastErrLine(), "720 rows generated.");
         }
     }
-    // A list of prefixes cut short would start a cluster run on part of the work.
+    // What goes to standard output says why it failed too: a list of prefixes cut short would
+    // start a cluster run on part of the work.
     TempDir dir;
-    const Process listed =
-        Start(dir, {"--size", "12", "--notes", "0", "--prefixes", "1"}, "/dev/full");
-    EXPECT_EQ(Wait(listed).code, 1);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--size", "12", "--notes", "0", "--prefixes", "1"},
+          std::vector<std::string>{"--analyze", "0,1,3,2,7,10,8,4,11,5,9,6", "--json"}}) {
+        const Result listed = Wait(Start(dir, args, Launch::Output("/dev/full")));
+        EXPECT_EQ(listed.code, 1);
+        EXPECT_EQ(listed.err,
+                  "dodeko-cli: cannot write standard output: No space left on device\n");
+    }
+    // Each export says why, the WAV file too.
+    for (const char* option : {"--midi", "--musicxml", "--ly", "--wav"}) {
+        const Result r =
+            Cli({"--analyze", "0,1,3,2,7,10,8,4,11,5,9,6", option, "/nonexistent-folder/row.file"});
+        EXPECT_EQ(r.code, 1) << option;
+        EXPECT_NE(
+            r.err.find("cannot write /nonexistent-folder/row.file: No such file or directory"),
+            std::string::npos)
+            << r.err;
+    }
 }
 
-// Ctrl-C, and SIGTERM and SIGHUP as timeout, systemd, a batch system or a closed terminal
-// send them: a file of whole lines, as many as the count, and the shell's exit status.
+// Ctrl-C, and SIGTERM and SIGHUP as timeout, systemd, a batch system or a closed terminal send
+// them, once or again and again (timeout signals the program, then its group): a file of whole
+// lines, as many as the count, the status line last, and the shell's exit status. Started as
+// nohup starts it, the program keeps ignoring SIGHUP.
 TEST(Cli, InterruptStopsAfterACompleteRow) {
     const struct {
-        int signal;
+        std::vector<int> signals;
         int code;
-    } signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
-    for (const auto& [signal, code] : signals)
+        bool nohup = false;
+    } cases[] = {{{SIGINT}, 130},
+                 {{SIGINT, SIGINT, SIGINT, SIGINT}, 130},
+                 {{SIGTERM, SIGTERM}, 143},
+                 {{SIGHUP, SIGHUP, SIGHUP}, 129},
+                 {{SIGHUP, SIGTERM}, 143, true}};
+    for (const auto& c : cases)
         for (const char* threads : {"1", "2"}) {
-            SCOPED_TRACE(std::string("signal ") + ::strsignal(signal) + ", --threads " + threads);
+            SCOPED_TRACE(::testing::PrintToString(c.signals) + (c.nohup ? " nohup" : "") +
+                         ", --threads " + threads);
             TempDir dir;
             const auto path = dir.File("long.txt");
             // All, size 14: far more rows than the test waits for.
-            const Process p = Start(dir, {"--size", "14", "--notes", "0", "-o", path.string(),
-                                          "--no-progress", "--threads", threads});
+            const Process p = Start(dir,
+                                    {"--size", "14", "--notes", "0", "-o", path.string(),
+                                     "--no-progress", "--threads", threads},
+                                    Launch::Nohup(c.nohup));
             for (int i = 0; i < 2000; ++i) {  // until the first full buffer has reached the file
                 struct stat st {};
                 if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            ASSERT_EQ(::kill(p.pid, signal), 0);
-            const Result r = Wait(p);
-            EXPECT_EQ(r.code, code);
+            for (const int signal : c.signals) ASSERT_EQ(::kill(p.pid, signal), 0);
+            const Ended end = WaitAtMost(p, std::chrono::seconds(60));
+            ASSERT_TRUE(end.inTime);
+            EXPECT_FALSE(end.signaled);
+            const Result& r = end.result;
+            EXPECT_EQ(r.code, c.code);
             const std::string last = r.LastErrLine();
             ASSERT_EQ(last.rfind("Terminated. ", 0), 0u) << r.err;
             const long long count = std::stoll(last.substr(12));
@@ -395,28 +574,116 @@ TEST(Cli, PartsOfAJoinedCountAddUp) {
     }
 }
 
-TEST(Cli, InterruptStopsASearchThatFindsNoRow) {
-    // No All Int row of size 20 starts 0, 10; the whole search takes minutes.
-    TempDir dir;
-    const Process p = Start(
-        dir, {"--size", "20", "--type", "allint", "--notes", "0,10", "--count", "--no-progress"});
-    ASSERT_TRUE(test::WaitForSignalHandler(p.pid, SIGINT));
-    ASSERT_EQ(::kill(p.pid, SIGINT), 0);
-    // A generous bound, so that a slow machine cannot fail it; the stop takes microseconds.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int status = 0;
-    while (::waitpid(p.pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(p.pid, SIGKILL);
-            ::waitpid(p.pid, &status, 0);
-            FAIL() << "Ctrl-C did not end the search";
+// A stop that comes before the run starts stops it on every path. The signal is sent while the
+// program still has it blocked, so it arrives first thing, before the arguments are read; every
+// one of these runs would take minutes or more.
+TEST(Cli, StopBeforeTheRunStopsEveryPath) {
+    struct Case {
+        const char* path;
+        std::vector<std::string> args;
+        int signal;
+    };
+    const Case cases[] = {
+        {"plain walk",
+         {"--size", "20", "--type", "allint", "--notes", "0,10", "--count", "--no-symmetry",
+          "--threads", "1"},
+         SIGINT},
+        {"symmetric count on threads",
+         {"--size", "20", "--type", "allint", "--notes", "0,10", "--count", "--threads", "2"},
+         SIGTERM},
+        {"join", {"--size", "26", "--type", "allint", "--count"}, SIGHUP},
+        {"part of a join",
+         {"--size", "26", "--type", "allint", "--count", "--part", "0/2"},
+         SIGINT},
+        {"classes by Burnside",
+         {"--size", "26", "--type", "allint", "--notes", "0", "--classes", "I", "--count"},
+         SIGTERM},
+        {"formula", {"--size", "30", "--notes", "0", "--count"}, SIGINT},
+        {"file", {"--size", "16", "--notes", "0", "-o", "@rows.txt", "--threads", "1"}, SIGINT},
+        {"file on threads",
+         {"--size", "16", "--notes", "0", "-o", "@rows.txt", "--threads", "2"},
+         SIGHUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TempDir dir;
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a[0] == '@') a = dir.File(a.substr(1)).string();
+        args.push_back("--no-progress");
+        const Process p = Start(dir, args, Launch::Blocking({SIGINT, SIGTERM, SIGHUP}));
+        ASSERT_EQ(::kill(p.pid, c.signal), 0);
+        const Ended end = WaitAtMost(p, std::chrono::seconds(60));
+        ASSERT_TRUE(end.inTime) << "the stop was lost";
+        EXPECT_FALSE(end.signaled);
+        EXPECT_EQ(end.result.code, 128 + c.signal);
+        EXPECT_EQ(end.result.LastErrLine().rfind("Terminated. ", 0), 0u) << end.result.err;
+        const auto rows = dir.File("rows.txt");
+        if (std::filesystem::exists(rows)) {
+            const std::string last = end.result.LastErrLine();
+            EXPECT_EQ(test::SplitCrLf(ReadFile(rows)).size(), std::stoull(last.substr(12)));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    const Result r{WEXITSTATUS(status), ReadFile(p.out), ReadFile(p.err)};
-    EXPECT_EQ(r.LastErrLine(), "Terminated. 0 rows generated.");
+}
+
+// A write blocked on a reader that takes nothing ends at a stop, with the status line and the
+// exit status of the signal: a FIFO no one opens, a pipe no one reads. A reader that leaves is a
+// write that fails (exit 1), not a death by SIGPIPE.
+TEST(Cli, BlockedOutputEndsAtAStop) {
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(std::string("--threads ") + threads);
+        {
+            TempDir dir;
+            const auto fifo = dir.File("fifo");
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            const Process p = Start(
+                dir, {"--size", "6", "--notes", "0", "-o", fifo.string(), "--threads", threads});
+            ASSERT_TRUE(test::WaitForSignalHandler(p.pid, SIGTERM));
+            ASSERT_EQ(::kill(p.pid, SIGTERM), 0);
+            const Ended end = WaitAtMost(p, std::chrono::seconds(60));
+            ASSERT_TRUE(end.inTime) << "blocked on a FIFO without a reader";
+            EXPECT_EQ(end.result.code, 143);
+            EXPECT_NE(end.result.err.find("cannot write " + fifo.string() +
+                                          ": stopped while waiting for its reader\n"),
+                      std::string::npos)
+                << end.result.err;
+            EXPECT_EQ(end.result.LastErrLine().rfind("Terminated. ", 0), 0u);
+        }
+        for (const bool readerLeaves : {false, true}) {
+            SCOPED_TRACE(readerLeaves ? "the reader leaves" : "the reader stalls");
+            TempDir dir;
+            int pipe[2];
+            ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+            const Process p = Start(
+                dir,
+                {"--size", "12", "--notes", "0", "-o", "-", "--threads", threads, "--no-progress"},
+                Launch::OutputTo(pipe[1]));
+            ::close(pipe[1]);
+            // Until the pipe is full: the program is then blocked on it.
+            const int capacity = ::fcntl(pipe[0], F_GETPIPE_SZ);
+            for (int queued = 0; queued < capacity;) {
+                ASSERT_EQ(::ioctl(pipe[0], FIONREAD, &queued), 0);
+                std::this_thread::yield();
+            }
+            if (readerLeaves) {
+                ::close(pipe[0]);
+            } else {
+                ASSERT_EQ(::kill(p.pid, SIGTERM), 0);
+            }
+            const Ended end = WaitAtMost(p, std::chrono::seconds(60));
+            if (!readerLeaves) ::close(pipe[0]);
+            ASSERT_TRUE(end.inTime) << "blocked on a pipe";
+            EXPECT_FALSE(end.signaled) << "killed by signal " << end.result.code - 128;
+            EXPECT_EQ(end.result.code, readerLeaves ? 1 : 143);
+            EXPECT_NE(
+                end.result.err.find(readerLeaves ? "cannot write standard output: Broken pipe\n"
+                                                 : "cannot write standard output: stopped "
+                                                   "while waiting for its reader\n"),
+                std::string::npos)
+                << end.result.err;
+            EXPECT_EQ(end.result.LastErrLine().rfind("Terminated. ", 0), 0u) << end.result.err;
+        }
+    }
 }
 
 }  // namespace
@@ -491,19 +758,33 @@ TEST(Cli, FilteredFileIsTheUnfilteredOneFilteredLineByLine) {
 // Classes alone are counted by the group's symmetries; visiting every row gives the same, and
 // A067601 gives the published figure.
 TEST(Cli, ClassesCountedBySymmetryAsByVisiting) {
-    for (const auto& [size, group, published] :
-         {std::tuple{"14", "I", "44664"}, std::tuple{"12", "IRMQ", "267"},
-          std::tuple{"14", "IRM", ""}}) {
-        const std::vector<std::string> args{"--size", size,        "--type", "allint", "--notes",
-                                            "0",      "--classes", group,    "--count"};
+    const struct {
+        const char *type, *size, *group, *published;
+        bool visit;
+    } cases[] = {
+        {"allint", "14", "I", "44664", true},
+        {"allint", "12", "IRMQ", "267", true},
+        {"allint", "14", "IRM", "", true},
+        {"all", "9", "IRM", "", true},
+        {"all", "10", "R", "", true},
+        // Twelve-tone rows up to T, I, R and RI, and with M as well (Hunter and von Hippel, "How
+        // rare is symmetry in musical 12-tone rows?", 2003).
+        {"all", "12", "IR", "9985920", false},
+        {"all", "12", "IRM", "4995360", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.group);
+        const std::vector<std::string> args{"--size", c.size,      "--type", c.type,   "--notes",
+                                            "0",      "--classes", c.group,  "--count"};
         const Result fast = Cli(args);
         ASSERT_EQ(fast.code, 0) << fast.err;
-        if (*published) {
-            EXPECT_EQ(fast.LastErrLine(), std::string(published) + " rows generated.");
+        if (*c.published) {
+            EXPECT_EQ(fast.LastErrLine(), std::string(c.published) + " rows generated.");
         }
+        if (!c.visit) continue;
         std::vector<std::string> visit = args;
         visit.push_back("--no-symmetry");
-        EXPECT_EQ(Cli(visit).LastErrLine(), fast.LastErrLine()) << size << group;
+        EXPECT_EQ(Cli(visit).LastErrLine(), fast.LastErrLine());
     }
     // From another first note, no class has its least row: none counted, none written.
     EXPECT_EQ(Cli({"--size", "10", "--type", "allint", "--notes", "3", "--classes", "I", "--count"})
@@ -555,6 +836,80 @@ TEST(Cli, AnalyzeReportsARowAsTextAndJson) {
         Cli({"--analyze", "0,1,2,3,4,5,6,7,8,9,10,11", "--midi", "/proc/dodeko/row.mid"});
     EXPECT_EQ(unwritable.code, 1);
     EXPECT_NE(unwritable.err.find("cannot write /proc/dodeko/row.mid"), std::string::npos);
+}
+
+// A class is an equivalence class: Q joins the group only for All Int rows, so that every
+// member of a class reports the same class. Rows that are not All Int are checked against their
+// orbit under T, I, R and M built here from the definition.
+TEST(Cli, AnalyzedClassIsTheSameFromEveryMember) {
+    auto report = [](const std::string& row) {
+        const Result r = Cli({"--analyze", row, "--json"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return nlohmann::json::parse(r.out);
+    };
+    auto text = [](const Row& row) {
+        std::string t;
+        for (const int note : row) t += (t.empty() ? "" : ",") + std::to_string(note);
+        return t;
+    };
+    for (const char* given :
+         {"0,6,1,2,3,4,5,7,8,9,10,11", "0,7,8,9,10,11,1,2,3,4,5,6", "0,1,3,2,7,10,8,4,11,5,9,6"}) {
+        SCOPED_TRACE(given);
+        const nlohmann::json doc = report(given);
+        const Row representative = doc["class"]["representative"].get<Row>();
+        const nlohmann::json again = report(text(representative));
+        EXPECT_EQ(again["class"]["representative"].get<Row>(), representative);
+        EXPECT_EQ(again["class"]["orbit_size"], doc["class"]["orbit_size"]);
+        const bool allInterval = doc["all_interval"];
+        EXPECT_EQ(doc["class"]["rotation_left_out"], !allInterval);
+        EXPECT_EQ(doc["class"]["group"], allInterval ? "TIRMQ" : "TIRM");
+        if (allInterval) continue;
+        std::set<Row> orbit;
+        const Row row = NotesOfLine(given);
+        for (const int unit : {1, 5, 7, 11})
+            for (const bool backwards : {false, true}) {
+                Row image;
+                for (const int note : row) image.push_back(note * unit % 12);
+                if (backwards) std::reverse(image.begin(), image.end());
+                const int first = image.front();
+                for (int& note : image) note = (note - first + 12) % 12;
+                orbit.insert(image);
+            }
+        EXPECT_EQ(doc["class"]["orbit_size"], orbit.size());
+        EXPECT_EQ(representative, *orbit.begin());
+    }
+    EXPECT_NE(Cli({"--analyze", "0,6,1,2,3,4,5,7,8,9,10,11"})
+                  .out.find("Class under TIRM (Q applies to All Int rows only): "),
+              std::string::npos);
+}
+
+// One notes base throughout: with --notes-base 1 the report shows the row as typed, --form
+// names a form as the matrix labels it (P1..P12), and writes what the same form is in base 0.
+// Without --form, the row is written as typed.
+TEST(Cli, FormsAndReportInTheNotesBase) {
+    TempDir dir;
+    auto midi = [&](std::vector<std::string> args) {
+        const auto path = dir.File("form.mid");
+        std::filesystem::remove(path);
+        args.insert(args.end(), {"--midi", path.string()});
+        const Result r = Cli(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return ReadFile(path);
+    };
+    const std::string base0 = "3,4,6,5,10,1,11,7,2,8,0,9";
+    const std::string base1 = "4,5,7,6,11,2,12,8,3,9,1,10";
+    const Result text = Cli({"--analyze", base1, "--notes-base", "1"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("Row: 4 5 7 6 11 2 12 8 3 9 1 10\n", 0), 0u) << text.out;
+    EXPECT_NE(text.out.find("\n   P4 "), std::string::npos) << text.out;  // the row's own line
+    for (const auto& [form0, form1] :
+         {std::pair{"P0", "P1"}, std::pair{"P11", "P12"}, std::pair{"RI5", "RI6"}}) {
+        EXPECT_EQ(midi({"--analyze", base1, "--notes-base", "1", "--form", form1}),
+                  midi({"--analyze", base0, "--form", form0}))
+            << form1;
+    }
+    EXPECT_EQ(midi({"--analyze", base0}), midi({"--analyze", base0, "--form", "P3"}));
+    EXPECT_NE(midi({"--analyze", base0}), midi({"--analyze", base0, "--form", "P0"}));
 }
 
 }  // namespace
