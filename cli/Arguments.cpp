@@ -278,7 +278,7 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a) {
                        "with --analyze: the General MIDI program, 0..127 (0: piano)")
             ->check(CLI::Range(0, 127)),
         app.add_option("--note0-hz", a.Note0Hz,
-                       "with --analyze: the frequency of note 0, 8 to 12000 Hz (default 261.63)"),
+                       "with --analyze: the frequency of note 0, 8 to 12000 Hz"),
         app.add_option("--spelling", a.Spelling, "with --analyze: mixed, sharps or flats")
             ->check(CLI::IsMember({"mixed", "sharps", "flats"})),
         app.add_option("--register", a.Register,
@@ -309,9 +309,12 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     const RunOptions run = AddRunOptions(app, a);
     AddFilterOptions(app, a);
     const AnalyzeOptions analyze = AddAnalyzeOptions(app, a);
-    app.add_flag("--progress,!--no-progress", a.Progress,
-                 "a live progress line on standard error (default: when it is a terminal)")
-        ->default_str("");
+    // Two flags of their own: as one negated flag, the help would read "{false}".
+    app.add_flag_callback(
+        "--progress", [&a] { a.Progress = true; },
+        "a live progress line on standard error (default: when it is a terminal)");
+    app.add_flag_callback(
+        "--no-progress", [&a] { a.Progress = false; }, "no progress line");
 
     // 2. What goes together and what does not: an option that would do nothing is refused.
     run.Output->excludes(run.Count);

@@ -428,7 +428,12 @@ TEST(Cli, InterruptStopsAfterACompleteRow) {
                 if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            for (const int signal : c.signals) ASSERT_EQ(::kill(p.pid, signal), 0);
+            // Each after the one before was taken: the program has begun to stop when the next
+            // one comes.
+            for (const int signal : c.signals) {
+                ASSERT_EQ(::kill(p.pid, signal), 0);
+                ASSERT_TRUE(test::WaitUntilSignalTaken(p.pid, signal));
+            }
             const Ended end = WaitAtMost(p, std::chrono::seconds(60));
             ASSERT_TRUE(end.inTime);
             EXPECT_FALSE(end.signaled);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -187,21 +189,39 @@ std::string PlainLine(const FoundRow& row, const OutputSettings& s, bool missing
     return line;
 }
 
-bool WaitForSignalHandler(pid_t pid, int signal) {
+namespace {
+
+// Reads the signal mask `field` ("SigCgt:", "ShdPnd:") of /proc/PID/status until `done` says
+// so; false after a minute. `gone` is the answer for a process that has ended.
+bool WaitForSignalState(pid_t pid, const char* field, bool gone,
+                        const std::function<bool(unsigned long long)>& done) {
     const std::filesystem::path status = "/proc/" + std::to_string(pid) + "/status";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream in(status);
-        if (!in) return false;  // gone
+        if (!in) return gone;
         for (std::string line; std::getline(in, line);) {
-            if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return false;
-            if (line.rfind("SigCgt:", 0) != 0) continue;
-            const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
-            if ((caught >> (signal - 1)) & 1) return true;
+            if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return gone;
+            if (line.rfind(field, 0) != 0) continue;
+            if (done(std::stoull(line.substr(std::strlen(field)), nullptr, 16))) return true;
         }
         std::this_thread::yield();
     }
     return false;
+}
+
+}  // namespace
+
+bool WaitForSignalHandler(pid_t pid, int signal) {
+    return WaitForSignalState(pid, "SigCgt:", false, [signal](unsigned long long caught) {
+        return (caught >> (signal - 1)) & 1;
+    });
+}
+
+bool WaitUntilSignalTaken(pid_t pid, int signal) {
+    return WaitForSignalState(pid, "ShdPnd:", true, [signal](unsigned long long pending) {
+        return ((pending >> (signal - 1)) & 1) == 0;
+    });
 }
 
 }  // namespace dodeko::test

@@ -81,4 +81,9 @@ std::string PlainLine(const FoundRow& row, const OutputSettings& s, bool missing
 // first or has no handler after a minute.
 bool WaitForSignalHandler(pid_t pid, int signal);
 
+// Waits until process `pid` has taken a `signal` sent to it (no longer pending for the process
+// in /proc/PID/status), so that the next one sent comes after it; false if it does not within
+// a minute. A process that has ended has taken it.
+bool WaitUntilSignalTaken(pid_t pid, int signal);
+
 }  // namespace dodeko::test
