@@ -103,7 +103,7 @@ std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
                   " notes (--size), not " + std::to_string(build.Row.NoteCount);
         return std::nullopt;
     }
-    if (a.HasClasses) {
+    if (!a.Filter.Classes.empty()) {
         if (!ParseRowGroup(a.Filter.Classes)) {
             refusal =
                 "--classes takes a group of the letters I, R, M and Q, not " + a.Filter.Classes;
@@ -227,8 +227,7 @@ void AddFilterOptions(CLI::App& app, Arguments& a) {
                    "GROUP: only the least row of each class under transposition and the "
                    "operations named (I inversion, R retrograde, M multiplication by every unit, Q "
                    "the rotation at the middle interval, All Int only), such as I, IR, IRMQ; the "
-                   "least rows "
-                   "start on note 0, so a run from another first note keeps none")
+                   "least rows start on note 0, so a run from another first note keeps none")
         ->check(NotEmpty("a group such as I, IR or IRMQ"));
     app.add_option(
            "--where", a.Filter.Where,
@@ -314,7 +313,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
         "--progress", [&a] { a.Progress = true; },
         "a live progress line on standard error (default: when it is a terminal)");
     app.add_flag_callback(
-        "--no-progress", [&a] { a.Progress = false; }, "no progress line");
+        "--no-progress", [&a] { a.Progress = false; }, "no progress line, even with --progress");
 
     // 2. What goes together and what does not: an option that would do nothing is refused.
     run.Output->excludes(run.Count);
@@ -346,7 +345,6 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     }
     a.HasIntervals = intervalsOpt->count() > 0;
     a.HasAnalyze = analyze.Analyze->count() > 0;
-    a.HasClasses = app.get_option("--classes")->count() > 0;
     return std::nullopt;
 }
 

@@ -33,8 +33,8 @@ struct Arguments {
     bool Units = false;
     bool NoRetrograde = false;
     FilterChoice Filter;
-    std::string Analyze;                          // --analyze ROW
-    bool HasAnalyze = false, HasClasses = false;  // given, even as an empty text
+    std::string Analyze;      // --analyze ROW
+    bool HasAnalyze = false;  // given, even as an empty text
     bool Json = false;
     int SegmentSize = 3;
     std::string Midi, MusicXml, Ly, Wav, SoundFont, Form, Spelling = "mixed", Register = "octave";
