@@ -73,6 +73,7 @@ const Case kCases[] = {
     {"allint-22-count-split", RowType::AllInt, 22, false, How::Join, 2, true},
     {"all-12-file-comb-i", RowType::All, 12, true, How::Search, 1, false, "", "combinatorial=I"},
     {"allint-18-classes-i", RowType::AllInt, 18, false, How::Classes, 2, false, "I"},
+    {"all-20-classes-irm", RowType::All, 20, false, How::Classes, 2, false, "IRM"},
     {"all-12-first-rows", RowType::All, 12, false, How::FirstRows},
     {"all-12-index", RowType::All, 12, false, How::WholeIndex},
     {"all-12-find", RowType::All, 12, false, How::Find},
