@@ -138,7 +138,10 @@ std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
     r.Form = a.Form;
     r.Export.Tempo = a.Tempo;
     r.Export.Program = a.Program;
-    r.Export.Pitch.Note0Key = KeyOfHz(a.Note0Hz);
+    // A frequency that is a key within a millionth of a cent is that key: the default is
+    // middle C exactly, as the staff has it, so both round the cents alike.
+    const double key = KeyOfHz(a.Note0Hz);
+    r.Export.Pitch.Note0Key = std::abs(key - std::round(key)) < 1e-8 ? std::round(key) : key;
     r.Export.Pitch.Spell = a.Spelling == "sharps"  ? Spelling::Sharps
                            : a.Spelling == "flats" ? Spelling::Flats
                                                    : Spelling::Mixed;

@@ -39,7 +39,7 @@ struct Arguments {
     int SegmentSize = 3;
     std::string Midi, MusicXml, Ly, Wav, SoundFont, Form, Spelling = "mixed", Register = "octave";
     int Tempo = 60, Program = 0;
-    double Note0Hz = 261.63;
+    double Note0Hz = 261.6255653005986;  // middle C, as the staff writes note 0
 };
 
 // A checked run: its fixed beginning, the layout of its lines and where they go.

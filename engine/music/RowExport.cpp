@@ -200,8 +200,10 @@ std::string MusicXmlText(const std::vector<NamedRow>& rows, std::int32_t n,
             x += "      <attributes>\n"
                  "        <divisions>1</divisions>\n"
                  "        <key><fifths>0</fifths></key>\n"
-                 "        <time><beats>" +
-                 std::to_string(n + 1) +
+                 // A row has no metre: each is one measure of its notes, under a time
+                 // signature that is not printed.
+                 "        <time print-object=\"no\"><beats>" +
+                 std::to_string(n) +
                  "</beats><beat-type>4</beat-type></time>\n"
                  "        <clef><sign>" +
                  std::string(low ? "F" : "G") + "</sign><line>" + (low ? "4" : "2") +
@@ -216,22 +218,26 @@ std::string MusicXmlText(const std::vector<NamedRow>& rows, std::int32_t n,
         x += "      <direction placement=\"above\"><direction-type><words>" + Escaped(row.Name) +
              "</words></direction-type></direction>\n";
         for (const NotePitch& p : pitches) {
-            const std::string cents = CentsText(p.Cents);
+            // The written pitch with its own sign; what it leaves out, in cents as a text.
+            // Readers take <alter> in whole semitones, and in half ones with quarter-tone signs.
+            const std::string cents = p.Quarter != 0 ? std::string() : CentsText(p.Cents);
             if (!cents.empty())
                 x += "      <direction placement=\"above\"><direction-type><words>" + cents +
                      "</words></direction-type></direction>\n";
-            const double alter = p.Alter + std::round(p.Cents) / 100.0;
+            const double alter = p.Alter + 0.5 * p.Quarter;
             x += "      <note><pitch><step>" + std::string(1, p.Step) + "</step>";
             if (alter != 0) x += "<alter>" + Decimal(alter) + "</alter>";
             x += "<octave>" + std::to_string(p.Octave) +
                  "</octave></pitch><duration>1</duration><type>quarter</type>";
-            if (p.Alter != 0)
-                x += std::string("<accidental>") + (p.Alter > 0 ? "sharp" : "flat") +
-                     "</accidental>";
+            const char* sign = p.Quarter > 0   ? "quarter-sharp"
+                               : p.Quarter < 0 ? "quarter-flat"
+                               : p.Alter > 0   ? "sharp"
+                               : p.Alter < 0   ? "flat"
+                                               : nullptr;
+            if (sign) x += std::string("<accidental>") + sign + "</accidental>";
             x += "</note>\n";
         }
-        x += "      <note><rest/><duration>1</duration><type>quarter</type></note>\n"
-             "    </measure>\n";
+        x += "    </measure>\n";
     }
     x += "  </part>\n</score-partwise>\n";
     return x;
@@ -241,7 +247,10 @@ std::string LilyPondText(const std::vector<NamedRow>& rows, std::int32_t n,
                          const ExportSettings& o) {
     std::string ly =
         "\\version \"2.24.0\"\n\\header { tagline = ##f }\n\\score {\n  \\new Staff {\n"
-        "    \\cadenzaOn \\omit Staff.TimeSignature\n"
+        // No metre, a sign on every note that has one (no key, no bar rule to carry it), and
+        // room for each note's cents beside the next one's.
+        "    \\cadenzaOn \\omit Staff.TimeSignature \\accidentalStyle dodecaphonic "
+        "\\textLengthOn\n"
         "    \\tempo 4 = " +
         std::to_string(o.Tempo) + "\n";
     bool first = true;
@@ -255,6 +264,7 @@ std::string LilyPondText(const std::vector<NamedRow>& rows, std::int32_t n,
             std::string name(1, static_cast<char>(std::tolower(p.Step)));
             if (p.Alter > 0) name += "is";
             if (p.Alter < 0) name += (p.Step == 'E' || p.Step == 'A') ? "s" : "es";
+            if (p.Quarter != 0) name += p.Quarter > 0 ? "ih" : "eh";
             const std::int32_t marks = p.Octave - 3;
             name += std::string(static_cast<std::size_t>(std::abs(marks)), marks > 0 ? '\'' : ',');
             ly += name + "4";
@@ -262,11 +272,12 @@ std::string LilyPondText(const std::vector<NamedRow>& rows, std::int32_t n,
                 ly += "^\\markup { \\bold \"" + row.Name + "\" }";
                 named = true;
             }
-            const std::string cents = CentsText(p.Cents);
+            const std::string cents = p.Quarter != 0 ? std::string() : CentsText(p.Cents);
             if (!cents.empty()) ly += "^\\markup { \"" + cents + "\" }";
-            ly += ' ';
+            // A line may break after any note: a long row wraps instead of running off the page.
+            ly += " \\bar \"\" ";
         }
-        ly += "r4 \\bar \"|\"\n";
+        ly += "\\bar \"|\"\n";
     }
     ly += "  }\n  \\layout { }\n}\n";
     return ly;

@@ -21,6 +21,36 @@ constexpr Spelled kFlats[12] = {{'C', 0},  {'D', -1}, {'D', 0},  {'E', -1}, {'E'
 constexpr Spelled kMixed[12] = {{'C', 0}, {'C', 1}, {'D', 0},  {'E', -1}, {'E', 0},  {'F', 0},
                                 {'F', 1}, {'G', 0}, {'A', -1}, {'A', 0},  {'B', -1}, {'B', 0}};
 
+bool Natural(std::int32_t key) {
+    return kSharps[((key % 12) + 12) % 12].Alter == 0;
+}
+
+// The written pitch of a key: the nearest of the twelve in the spelling, or on a quarter tone
+// (within half a cent) the natural below with a quarter-sharp or the one above with a
+// quarter-flat; where both are naturals (E-F, B-C), flats take the one above.
+NotePitch Spell(double key, Spelling spelling) {
+    NotePitch p;
+    p.Key = key;
+    p.Hz = HzOfKey(key);
+    const double below = std::floor(key);
+    if (std::abs(key - below - 0.5) < 0.005) {
+        const auto low = static_cast<std::int32_t>(below);
+        const bool up = !Natural(low) || (Natural(low + 1) && spelling == Spelling::Flats);
+        p.Nearest = up ? low + 1 : low;
+        p.Quarter = up ? -1 : 1;
+    } else {
+        p.Nearest = static_cast<std::int32_t>(std::floor(key + 0.5 - 1e-9));
+    }
+    p.Cents = (key - p.Nearest) * 100.0;
+    const Spelled s = (spelling == Spelling::Sharps  ? kSharps
+                       : spelling == Spelling::Flats ? kFlats
+                                                     : kMixed)[((p.Nearest % 12) + 12) % 12];
+    p.Step = s.Step;
+    p.Alter = s.Alter;
+    p.Octave = static_cast<std::int32_t>(std::floor((p.Nearest - s.Alter) / 12.0)) - 1;
+    return p;
+}
+
 }  // namespace
 
 std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchSettings& o) {
@@ -35,19 +65,7 @@ std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchSet
             while (previous - key >= 6.0 - 1e-9) key += 12.0;
         }
         previous = key;
-        NotePitch p;
-        p.Key = key;
-        p.Nearest = static_cast<std::int32_t>(std::floor(key + 0.5 - 1e-9));
-        p.Cents = (key - p.Nearest) * 100.0;
-        const std::int32_t pc = ((p.Nearest % 12) + 12) % 12;
-        const Spelled s = (o.Spell == Spelling::Sharps  ? kSharps
-                           : o.Spell == Spelling::Flats ? kFlats
-                                                        : kMixed)[pc];
-        p.Step = s.Step;
-        p.Alter = s.Alter;
-        p.Octave = static_cast<std::int32_t>(std::floor((p.Nearest - s.Alter) / 12.0)) - 1;
-        p.Hz = HzOfKey(key);
-        pitches.push_back(p);
+        pitches.push_back(Spell(key, o.Spell));
     }
     return pitches;
 }

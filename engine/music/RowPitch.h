@@ -1,6 +1,7 @@
 // Where the notes of a row sound and how they are spelled: note k of an n-note equal
 // temperament lies 1200·k/n cents above note 0; on a staff it is written at the nearest
-// pitch of the twelve, with its deviation in cents.
+// pitch of the twelve, with its deviation in cents, or, on a quarter tone, as the natural
+// beside it with a quarter-tone sign. The staff and every export take the spelling from here.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,11 @@ struct NotePitch {
     double Cents = 0;           // Key - Nearest, in cents, -50 < c <= 50
     char Step = 'C';            // the spelling of Nearest
     std::int32_t Alter = 0;     // -1 flat, +1 sharp
-    std::int32_t Octave = 4;    // scientific: middle C is C4
+    // +1 quarter-sharp, -1 quarter-flat: a note on a quarter tone (Cents +-50), written from
+    // the natural beside it (C quarter-sharp, D quarter-flat), so that Nearest, the key
+    // written, is never more than a quarter tone away. Alter is then 0.
+    std::int32_t Quarter = 0;
+    std::int32_t Octave = 4;  // scientific: middle C is C4
     double Hz = 261.63;
 };
 

@@ -30,7 +30,6 @@ constexpr char16_t kNatural = 0xE261;
 constexpr char16_t kSharp = 0xE262;
 constexpr char16_t kQuarterFlat = 0xE280;   // Stein-Zimmermann
 constexpr char16_t kQuarterSharp = 0xE282;  // Stein-Zimmermann
-constexpr char16_t kThreeQuarterSharp = 0xE283;
 
 const QColor kHighlight(214, 90, 0);
 const QColor kHighlightBack(255, 226, 200);
@@ -50,7 +49,6 @@ QString Glyph(char16_t code) {
     return QString(QChar(code));
 }
 
-// The sign of an alteration counted in quarter tones (-2 flat .. +3 three-quarter sharp).
 // Glyphs as outlines, so that an SVG file shows them without the font.
 void DrawGlyph(QPainter& painter, const QPointF& at, const QFont& font, const QString& glyph,
                const QColor& colour) {
@@ -59,6 +57,7 @@ void DrawGlyph(QPainter& painter, const QPointF& at, const QFont& font, const QS
     painter.fillPath(path, colour);
 }
 
+// The sign of an alteration counted in quarter tones (-2 flat .. +2 sharp).
 QString AccidentalGlyph(int quarters) {
     switch (quarters) {
         case -2:
@@ -71,8 +70,6 @@ QString AccidentalGlyph(int quarters) {
             return Glyph(kQuarterSharp);
         case 2:
             return Glyph(kSharp);
-        case 3:
-            return Glyph(kThreeQuarterSharp);
         default:
             return {};
     }
@@ -104,10 +101,6 @@ void RowStaff::SetRow(const Row& row, std::int32_t n, const PitchSettings& optio
     name_ = name;
     highlight_ = -1;
     const std::vector<NotePitch> pitches = RowPitches(row, n, options);
-    // Quarter tones have signs of their own, where every note is on the quarter-tone grid.
-    const bool quarters = n == 24 && std::all_of(pitches.begin(), pitches.end(), [](auto& p) {
-                              return std::abs(p.Cents) < 0.5 || std::abs(p.Cents - 50) < 0.5;
-                          });
     double sum = 0;
     for (const NotePitch& p : pitches) sum += p.Nearest;
     treble_ = pitches.empty() || sum / static_cast<double>(pitches.size()) >= 59.5;
@@ -119,11 +112,9 @@ void RowStaff::SetRow(const Row& row, std::int32_t n, const PitchSettings& optio
         note.Pitch = p;
         const int diatonic = p.Octave * 7 + StepIndex(p.Step);
         note.Position = diatonic - bottom;
-        int sign = 2 * p.Alter;
-        if (quarters && std::abs(p.Cents - 50) < 0.5)
-            sign += 1;
-        else
-            note.Cents = QString::fromStdString(CentsText(p.Cents));
+        // Quarter tones have signs of their own; any other deviation is written in cents.
+        const int sign = 2 * p.Alter + p.Quarter;
+        if (p.Quarter == 0) note.Cents = QString::fromStdString(CentsText(p.Cents));
         const auto last = lastSign.find(diatonic);
         if (sign != 0 || (last != lastSign.end() && last->second != 0))
             note.Accidental = AccidentalGlyph(sign);

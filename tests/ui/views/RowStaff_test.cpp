@@ -28,7 +28,6 @@ const QString kNatural(QChar(0xE261));
 const QString kSharp(QChar(0xE262));
 const QString kQuarterFlat(QChar(0xE280));
 const QString kQuarterSharp(QChar(0xE282));
-const QString kThreeQuarterSharp(QChar(0xE283));
 
 struct Written {
     int Position;  // half staff spaces above the bottom line
@@ -95,12 +94,17 @@ private slots:
                       {4, kNone, QStringLiteral("+37")}});
         QVERIFY(staff.Description().contains(QStringLiteral("C#4 -37")));
 
-        // C4+50 is C quarter-sharp, C#4+50 three-quarter sharp, Eb4+50 E quarter-flat.
-        staff.SetRow({0, 1, 3, 7}, 24, {}, QStringLiteral("P0"));
+        // A quarter tone is written from the natural beside it: C4+50 is C quarter-sharp,
+        // C#4+50 D quarter-flat, Eb4+50 E quarter-flat; E4+50 is E quarter-sharp, and F
+        // quarter-flat with flats.
+        staff.SetRow({0, 1, 3, 7, 9}, 24, {}, QStringLiteral("P0"));
         Check(staff, {{-2, kNone, {}},
                       {-2, kQuarterSharp, {}},
-                      {-2, kThreeQuarterSharp, {}},
-                      {0, kQuarterFlat, {}}});
+                      {-1, kQuarterFlat, {}},
+                      {0, kQuarterFlat, {}},
+                      {0, kQuarterSharp, {}}});
+        staff.SetRow({9}, 24, {60, Spelling::Flats, Register::Octave}, QStringLiteral("P0"));
+        Check(staff, {{1, kQuarterFlat, {}}});
         // Off the quarter-tone grid, the cents come back.
         staff.SetRow({0, 1}, 24, {60.3, Spelling::Mixed, Register::Octave}, QStringLiteral("P0"));
         Check(staff, {{-2, kNone, QStringLiteral("+30")}, {-2, kSharp, QStringLiteral("-20")}});
