@@ -87,6 +87,24 @@ bool ReadPart(const std::string& text, Request& r, std::string& refusal) {
     return true;
 }
 
+// --key-range LOW,HIGH: MIDI keys an octave apart at least, so that every note folds into
+// them, from C0 (12, MusicXML's lowest octave) to 127.
+bool ReadKeyRange(const std::string& text, PitchSettings& pitch, std::string& refusal) {
+    int low = -1, high = -1;
+    char comma = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d %c %d %c", &low, &comma, &high, &extra) != 3 ||
+        comma != ',' || low < 12 || high > 127 || high - low < 12) {
+        refusal =
+            "--key-range takes two MIDI keys LOW,HIGH from 12 to 127, at least an octave "
+            "apart (the piano's: 21,108); not " +
+            text;
+        return false;
+    }
+    pitch.LowKey = low;
+    pitch.HighKey = high;
+    return true;
+}
+
 // --analyze: one whole row, read as --notes would be.
 std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
                                     std::string& refusal) {
@@ -146,6 +164,15 @@ std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
                            : a.Spelling == "flats" ? Spelling::Flats
                                                    : Spelling::Mixed;
     r.Export.Pitch.Place = a.Register == "closest" ? Register::Closest : Register::Octave;
+    if (!a.KeyRange.empty() && !ReadKeyRange(a.KeyRange, r.Export.Pitch, refusal))
+        return std::nullopt;
+    if (!std::isfinite(a.WavPeak) || a.WavPeak < -60 || a.WavPeak > 0) {
+        std::ostringstream given;
+        given << a.WavPeak;
+        refusal = "--wav-peak takes a level from -60 to 0 dBFS, not " + given.str();
+        return std::nullopt;
+    }
+    r.Export.PeakDb = a.WavPeak;
     r.Row = build.Row;
     r.Analyze = true;
     r.Json = a.Json;
@@ -286,8 +313,16 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a) {
         app.add_option("--register", a.Register,
                        "with --analyze: octave (one octave up from note 0) or closest (each "
                        "note near the one before)")
-            ->check(CLI::IsMember({"octave", "closest"}))};
-    // Only a WAV file is rendered with it.
+            ->check(CLI::IsMember({"octave", "closest"})),
+        app.add_option("--key-range", a.KeyRange,
+                       "with --analyze: LOW,HIGH, the MIDI keys every note is folded into by "
+                       "octaves (default: the piano's, 21,108)")
+            ->check(NotEmpty("two keys LOW,HIGH"))};
+    // Only a WAV file is rendered with these.
+    exports.push_back(app.add_option("--wav-peak", a.WavPeak,
+                                     "with --wav: the level of its loudest sample, in dBFS, -60 "
+                                     "to 0 (the WAV is scaled to it)")
+                          ->needs("--wav"));
     exports.push_back(app.add_option("--soundfont", a.SoundFont,
                                      "with --wav: the SoundFont (.sf2, .sf3); default: the "
                                      "General MIDI one of /usr/share/sounds")

@@ -38,6 +38,8 @@ struct Arguments {
     bool Json = false;
     int SegmentSize = 3;
     std::string Midi, MusicXml, Ly, Wav, SoundFont, Form, Spelling = "mixed", Register = "octave";
+    std::string KeyRange;  // --key-range LOW,HIGH
+    double WavPeak = -1;   // dBFS
     int Tempo = 60, Program = 0;
     double Note0Hz = 261.6255653005986;  // middle C, as the staff writes note 0
 };

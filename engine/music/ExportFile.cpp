@@ -14,13 +14,8 @@ std::optional<std::string> WriteExport(ExportFormat format, const std::vector<Na
                                        const std::string& soundFont, const std::string& path) {
     std::string bytes;
     switch (format) {
-        case ExportFormat::Wav: {
-            // The renderer gives no reason when it cannot create the file: this open does.
-            std::FILE* f = std::fopen(path.c_str(), "wb");
-            if (!f) return "cannot write " + path + ": " + std::strerror(errno);
-            std::fclose(f);
+        case ExportFormat::Wav:
             return RenderWav(rows, n, options, soundFont, path);
-        }
         case ExportFormat::Midi:
             bytes = MidiFileBytes(rows, n, options);
             break;

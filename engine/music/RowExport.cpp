@@ -134,7 +134,13 @@ std::string MidiFileBytes(const std::vector<NamedRow>& rows, std::int32_t n,
     track.Event(0, {0xff, 0x51, 0x03, static_cast<int>((tempo >> 16) & 0xff),
                     static_cast<int>((tempo >> 8) & 0xff), static_cast<int>(tempo & 0xff)});
     track.Event(0, {0xc0, std::clamp(o.Program, 0, 127)});
-    const bool tuned = n != 12;
+    // Bends wherever a note lies off the twelve keys: other sizes, and twelve notes from a
+    // note 0 between keys.
+    const bool tuned = std::any_of(rows.begin(), rows.end(), [&](const NamedRow& row) {
+        const std::vector<NotePitch> pitches = RowPitches(row.Notes, n, o.Pitch);
+        return std::any_of(pitches.begin(), pitches.end(),
+                           [](const NotePitch& p) { return std::abs(p.Cents) >= 0.5; });
+    });
     if (tuned) {  // RPN 0, the bend range: 2 semitones; then no RPN selected
         track.Event(0, {0xb0, 101, 0});
         track.Event(0, {0xb0, 100, 0});
@@ -146,6 +152,7 @@ std::string MidiFileBytes(const std::vector<NamedRow>& rows, std::int32_t n,
     std::uint32_t wait = 0;
     for (const NamedRow& row : rows) {
         for (const NotePitch& p : RowPitches(row.Notes, n, o.Pitch)) {
+            // The register keeps every key inside 0..127; the clamp only guards the bytes.
             const int key = std::clamp(p.Nearest, 0, 127);
             if (tuned) {
                 const long bend =

@@ -16,6 +16,7 @@ struct ExportSettings {
     PitchSettings Pitch;
     std::int32_t Tempo = 60;   // quarter notes a minute
     std::int32_t Program = 0;  // General MIDI program, 0..127 (0: piano)
+    double PeakDb = -1;        // a WAV file's loudest sample, in dBFS (0 at most)
 };
 
 // A row to export, with its name ("P0", "RI5", "line 12").
@@ -32,8 +33,8 @@ std::optional<Row> RowForm(const Row& row, std::int32_t n, const std::string& na
 // All the forms of the matrix: P, then I, R and RI, each on every note, named in the base.
 std::vector<NamedRow> AllForms(const Row& row, std::int32_t n, std::int32_t notesBase = 0);
 
-// Format 0, one channel, 480 ticks a quarter note. Other sizes than 12 carry their tuning as a
-// pitch bend before each note, with the bend range set to 2 semitones by RPN 0: every General
+// Format 0, one channel, 480 ticks a quarter note. Notes off the twelve keys carry their tuning as
+// a pitch bend before each note, with the bend range set to 2 semitones by RPN 0: every General
 // MIDI player follows both, while the tuning messages of MIDI Tuning Standard are ignored by
 // many.
 std::string MidiFileBytes(const std::vector<NamedRow>& rows, std::int32_t n,

@@ -64,6 +64,9 @@ std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchSet
             while (key - previous > 6.0 + 1e-9) key -= 12.0;
             while (previous - key >= 6.0 - 1e-9) key += 12.0;
         }
+        // Then inside the register, by octaves; the next note follows from there.
+        while (key > o.HighKey + 1e-9 && key - 12.0 >= o.LowKey - 1e-9) key -= 12.0;
+        while (key < o.LowKey - 1e-9 && key + 12.0 <= o.HighKey + 1e-9) key += 12.0;
         previous = key;
         pitches.push_back(Spell(key, o.Spell));
     }

@@ -15,10 +15,16 @@ namespace dodeko {
 enum class Spelling { Mixed, Sharps, Flats };  // mixed: C# Eb F# Ab Bb
 enum class Register { Octave, Closest };       // one octave up from note 0, or each note near
 
+// The piano's keys, A0 to C8: the register every note is kept in by default.
+constexpr double kLowestKey = 21, kHighestKey = 108;
+
 struct PitchSettings {
     double Note0Key = 60;  // where note 0 sounds, in MIDI keys: 60 is middle C, 261.63 Hz
     Spelling Spell = Spelling::Mixed;
     Register Place = Register::Octave;
+    // Every note is folded by octaves into LowKey..HighKey, at least an octave apart: no
+    // export ever has a key it must clamp, nor a staff a note out of sight.
+    double LowKey = kLowestKey, HighKey = kHighestKey;
 };
 
 // MIDI keys and frequencies, with A4 (key 69) at 440 Hz.

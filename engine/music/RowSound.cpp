@@ -4,7 +4,11 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -14,10 +18,6 @@ namespace dodeko {
 namespace {
 
 constexpr double kSampleRate = 44100;
-
-struct RendererDeleter {
-    void operator()(fluid_file_renderer_t* r) const { delete_fluid_file_renderer(r); }
-};
 
 }  // namespace
 
@@ -50,39 +50,37 @@ std::optional<std::string> SoundFontFault(const std::string& path) {
     return std::nullopt;
 }
 
-std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int32_t n,
-                                     const ExportSettings& o, const std::string& soundFont,
-                                     const std::string& path) {
-    if (soundFont.empty() || !std::filesystem::is_regular_file(soundFont))
-        return "no SoundFont at " +
-               (soundFont.empty() ? std::string("the standard folder") : soundFont);
-    synth::QuietLog();
+namespace {
+
+// Renders the rows through a fresh synthesizer, handing each block of samples (left and right,
+// -1..1) to `take`; the reason when FluidSynth fails. The same rows give the same samples,
+// which lets a first pass find the peak that the second scales by.
+template <class Take>
+std::optional<std::string> Render(const std::vector<NamedRow>& rows, std::int32_t n,
+                                  const ExportSettings& o, const std::string& soundFont,
+                                  Take&& take) {
     const synth::Settings settings(new_fluid_settings());
-    fluid_settings_setstr(settings.get(), "audio.file.name", path.c_str());
-    fluid_settings_setstr(settings.get(), "audio.file.type", "wav");
-    fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
     fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
     fluid_settings_setnum(settings.get(), "synth.sample-rate", kSampleRate);
     const synth::Synth synth(new_fluid_synth(settings.get()));
     if (!synth) return std::string("FluidSynth could not start");
     if (fluid_synth_sfload(synth.get(), soundFont.c_str(), 1) == FLUID_FAILED)
         return "cannot load the SoundFont " + soundFont;
-
     const synth::KeyTuning keys(rows, n, o.Pitch);
     if (std::optional<std::string> refused = keys.Apply(synth.get(), o.Program)) return refused;
 
-    std::unique_ptr<fluid_file_renderer_t, RendererDeleter> renderer(
-        new_fluid_file_renderer(synth.get()));
-    if (!renderer) return "cannot write " + path;
-    int period = 64;
-    fluid_settings_getint(settings.get(), "audio.period-size", &period);
+    constexpr int kBlock = 512;
+    float left[kBlock], right[kBlock];
     const double quarter = 60.0 / std::max(o.Tempo, 1) * kSampleRate;
     double due = 0;     // samples the notes so far should have taken
     long rendered = 0;  // samples rendered
     auto renderUntil = [&](double samples) {
-        while (rendered + period <= samples) {
-            if (fluid_file_renderer_process_block(renderer.get()) != FLUID_OK) return false;
-            rendered += period;
+        while (rendered < samples) {
+            const int count = static_cast<int>(std::min<double>(kBlock, samples - rendered));
+            if (fluid_synth_write_float(synth.get(), count, left, 0, 1, right, 0, 1) != FLUID_OK)
+                return false;
+            if (!take(left, right, count)) return false;
+            rendered += count;
         }
         return true;
     };
@@ -91,16 +89,80 @@ std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int
             const int key = keys.KeyOf(p);
             fluid_synth_noteon(synth.get(), synth::kChannel, key, synth::kVelocity);
             due += quarter;
-            if (!renderUntil(due)) return "cannot write " + path;
+            if (!renderUntil(std::floor(due))) return std::string("FluidSynth failed to render");
             fluid_synth_noteoff(synth.get(), synth::kChannel, key);
         }
         due += quarter;  // the rest after the row
-        if (!renderUntil(due)) return "cannot write " + path;
+        if (!renderUntil(std::floor(due))) return std::string("FluidSynth failed to render");
     }
-    if (!renderUntil(due + kSampleRate)) return "cannot write " + path;  // the last note dies away
-    renderer.reset();                                                    // closes the file
-    if (!std::filesystem::exists(path)) return "cannot write " + path;
+    // The last note dies away.
+    if (!renderUntil(std::floor(due + kSampleRate)))
+        return std::string("FluidSynth failed to render");
     return std::nullopt;
+}
+
+void PutLittle(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// The header of a 16-bit stereo PCM WAV file of `frames` frames.
+std::string WavHeader(std::uint32_t frames) {
+    const std::uint32_t data = frames * 4;
+    std::string h = "RIFF";
+    PutLittle(h, 36 + data, 4);
+    h += "WAVEfmt ";
+    PutLittle(h, 16, 4);
+    PutLittle(h, 1, 2);  // PCM
+    PutLittle(h, 2, 2);  // stereo
+    PutLittle(h, static_cast<std::uint32_t>(kSampleRate), 4);
+    PutLittle(h, static_cast<std::uint32_t>(kSampleRate) * 4, 4);
+    PutLittle(h, 4, 2);
+    PutLittle(h, 16, 2);
+    h += "data";
+    PutLittle(h, data, 4);
+    return h;
+}
+
+}  // namespace
+
+std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int32_t n,
+                                     const ExportSettings& o, const std::string& soundFont,
+                                     const std::string& path) {
+    if (soundFont.empty() || !std::filesystem::is_regular_file(soundFont))
+        return "no SoundFont at " +
+               (soundFont.empty() ? std::string("the standard folder") : soundFont);
+    synth::QuietLog();
+    // 1. The loudest sample: a General MIDI SoundFont plays far below full scale.
+    float peak = 0;
+    std::uint32_t frames = 0;
+    if (auto fault = Render(rows, n, o, soundFont, [&](const float* l, const float* r, int count) {
+            for (int i = 0; i < count; ++i) peak = std::max({peak, std::abs(l[i]), std::abs(r[i])});
+            frames += static_cast<std::uint32_t>(count);
+            return true;
+        }))
+        return fault;
+    // 2. The samples again, scaled so that the loudest lies at the peak level asked for.
+    const double scale = peak > 0 ? std::pow(10.0, std::min(o.PeakDb, 0.0) / 20.0) / peak : 1.0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return "cannot write " + path + ": " + std::strerror(errno);
+    const std::string header = WavHeader(frames);
+    bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    std::vector<std::int16_t> block;
+    const auto fault =
+        Render(rows, n, o, soundFont, [&](const float* l, const float* r, int count) {
+            block.clear();
+            for (int i = 0; i < count; ++i)
+                for (const float sample : {l[i], r[i]})
+                    block.push_back(static_cast<std::int16_t>(
+                        std::lround(std::clamp(sample * scale, -1.0, 1.0) * 32767.0)));
+            written = written && std::fwrite(block.data(), sizeof(std::int16_t), block.size(),
+                                             file) == block.size();
+            return written;
+        });
+    const int error = errno;
+    if (std::fclose(file) != 0 || !written)
+        return "cannot write " + path + ": " + std::strerror(written ? errno : error);
+    return fault;
 }
 
 }  // namespace dodeko

@@ -331,6 +331,10 @@ TEST(Cli, RefusedInputExitsTwoAndTouchesNoFile) {
          "--note0-hz takes a frequency from 8 to 12000 Hz, not nan"},
         {analyze({"--note0-hz", "-inf"}), "not -inf"},
         {analyze({"--note0-hz", "7.9"}), "not 7.9"},
+        {analyze({"--key-range", "60,70"}), "--key-range takes two MIDI keys LOW,HIGH"},
+        {analyze({"--key-range", "0,127"}), "--key-range takes two MIDI keys LOW,HIGH"},
+        {analyze({"--wav", "@row.wav", "--wav-peak", "nan"}), "--wav-peak takes a level"},
+        {analyze({"--wav-peak", "-3"}), "--wav-peak requires --wav"},
         // A SoundFont that cannot sound, found before the MIDI and LilyPond files are written.
         {analyze({"--wav", "@row.wav", "--soundfont", "@junk.sf2"}), "is not a SoundFont"},
         {analyze({"--wav", "@row.wav", "--soundfont", "@empty.sf2"}), "is not a SoundFont"},

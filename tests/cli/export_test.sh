@@ -85,3 +85,52 @@ for entry in "${rows[@]}"; do
   [ "$got" = "$want" ] || fail "$n: LilyPond shows cents $got, not $want"
   echo "$n: MIDI within a cent, MuseScore 3 at our keys, LilyPond with every cents text"
 done
+
+# 3. The register: every note folded by octaves into the piano's keys, whatever note 0 is, so
+#    that no key is clamped and every MusicXML octave is one the schema allows (0..9). Each key
+#    with its bend is still the note's pitch class, within a cent.
+row53=$(awk 'BEGIN { for (k = 0; k < 53; k++) printf "%s%d", (k ? "," : ""), k * 31 % 53 }')
+registers=(
+  "12 $row12 --note0-hz 12000"
+  "12 $row12 --note0-hz 8"
+  "53 $row53 --register closest --note0-hz 1000"
+  "19 0,7,14,2,9,16,4,11,18,6,13,1,8,15,3,10,17,5,12 --register closest"
+)
+for entry in "${registers[@]}"; do
+  read -r n row options <<< "$entry"
+  # shellcheck disable=SC2086
+  "$cli" --size "$n" --analyze "$row" $options --midi r.mid --musicxml r.musicxml > /dev/null
+  midicsv r.mid | awk -F', ' -v row="$row" -v n="$n" -v hz="${options##* }" '
+    BEGIN { count = split(row, notes, ","); i = 0; bend = 8192
+            note0 = hz ~ /^[0-9.]+$/ ? 6900 + 1200 * log(hz / 440) / log(2) : 6000 }
+    $3 == "Pitch_bend_c" { bend = $5 }
+    $3 == "Note_on_c" && $6 > 0 {
+      i++
+      if ($5 < 21 || $5 > 108) { print "key " $5 " off the piano"; bad = 1 }
+      got = $5 * 100 + (bend - 8192) / 8192 * 200
+      d = (got - note0 - 1200 * notes[i] / n) % 1200; if (d < 0) d += 1200
+      if (d > 1 && d < 1199) { print "note " i ": " d " cents off its class"; bad = 1 }
+    }
+    END { if (i != count) { print i " notes"; bad = 1 }; exit bad }' ||
+    fail "$n $options: the register"
+  grep -o '<octave>[^<]*</octave>' r.musicxml | grep -vq '<octave>[0-9]</octave>' &&
+    fail "$n $options: an octave outside 0..9"
+  echo "$n $options: inside the piano, no key clamped"
+done
+
+# 4. The WAV is normalised: its loudest sample at -1 dBFS, or the level asked for.
+sf=/usr/share/sounds/sf2/TimGM6mb.sf2
+for peak in -1 -12; do
+  "$cli" --analyze "$row12" --wav r.wav --soundfont "$sf" --wav-peak "$peak" > /dev/null
+  python3 - "$peak" << 'PY' || fail "WAV peak"
+import array, math, sys, wave
+w = wave.open("r.wav")
+assert (w.getnchannels(), w.getsampwidth(), w.getframerate()) == (2, 2, 44100)
+samples = array.array("h", w.readframes(w.getnframes()))
+peak = 20 * math.log10(max(abs(s) for s in samples) / 32767)
+want = float(sys.argv[1])
+if abs(peak - want) > 0.1:
+    sys.exit(f"peak {peak:.2f} dBFS, not {want}")
+PY
+  echo "wav: peak at $peak dBFS"
+done

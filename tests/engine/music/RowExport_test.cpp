@@ -29,7 +29,8 @@ TEST(RowPitch, TwelveNotesSpelledAndPlaced) {
 }
 
 // Any size: note k sounds 1200k/n cents above note 0, written at the nearest of the twelve
-// with the rest in cents; near each other, no step passes half an octave.
+// with the rest in cents; near each other, no step passes half an octave but where the
+// register folds a note back.
 TEST(RowPitch, AnySizeInCentsAndNearEachOther) {
     for (const int n : {5, 19, 24, 31, 53}) {
         Row row;
@@ -45,9 +46,18 @@ TEST(RowPitch, AnySizeInCentsAndNearEachOther) {
         o.Place = Register::Closest;
         const std::vector<NotePitch> near = RowPitches(row, n, o);
         for (std::size_t i = 1; i < row.size(); ++i) {
-            EXPECT_LE(std::abs(near[i].Key - near[i - 1].Key), 6.0 + 1e-9);
-            const double step = std::fmod(near[i].Key - octave[i].Key, 12.0);
-            EXPECT_NEAR(step, 0.0, 1e-9);  // the same note, in another octave
+            // On the piano; a step of more than half an octave only where the note a close
+            // step away would have left it, and was folded back.
+            EXPECT_GE(near[i].Key, kLowestKey);
+            EXPECT_LE(near[i].Key, kHighestKey);
+            const double step = near[i].Key - near[i - 1].Key;
+            if (std::abs(step) > 6.0 + 1e-9) {
+                const double close = near[i].Key - 12.0 * std::round(step / 12.0);
+                EXPECT_LE(std::abs(close - near[i - 1].Key), 6.0 + 1e-9);
+                EXPECT_TRUE(close < kLowestKey || close > kHighestKey) << close;
+            }
+            const double octaves = std::fmod(near[i].Key - octave[i].Key, 12.0);
+            EXPECT_NEAR(octaves, 0.0, 1e-9);  // the same note, in another octave
         }
     }
 }
