@@ -36,6 +36,9 @@ using dodeko::test::StopAndTakeCount;
 using dodeko::MainWindow;
 using dodeko::TimeText;
 
+// A bound for the states a run reaches, far above what they take even under a sanitizer on
+// busy cores: the tests wait for the state, the bound only ends a test that would hang.
+constexpr int kRunWait = 120000;
 namespace {}  // namespace
 
 class MainWindowTest : public QObject, private dodeko::test::WindowFixture<MainWindow> {
@@ -306,7 +309,7 @@ private slots:
         QTest::mouseClick(RunStop(), Qt::LeftButton);
         QCOMPARE(QFileInfo(seen.ProposedFile).fileName(), QStringLiteral("6.txt"));
         QCOMPARE(Notes()->text(), QStringLiteral("0"));  // transposed before the dialog
-        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("120 rows generated."), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("120 rows generated."), kRunWait);
         QCOMPARE(RunStop()->text(), QStringLiteral("Run"));
         QVERIFY(Get<QPushButton>("ButExit")->isEnabled());
         QVERIFY(!w->IsRunning());
@@ -339,7 +342,7 @@ private slots:
         const QString path = File(QStringLiteral("browsed.txt"));
         AnswerSaveDialog(path);
         w->Run();
-        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("120 rows generated."), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("120 rows generated."), kRunWait);
         QVERIFY(showRows->isVisible());
         QCOMPARE(showRows->accessibleName(), QStringLiteral("Show rows"));
         QTest::mouseClick(showRows, Qt::LeftButton);
@@ -356,7 +359,7 @@ private slots:
         AnswerSaveDialog(File(QStringLiteral("browsed-two.txt")));
         w->Run();
         QVERIFY(!showRows->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("2 rows generated."), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("2 rows generated."), kRunWait);
         QVERIFY(browser->File());  // another file
 
         // A run into the file being browsed takes it from the browser first.
@@ -367,7 +370,7 @@ private slots:
         AnswerSaveDialog(path);
         w->Run();
         QVERIFY(!browser->File());
-        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("6 rows generated."), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("6 rows generated."), kRunWait);
 
         auto* timer = new QTimer(w.get());
         connect(timer, &QTimer::timeout, w.get(), [this, timer] {
@@ -400,13 +403,14 @@ private slots:
         QCOMPARE(RunStop()->text(), QStringLiteral("Stop"));
         QVERIFY(!Get<QPushButton>("ButExit")->isEnabled());
         QVERIFY(!Action("ItmRun")->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().toLongLong() >= 100, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().toLongLong() >= 100, kRunWait);
         Action("ItmRun")->trigger();  // never a second worker
         // Enter in a field of the window presses Stop. The field is focused here: without a
         // window manager the focus may stay with the closed file dialog.
         Notes()->setFocus();
         QTest::keyClick(Notes(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().startsWith(QStringLiteral("Terminated. ")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().startsWith(QStringLiteral("Terminated. ")),
+                                 kRunWait);
         const QString count = w->StatusText().section(QLatin1Char(' '), 1, 1);
         QCOMPARE(w->StatusText(), QStringLiteral("Terminated. %1 rows generated.").arg(count));
         QCOMPARE(CountLines(path), count.toLongLong());
@@ -421,11 +425,11 @@ private slots:
         w->Output().SetSaveNotes(false);  // counted only: a long run with an empty file
         AnswerSaveDialog(File(QStringLiteral("share.txt")));
         w->Run();
-        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->value() > 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(left->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->value() > 0, kRunWait);
+        QTRY_VERIFY_WITH_TIMEOUT(left->isVisible(), kRunWait);
         QVERIFY2(left->text().endsWith(QStringLiteral(" left")), qPrintable(left->text()));
         const int before = bar->value();
-        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > before, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > before, kRunWait);
         // A picture of the running window, in the test's working folder, to look at.
         QVERIFY(w->grab().save(QStringLiteral("dodeko-running.png")));
         QVERIFY(StopAndTakeCount(*w) >= 0);
@@ -449,7 +453,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(about.isVisible(), 5000);
             for (int i = 0; i < 3; ++i) {
                 const QString before = w->StatusText();
-                QTRY_VERIFY_WITH_TIMEOUT(w->StatusText() != before, 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(w->StatusText() != before, kRunWait);
                 seen << w->StatusText();
             }
         });
@@ -467,7 +471,8 @@ private slots:
         Paste(Notes(), QStringLiteral("0,1,2"));
         Scale()->setValue(8);
         Action("ItmAllInt")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("362880 rows generated."), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(), QStringLiteral("362880 rows generated."),
+                                  kRunWait);
         QCOMPARE(CountLines(File(QStringLiteral("ten.txt"))), 362880);
     }
 
@@ -477,7 +482,7 @@ private slots:
         Scale()->setValue(5);
         AnswerSaveDialog(QStringLiteral("/proc/dodeko-cannot-be-here.txt"));
         w->Run();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->IsRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->IsRunning(), kRunWait);
         // A short status text; the path and the reason in a message the user closes.
         QCOMPARE(w->StatusText(), QStringLiteral("24 rows generated. Writing the file failed."));
         QCOMPARE(reported.size(), 1);
@@ -514,7 +519,7 @@ private slots:
         });
         replace.start(10);
         w->Run();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->IsRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->IsRunning(), kRunWait);
         QCOMPARE(w->StatusText(), QStringLiteral("120 rows generated. Writing the file failed."));
         QCOMPARE(reported.size(), 1);
         QVERIFY2(reported[0].contains(QStringLiteral("No space left on device")),
@@ -657,7 +662,7 @@ private slots:
         AnswerSaveDialog(path);
         w->Run();
         QTRY_COMPARE_WITH_TIMEOUT(w->StatusText(),
-                                  QStringLiteral("%1 rows generated.").arg(classes), 10000);
+                                  QStringLiteral("%1 rows generated.").arg(classes), kRunWait);
         QCOMPARE(CountLines(path), classes);
 
         // The rotation is for All Int rows: refused for All, in the dialog and by Run.
@@ -694,7 +699,7 @@ private slots:
         const QString path = File(QStringLiteral("exit.txt"));
         AnswerSaveDialog(path);
         w->Run();
-        QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().toLongLong() >= 100, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->StatusText().toLongLong() >= 100, kRunWait);
         Action("ItmExit")->trigger();
         QVERIFY(!w->IsRunning());
         const QString status = w->StatusText();
