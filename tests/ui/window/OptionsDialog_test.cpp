@@ -416,7 +416,7 @@ private slots:
             p.Paste(p.Main<QLineEdit>("EdtNotes"), QStringLiteral("0"));
             test::AnswerSaveDialog(*p.main, path);
             p.main->Run();
-            QTRY_VERIFY_WITH_TIMEOUT(p.main->StatusText().toLongLong() >= 100, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(p.main->StatusText().toLongLong() >= 100, kRunWait);
             QTimer::singleShot(0, [] { ::raise(SIGTERM); });
             // A loop that SIGTERM does not end is ended by this, and fails.
             QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
@@ -441,13 +441,13 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("mixed.txt"));
         test::AnswerSaveDialog(*p.main, path);
         p.main->Run();
-        QTRY_VERIFY_WITH_TIMEOUT(p.main->StatusText().toLongLong() >= 100, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.main->StatusText().toLongLong() >= 100, kRunWait);
         QTimer::singleShot(0, this, [&] {
             const auto close = qScopeGuard([&] { p.options->close(); });
             QTRY_VERIFY(p.options->isVisible());
             p.Opt<QCheckBox>("ChBNotes")->setChecked(false);
             const qint64 at = p.main->StatusText().toLongLong();
-            QTRY_VERIFY_WITH_TIMEOUT(p.main->StatusText().toLongLong() > at, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(p.main->StatusText().toLongLong() > at, kRunWait);
         });
         p.main->findChild<QAction*>(QStringLiteral("MItmOptions"))->trigger();
         const long long count = test::StopAndTakeCount(*p.main);
@@ -504,3 +504,7 @@ private slots:
 
 QTEST_MAIN(OptionsTest)
 #include "OptionsDialog_test.moc"
+
+// A bound for the states a run reaches, far above what they take even under a sanitizer on
+// busy cores: the tests wait for the state, the bound only ends a test that would hang.
+constexpr int kRunWait = 120000;
