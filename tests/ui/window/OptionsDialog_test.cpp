@@ -30,6 +30,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+// A bound for the states a run reaches, far above what they take even under a sanitizer on
+// busy cores: the tests wait for the state, the bound only ends a test that would hang.
+constexpr int kRunWait = 120000;
+
 using namespace dodeko;
 
 // The program as main() puts it together, with its settings file in a folder of the test's.
@@ -504,7 +508,3 @@ private slots:
 
 QTEST_MAIN(OptionsTest)
 #include "OptionsDialog_test.moc"
-
-// A bound for the states a run reaches, far above what they take even under a sanitizer on
-// busy cores: the tests wait for the state, the bound only ends a test that would hang.
-constexpr int kRunWait = 120000;
