@@ -131,13 +131,21 @@ std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int
     if (soundFont.empty() || !std::filesystem::is_regular_file(soundFont))
         return "no SoundFont at " +
                (soundFont.empty() ? std::string("the standard folder") : soundFont);
+    // A WAV file counts its bytes in 32 bits: a longer sound would make a damaged file. Each
+    // note and each row's rest is a quarter, and the last note a second to die away.
+    double quarters = 0;
+    for (const NamedRow& row : rows) quarters += static_cast<double>(row.Notes.size()) + 1;
+    if ((quarters * 60.0 / std::max(o.Tempo, 1) + 1) * kSampleRate * 4 + 44 > 0xffffffffu)
+        return "cannot write " + path +
+               ": the sound would pass the 4 GiB a WAV file can hold; export fewer rows or "
+               "take a faster tempo";
     synth::QuietLog();
     // 1. The loudest sample: a General MIDI SoundFont plays far below full scale.
     float peak = 0;
-    std::uint32_t frames = 0;
+    std::uint64_t frames = 0;
     if (auto fault = Render(rows, n, o, soundFont, [&](const float* l, const float* r, int count) {
             for (int i = 0; i < count; ++i) peak = std::max({peak, std::abs(l[i]), std::abs(r[i])});
-            frames += static_cast<std::uint32_t>(count);
+            frames += static_cast<std::uint64_t>(count);
             return true;
         }))
         return fault;
@@ -145,7 +153,7 @@ std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int
     const double scale = peak > 0 ? std::pow(10.0, std::min(o.PeakDb, 0.0) / 20.0) / peak : 1.0;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return "cannot write " + path + ": " + std::strerror(errno);
-    const std::string header = WavHeader(frames);
+    const std::string header = WavHeader(static_cast<std::uint32_t>(frames));
     bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
     std::vector<std::int16_t> block;
     const auto fault =
