@@ -12,7 +12,12 @@
 namespace dodeko {
 
 QString SettingsFileFor(const QString& appDir) {
-    if (QFileInfo(appDir).isWritable()) return appDir + QStringLiteral("Dodeko.ini");
+    // A build folder or a prefix in the home folder is writable too: that alone does not make
+    // the program portable. A settings file already there is kept in use, so none is lost.
+    const QString beside = appDir + QStringLiteral("Dodeko.ini");
+    const bool portable =
+        QFileInfo::exists(appDir + QStringLiteral("portable")) || QFileInfo::exists(beside);
+    if (portable && QFileInfo(appDir).isWritable()) return beside;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(folder);
     return folder + QStringLiteral("/Dodeko.ini");

@@ -6,8 +6,9 @@
 
 namespace dodeko {
 
-// Where the settings file lives: beside the program when that folder is writable, else in the
-// user's configuration folder.
+// Where the settings file lives: in the user's configuration folder, unless the program is
+// portable, with a file "portable" or an earlier "Dodeko.ini" beside it in a writable folder
+// (appDir ends with a separator).
 QString SettingsFileFor(const QString& appDir);
 
 // Whether a folder is a real, writable folder to propose for result files.

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -82,6 +83,28 @@ class OptionsTest : public QObject {
 
 private slots:
     void cleanup() { QFile::remove(Ini()); }
+
+    // The settings go to the user's configuration folder, unless the program is portable: a
+    // "portable" file or an earlier Dodeko.ini beside it, which is kept in use.
+    void settingsFileBesideTheProgramOnlyWhenPortable() {
+        QStandardPaths::setTestModeEnabled(true);
+        const auto restore = qScopeGuard([] { QStandardPaths::setTestModeEnabled(false); });
+        const QString config =
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/Dodeko.ini";
+        QTemporaryDir program;
+        const QString appDir = program.path() + QLatin1Char('/');
+        auto put = [&](const QString& name, const QByteArray& text) {
+            QFile f(appDir + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        QCOMPARE(SettingsFileFor(appDir), config);  // a writable folder alone is not portable
+        put(QStringLiteral("portable"), "");
+        QCOMPARE(SettingsFileFor(appDir), appDir + "Dodeko.ini");
+        QVERIFY(QFile::remove(appDir + "portable"));
+        put(QStringLiteral("Dodeko.ini"), "[Options]\n");
+        QCOMPARE(SettingsFileFor(appDir), appDir + "Dodeko.ini");
+    }
 
     void settingsFileCases() {
         const char locale = LocaleListSeparator();
