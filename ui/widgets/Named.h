@@ -24,9 +24,25 @@ void SetShownText(W* widget, const QString& text) {
     widget->setAccessibleName(text);
 }
 
-// A label is its control's buddy, so that a screen reader announces the control by it.
+// A text as a screen reader should say it: without the mnemonic's "&" ("&&" is an "&").
+inline QString WithoutMnemonic(const QString& text) {
+    QString spoken;
+    spoken.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            spoken += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+            spoken += QLatin1Char('&');
+            ++i;
+        }
+    }
+    return spoken;
+}
+
+// A label is its control's buddy, so that a screen reader announces the control by it, as the
+// label reads.
 inline QLabel* BuddyLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
-    auto* label = Named(new QLabel(text, parent), name, text);
+    auto* label = Named(new QLabel(text, parent), name, WithoutMnemonic(text));
     label->setBuddy(buddy);
     return label;
 }

@@ -1,4 +1,5 @@
 // The main window driven as a user would: fields, row types, runs and their status.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -23,6 +25,9 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/browser/RowPane.h"
 #include "ui/browser/RowsBrowser.h"
+#include "ui/views/ExportDialog.h"
+#include "ui/views/SoundOptionsDialog.h"
+#include "ui/widgets/Named.h"
 #include "ui/window/AboutBox.h"
 #include "ui/window/FilterDialog.h"
 #include "ui/window/HelpWindow.h"
@@ -589,6 +594,43 @@ private slots:
         Paste(Intervals(), QStringLiteral("3\r\n5"));
         QCOMPARE(Intervals()->text(), QStringLiteral("3"));
         QCOMPARE(Notes()->text(), QStringLiteral("0,3"));
+    }
+
+    // Every control a label names, in every window: the label is announced as it reads,
+    // without its mnemonic's "&", and the control carries it as its label.
+    void everyLabelledControlAnnouncedWithoutTheMnemonic() {
+        dodeko::FilterDialog filter(w.get());
+        dodeko::RowsBrowser browser;
+        dodeko::ExportDialog exporter;
+        dodeko::SoundOptionsDialog sound;
+        const std::pair<const char*, QWidget*> windows[] = {{"main window", w.get()},
+                                                            {"filter", &filter},
+                                                            {"rows browser", &browser},
+                                                            {"export", &exporter},
+                                                            {"sound options", &sound}};
+        int labelled = 0;
+        for (const auto& [window, top] : windows) {
+            for (QLabel* label : top->findChildren<QLabel*>()) {
+                QWidget* control = label->buddy();
+                if (!control) continue;
+                const QString where = QStringLiteral("%1: %2").arg(window, label->objectName());
+                const QString name =
+                    QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+                QVERIFY2(!name.contains(QRegularExpression(QStringLiteral("&(?!&)"))),
+                         qPrintable(where + " says " + name));
+                QVERIFY2(name == dodeko::WithoutMnemonic(label->text()), qPrintable(where));
+                bool byLabel = false;
+                for (const auto& r :
+                     QAccessible::queryAccessibleInterface(control)->relations(QAccessible::Label))
+                    byLabel = byLabel || r.first->object() == label;
+                // A button says its own name ("Transpose up"); any other control the label's.
+                QVERIFY2(byLabel || qobject_cast<QAbstractButton*>(control), qPrintable(where));
+                ++labelled;
+            }
+        }
+        QVERIFY(labelled >= 20);  // every window's fields, not an empty walk
+        QCOMPARE(dodeko::WithoutMnemonic(QStringLiteral("Class &under: R&&B")),
+                 QStringLiteral("Class under: R&B"));
     }
 
     void announcedByTheirLabels() {
