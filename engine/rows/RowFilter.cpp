@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <numeric>
+#include <regex>
 
 namespace dodeko {
 namespace {
@@ -213,6 +214,15 @@ bool RowFilter::AddInvariant(const std::string& value, std::string& refusal) {
     return true;
 }
 
+// A text that reads like a Forte name ("6-Z99") but names no set class, said plainly.
+static std::optional<std::string> NotAForteName(const std::string& text, std::int32_t n) {
+    static const std::regex forte(R"(\d+-Z?\d+)");
+    if (!std::regex_match(text, forte)) return std::nullopt;
+    if (n != 12)
+        return text + ": Forte names are for rows of 12 notes; give the notes, such as 0,1,4";
+    return text + " is not a Forte name";
+}
+
 // A derived row: each discrete segment of K notes in the first one's set class, or the named one.
 bool RowFilter::AddDerived(const std::string& value, std::string& refusal) {
     const std::int32_t n = n_;
@@ -221,10 +231,10 @@ bool RowFilter::AddDerived(const std::string& value, std::string& refusal) {
     if (!ReadInt(value, k)) {
         set = ReadSetClass(value, n);
         if (!set) {
-            refusal =
+            refusal = NotAForteName(value, n).value_or(
                 "derived= takes a segment size or a set class (a Forte name at 12 "
                 "notes, or notes such as 0,1,3), not " +
-                value;
+                value);
             return false;
         }
         k = static_cast<std::int32_t>(set->size());
@@ -251,8 +261,14 @@ bool RowFilter::AddSegment(const std::string& value, std::string& refusal) {
     std::int32_t pos = 0, k = 0;
     std::optional<NoteSet> set;
     if (c2 != std::string::npos && ReadInt(value.substr(0, c1), pos) &&
-        ReadInt(value.substr(c1 + 1, c2 - c1 - 1), k))
+        ReadInt(value.substr(c1 + 1, c2 - c1 - 1), k)) {
         set = ReadSetClass(value.substr(c2 + 1), n);
+        if (!set)
+            if (std::optional<std::string> name = NotAForteName(value.substr(c2 + 1), n)) {
+                refusal = *name;
+                return false;
+            }
+    }
     if (!set || pos < 1 || k < 1 || pos + k - 1 > n ||
         static_cast<std::int32_t>(set->size()) != k) {
         refusal = "segment= takes POS:K:SETCLASS, K notes from position POS (1.." +

@@ -36,6 +36,8 @@ FilterDialog::FilterDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Filter"));
     setMinimumWidth(460);
     auto* layout = new QVBoxLayout(this);
+    // The dialog grows with a refusal shown rather than squeezing the texts above it.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     // Classes: one row of each, the least, under transposition and the operations ticked.
     GBClasses = Named(new QGroupBox(tr("Only one row of each class"), this), "GBClasses",
@@ -95,6 +97,20 @@ FilterDialog::FilterDialog(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &FilterDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FilterDialog::reject);
     layout->addWidget(buttons);
+
+    // A refusal is about what was typed: any change takes it away.
+    for (QLineEdit* edit : {EdtInvariant, EdtDerived, EdtSegment})
+        connect(edit, &QLineEdit::textChanged, this, &FilterDialog::HideRefusal);
+    connect(CBCombinatorial, &QComboBox::currentIndexChanged, this, &FilterDialog::HideRefusal);
+    connect(GBClasses, &QGroupBox::toggled, this, &FilterDialog::HideRefusal);
+    for (QCheckBox* box : {ChBInversion, ChBRetrograde, ChBMultiplication, ChBRotation})
+        connect(box, &QCheckBox::toggled, this, &FilterDialog::HideRefusal);
+}
+
+void FilterDialog::HideRefusal() {
+    if (!LblRefusal->isVisible()) return;
+    LblRefusal->setVisible(false);
+    adjustSize();
 }
 
 void FilterDialog::Clear() {
@@ -125,7 +141,7 @@ void FilterDialog::SetChoice(const FilterChoice& choice) {
             EdtSegment->setText(value);
         }
     }
-    LblRefusal->setVisible(false);
+    HideRefusal();
 }
 
 FilterChoice FilterDialog::Choice() const {
@@ -156,6 +172,7 @@ void FilterDialog::accept() {
     if (!refusal.empty()) {
         SetShownText(LblRefusal, QString::fromStdString(refusal));
         LblRefusal->setVisible(true);
+        adjustSize();
         return;
     }
     QDialog::accept();

@@ -34,6 +34,8 @@ public slots:
 
 private:
     void Clear();
+    // Takes a refusal shown away, and the room it took.
+    void HideRefusal();
 
     QGroupBox* GBClasses = nullptr;
     QCheckBox* ChBInversion = nullptr;

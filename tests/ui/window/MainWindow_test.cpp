@@ -720,10 +720,33 @@ private slots:
         });
         Action("ItmFilter")->trigger();
         QCOMPARE(w->Filter().Classes, std::string("TI"));  // unchanged by Cancel
+
         w->SetFilter({"IQ", {}});
         w->Run();
         QVERIFY(!w->IsRunning());
         QVERIFY(w->StatusText().startsWith(QStringLiteral("Filter: the rotation")));
+
+        // A name that is no Forte name is said plainly; the dialog grows for it, squeezing no
+        // text above it, and the refusal goes once the field changes.
+        Scale()->setValue(12);
+        QTimer::singleShot(0, dialog, [&] {
+            const auto close = qScopeGuard([&] { dialog->reject(); });  // also on a failure
+            dialog->findChild<QGroupBox*>(QStringLiteral("GBClasses"))->setChecked(false);
+            auto* segment = dialog->findChild<QLineEdit*>(QStringLiteral("EdtSegment"));
+            segment->setText(QStringLiteral("1:6:6-Z99"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButOK")),
+                              Qt::LeftButton);
+            auto* refusal = dialog->findChild<QLabel*>(QStringLiteral("LblRefusal"));
+            QVERIFY(dialog->isVisible() && refusal->isVisible());
+            QCOMPARE(refusal->text(), QStringLiteral("6-Z99 is not a Forte name"));
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->isVisible() && label->wordWrap())
+                    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                             qPrintable(label->text()));
+            segment->clear();
+            QVERIFY(!refusal->isVisible());
+        });
+        Action("ItmFilter")->trigger();
 
         // Clear: no filter, no note, every row again.
         QTimer::singleShot(0, dialog, [&] {
