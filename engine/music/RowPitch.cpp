@@ -42,9 +42,13 @@ NotePitch Spell(double key, Spelling spelling) {
         p.Nearest = static_cast<std::int32_t>(std::floor(key + 0.5 - 1e-9));
     }
     p.Cents = (key - p.Nearest) * 100.0;
-    const Spelled s = (spelling == Spelling::Sharps  ? kSharps
-                       : spelling == Spelling::Flats ? kFlats
-                                                     : kMixed)[((p.Nearest % 12) + 12) % 12];
+    // The table by pointer and the index apart: GCC 12's bounds check misreads a conditional
+    // of arrays indexed in one expression.
+    const Spelled* table = spelling == Spelling::Sharps  ? kSharps
+                           : spelling == Spelling::Flats ? kFlats
+                                                         : kMixed;
+    const std::int32_t pitchClass = ((p.Nearest % 12) + 12) % 12;
+    const Spelled s = table[pitchClass];
     p.Step = s.Step;
     p.Alter = s.Alter;
     p.Octave = static_cast<std::int32_t>(std::floor((p.Nearest - s.Alter) / 12.0)) - 1;
