@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -141,17 +142,16 @@ struct Ended {
     Result result{};
 };
 Ended WaitAtMost(const Process& p, std::chrono::seconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    int status = 0;
-    while (::waitpid(p.pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(p.pid, SIGKILL);
-            ::waitpid(p.pid, &status, 0);
-            return {false, false, Collect(p, status)};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {true, WIFSIGNALED(status), Collect(p, status)};
+    // The end is waited for on a thread of its own, so that this one waits for it or the bound.
+    auto ended = std::async(std::launch::async, [pid = p.pid] {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return status;
+    });
+    const bool inTime = ended.wait_for(bound) == std::future_status::ready;
+    if (!inTime) ::kill(p.pid, SIGKILL);
+    const int status = ended.get();
+    return {inTime, inTime && WIFSIGNALED(status), Collect(p, status)};
 }
 
 Result Cli(const std::vector<std::string>& args) {
@@ -427,11 +427,9 @@ TEST(Cli, InterruptStopsAfterACompleteRow) {
                                     {"--size", "14", "--notes", "0", "-o", path.string(),
                                      "--no-progress", "--threads", threads},
                                     Launch::Nohup(c.nohup));
-            for (int i = 0; i < 2000; ++i) {  // until the first full buffer has reached the file
-                struct stat st {};
-                if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            // Until the first full buffer has reached the file.
+            for (struct stat st{}; ::stat(path.c_str(), &st) != 0 || st.st_size == 0;)
+                std::this_thread::yield();
             // Each after the one before was taken: the program has begun to stop when the next
             // one comes.
             for (const int signal : c.signals) {
