@@ -30,6 +30,10 @@ constexpr char16_t kNatural = 0xE261;
 constexpr char16_t kSharp = 0xE262;
 constexpr char16_t kQuarterFlat = 0xE280;   // Stein-Zimmermann
 constexpr char16_t kQuarterSharp = 0xE282;  // Stein-Zimmermann
+constexpr char16_t kOttavaAlta = 0xE511;
+constexpr char16_t kQuindicesimaAlta = 0xE515;
+constexpr char16_t kOttavaBassa = 0xE51C;
+constexpr char16_t kQuindicesimaBassa = 0xE51D;
 
 const QColor kHighlight(214, 90, 0);
 const QColor kHighlightBack(255, 226, 200);
@@ -40,6 +44,10 @@ constexpr double kLeastSpace = 8;
 constexpr double kMostSpace = 12;
 constexpr int kTrebleBottom = 4 * 7 + 2;  // E4, in diatonic steps from C0
 constexpr int kBassBottom = 2 * 7 + 4;    // G2
+// Four ledger lines at most: above the top line up to the space over the fourth, below the
+// bottom line down to the space under the fourth.
+constexpr int kHighestPosition = 17;
+constexpr int kLowestPosition = -9;
 
 int StepIndex(char step) {
     return std::string_view("CDEFGAB").find(step);
@@ -72,6 +80,19 @@ QString AccidentalGlyph(int quarters) {
             return Glyph(kSharp);
         default:
             return {};
+    }
+}
+
+QString OttavaGlyph(int octaves) {
+    switch (octaves) {
+        case 1:
+            return Glyph(kOttavaAlta);
+        case -1:
+            return Glyph(kOttavaBassa);
+        case 0:
+            return {};
+        default:
+            return Glyph(octaves > 0 ? kQuindicesimaAlta : kQuindicesimaBassa);
     }
 }
 
@@ -112,6 +133,8 @@ void RowStaff::SetRow(const Row& row, std::int32_t n, const PitchSettings& optio
         note.Pitch = p;
         const int diatonic = p.Octave * 7 + StepIndex(p.Step);
         note.Position = diatonic - bottom;
+        for (; note.Position > kHighestPosition; note.Position -= 7) ++note.Ottava;
+        for (; note.Position < kLowestPosition; note.Position += 7) --note.Ottava;
         // Quarter tones have signs of their own; any other deviation is written in cents.
         const int sign = 2 * p.Alter + p.Quarter;
         if (p.Quarter == 0) note.Cents = QString::fromStdString(CentsText(p.Cents));
@@ -177,12 +200,17 @@ std::vector<RowStaff::System> RowStaff::Systems(double width) const {
         s.Count = std::min(perSystem, static_cast<int>(notes_.size()) - first);
         int high = 8;
         int low = 0;
+        bool markAbove = false;
+        bool markBelow = false;
         for (int i = first; i < first + s.Count; ++i) {
             high = std::max(high, notes_[i].Position);
             low = std::min(low, notes_[i].Position);
+            markAbove = markAbove || notes_[i].Ottava > 0;
+            markBelow = markBelow || notes_[i].Ottava < 0;
         }
-        s.Above = std::max(3.5 * sp, (high - 8) / 2.0 * sp + (cents ? 3.5 : 2.0) * sp);
-        s.Below = std::max(2.5 * sp, -low / 2.0 * sp + 2.0 * sp);
+        s.Above = std::max(3.5 * sp, (high - 8) / 2.0 * sp + (cents ? 3.5 : 2.0) * sp) +
+                  (markAbove ? 2.0 * sp : 0);
+        s.Below = std::max(2.5 * sp, -low / 2.0 * sp + 2.0 * sp) + (markBelow ? 2.0 * sp : 0);
         systems.push_back(s);
     }
     return systems;
@@ -267,12 +295,21 @@ void RowStaff::Paint(QPainter& painter, const QRectF& area) const {
                 DrawGlyph(painter, QPointF(x - width - 0.25 * sp, y(note.Position)), music,
                           note.Accidental, colour);
             }
+            const double centsBase = std::min(y(8) - 1.2 * sp, y(note.Position) - 2 * sp);
             if (!note.Cents.isEmpty()) {
                 painter.setFont(small);
                 painter.setPen(lit ? kHighlight : kCentsColour);
-                const double base = std::min(y(8) - 1.2 * sp, y(note.Position) - 2 * sp);
-                const QRectF box(x + head / 2 - 2.5 * sp, base - 1.6 * sp, 5 * sp, 1.6 * sp);
+                const QRectF box(x + head / 2 - 2.5 * sp, centsBase - 1.6 * sp, 5 * sp, 1.6 * sp);
                 painter.drawText(box, Qt::AlignHCenter | Qt::AlignBottom, note.Cents);
+            }
+            // The octave mark over the cents, or under the lowest ledger line.
+            if (note.Ottava != 0) {
+                const QString mark = OttavaGlyph(note.Ottava);
+                const double width = musicMetrics.horizontalAdvance(mark);
+                const double at = note.Ottava > 0
+                                      ? centsBase - (note.Cents.isEmpty() ? 0.4 : 2.0) * sp
+                                      : std::max(y(0), y(note.Position)) + 3.0 * sp;
+                DrawGlyph(painter, QPointF(x + head / 2 - width / 2, at), music, mark, colour);
             }
         }
         top += s.Above + 4 * sp + s.Below;

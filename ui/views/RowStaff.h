@@ -17,11 +17,15 @@ struct StaffNote {
     int Position = 0;    // in half staff spaces above the bottom line
     QString Accidental;  // the music font's glyph, empty for none
     QString Cents;       // "+33" above the note; empty where the accidental says it all
+    // Octaves the note sounds above (+) or below (-) where it is written: "8va", "15mb"...
+    int Ottava = 0;
 };
 
 // The row on a five-line staff in a SMuFL music font (Bravura): a clef and whole notes in row
 // order, wrapped onto as many staves as the width needs. Sizes other than 12 write each note at
-// its nearest pitch with its cents above; 24 uses quarter-tone accidentals instead.
+// its nearest pitch with its cents above; 24 uses quarter-tone accidentals instead. A note
+// that would need more than four ledger lines is written an octave or two nearer the staff,
+// marked 8va, 15ma, 8vb or 15mb.
 class RowStaff : public QWidget {
     Q_OBJECT
 

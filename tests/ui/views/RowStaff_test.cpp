@@ -110,6 +110,32 @@ private slots:
         Check(staff, {{-2, kNone, QStringLiteral("+30")}, {-2, kSharp, QStringLiteral("-20")}});
     }
 
+    // A row climbing by fifths in 19 notes spans the piano: no note needs more than four
+    // ledger lines, and each one marked 8va/15ma/8vb/15mb is written that many octaves from
+    // where it sounds.
+    void keepsFarNotesNearTheStaff() {
+        RowStaff staff;
+        const dodeko::Row climbing = {0,  7, 14, 2,  9, 16, 4,  11, 18, 6,
+                                      13, 1, 8,  15, 3, 10, 17, 5,  12};
+        for (const double note0 : {60.0, 21.0, 100.0}) {
+            PitchSettings options;
+            options.Note0Key = note0;
+            options.Place = Register::Closest;
+            staff.SetRow(climbing, 19, options, QStringLiteral("P0"));
+            const int bottom = staff.Treble() ? 30 : 18;  // E4 or G2, in steps from C0
+            int marked = 0;
+            for (const dodeko::StaffNote& note : staff.Notes()) {
+                const int sounding =
+                    note.Pitch.Octave * 7 +
+                    static_cast<int>(std::string_view("CDEFGAB").find(note.Pitch.Step)) - bottom;
+                QVERIFY(note.Position >= -9 && note.Position <= 17);
+                QCOMPARE(note.Position + 7 * note.Ottava, sounding);
+                marked += note.Ottava != 0;
+            }
+            QVERIFY2(marked > 0, "the climb should reach past four ledger lines");
+        }
+    }
+
     // The form drawn follows the choice, named as the matrix names it; a new row starts from
     // its own first note.
     void drawsTheChosenForm() {

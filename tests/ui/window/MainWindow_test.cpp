@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -788,6 +789,32 @@ private slots:
         QCOMPARE(shown, 2);  // "Force missing" and "Missing interval"
         help->ShowContext(dodeko::kHelpFieldSeparator);
         QCOMPARE(help->CurrentPage(), QStringLiteral("options.html#fieldsep"));
+
+        // Every entry of both lists opens a page that has its anchor.
+        auto* contents = help->findChild<QListWidget*>(QStringLiteral("HelpContents"));
+        QStringList titles;
+        for (QListWidget* list : {contents, index}) {
+            for (int i = 0; i < list->count(); ++i) {
+                const QString target = list->item(i)->data(Qt::UserRole).toString();
+                titles << list->item(i)->text();
+                QFile page(QStringLiteral(":/help/") + target.section(QLatin1Char('#'), 0, 0));
+                QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(target));
+                const QString anchor = target.section(QLatin1Char('#'), 1);
+                if (!anchor.isEmpty())
+                    QVERIFY2(page.readAll().contains("name=\"" + anchor.toLatin1() + "\""),
+                             qPrintable(target));
+            }
+        }
+        QVERIFY(titles.contains(QStringLiteral("Choosing rows")));
+        // The words a user would look for each find at least one entry.
+        for (const char* word :
+             {"staff", "play", "export", "filter", "combinatoriality", "Forte", "print"}) {
+            search->clear();
+            QTest::keyClicks(search, QString::fromLatin1(word));
+            int found = 0;
+            for (int i = 0; i < index->count(); ++i) found += index->item(i)->isHidden() ? 0 : 1;
+            QVERIFY2(found > 0, word);
+        }
     }
 };
 
