@@ -2,11 +2,15 @@
 #include "ui/views/RowCircle.h"
 
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgGenerator>
+#include <QToolTip>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -21,6 +25,16 @@ const QColor kPathColour(40, 90, 160);
 const QColor kDuplicateColour(200, 40, 40);
 const QColor kMissingColour(20, 130, 60);
 const QColor kSoundingColour(214, 90, 0);
+
+// The distance from a point to a segment.
+double Distance(const QPointF& p, const QLineF& line) {
+    const QPointF d = line.p2() - line.p1();
+    const double length2 = QPointF::dotProduct(d, d);
+    const double t =
+        length2 > 0 ? std::clamp(QPointF::dotProduct(p - line.p1(), d) / length2, 0.0, 1.0) : 0;
+    const QPointF nearest = line.p1() + d * t;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
 
 }  // namespace
 
@@ -64,53 +78,143 @@ void RowCircle::paintEvent(QPaintEvent*) {
     Paint(painter, QRectF(rect()));
 }
 
+std::optional<RowCircle::Geometry> RowCircle::Layout(const QRectF& area,
+                                                     const QFontMetricsF& metrics) const {
+    // The circle leaves room for the note numbers around it and the caption below.
+    Geometry g;
+    g.Caption = metrics.height() * 1.6;
+    g.Side = std::min(area.width(), area.height() - g.Caption);
+    g.Radius = g.Side / 2 - metrics.height() * 1.8;
+    if (!row_ || g.Radius <= 4) return std::nullopt;
+    g.Centre = QPointF(area.center().x(), area.top() + g.Side / 2);
+    return g;
+}
+
+QPointF RowCircle::At(const Geometry& g, std::int32_t note, double radius) const {
+    const double angle = 2 * std::numbers::pi * note / row_->Row.RowSize;
+    return {g.Centre.x() + radius * std::sin(angle), g.Centre.y() - radius * std::cos(angle)};
+}
+
+std::vector<RowCircle::StepLabel> RowCircle::StepLabels(const QRectF& area,
+                                                        const QFontMetricsF& metrics) const {
+    const std::optional<Geometry> g = Layout(area, metrics);
+    if (!g) return {};
+    const RowState& row = row_->Row;
+    // Places along a chord, on either side of it. Of those that overlap no label placed
+    // before, the one farthest from them is taken, so that labels spread out instead of
+    // crowding into a ring where equal chords have their middles.
+    constexpr double kAlong[] = {0.5, 0.38, 0.62, 0.28, 0.72, 0.2, 0.8, 0.13, 0.87};
+    std::vector<StepLabel> labels;
+    for (std::int32_t k = 1; k < row.RowSize; ++k) {
+        StepLabel label;
+        label.Step = k;
+        label.Text = QString::number(ShownInterval(layout_, row.Intervals[k]));
+        label.Chord = QLineF(At(*g, row.Notes[k], g->Radius), At(*g, row.Notes[k + 1], g->Radius));
+        const QPointF from = label.Chord.p1();
+        const QPointF along = label.Chord.p2() - from;
+        QPointF normal(-along.y(), along.x());
+        const double length = std::hypot(normal.x(), normal.y());
+        if (length > 0) normal /= length;
+        const double width = metrics.horizontalAdvance(label.Text) + 4;
+        double roomiest = -1;
+        for (const double t : kAlong) {
+            for (const double side : {1.0, -1.0}) {
+                const QPointF centre = from + along * t + normal * side * metrics.height() * 0.55;
+                const QRectF box(centre.x() - width / 2, centre.y() - metrics.height() / 2, width,
+                                 metrics.height());
+                double room = std::numeric_limits<double>::max();
+                for (const StepLabel& other : labels) {
+                    if (other.Box.isEmpty()) continue;
+                    if (other.Box.intersects(box)) room = -1;
+                    if (room < 0) break;
+                    const QPointF d = other.Box.center() - centre;
+                    room = std::min(room, std::hypot(d.x(), d.y()));
+                }
+                // Near the middle is best while the room is ample.
+                room = std::min(room, 3 * metrics.height() * (1.0 - std::abs(t - 0.5)));
+                if (room > roomiest) {
+                    roomiest = room;
+                    label.Box = box;
+                }
+            }
+        }
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+int RowCircle::StepAt(const QPointF& point) const {
+    const QFontMetricsF metrics(font());
+    int best = 0;
+    double nearest = 5;
+    for (const StepLabel& label : StepLabels(QRectF(rect()), metrics)) {
+        const double d = label.Box.contains(point) ? 0 : Distance(point, label.Chord);
+        if (d <= nearest) {
+            nearest = d;
+            best = label.Step;
+        }
+    }
+    return best;
+}
+
+QString RowCircle::StepText(int step) const {
+    if (!row_ || step < 1 || step >= row_->Row.RowSize) return {};
+    const RowState& row = row_->Row;
+    return tr("Interval %1, from note %2 to note %3")
+        .arg(ShownInterval(layout_, row.Intervals[step]))
+        .arg(ShownNote(layout_, row.Notes[step]))
+        .arg(ShownNote(layout_, row.Notes[step + 1]));
+}
+
+bool RowCircle::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = StepText(StepAt(help->pos()));
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!row_) return;
+    const QFontMetricsF metrics(painter.font());
+    const std::optional<Geometry> g = Layout(area, metrics);
+    if (!g) return;
     const RowState& row = row_->Row;
     const std::int32_t n = row.RowSize;
     const IntervalProfile& profile = profile_;
+    const double radius = g->Radius;
+    auto at = [&](std::int32_t note, double r) { return At(*g, note, r); };
 
-    // 1. The circle, leaving room for the note numbers and, below, the caption.
-    const QFontMetricsF metrics(painter.font());
-    const double caption = metrics.height() * 1.6;
-    const double side = std::min(area.width(), area.height() - caption);
-    const double radius = side / 2 - metrics.height() * 1.8;
-    if (radius <= 4) return;
-    const QPointF centre(area.center().x(), area.top() + side / 2);
-    auto at = [&](std::int32_t note, double r) {
-        const double angle = 2 * std::numbers::pi * note / n;
-        return QPointF(centre.x() + r * std::sin(angle), centre.y() - r * std::cos(angle));
-    };
+    // 1. The circle.
     painter.setPen(QPen(palette().color(QPalette::Mid), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(centre, radius, radius);
+    painter.drawEllipse(g->Centre, radius, radius);
 
-    // 2. The path, one chord per step; a label beside the middle of each chord.
+    // 2. The path, one chord per step, then the labels over every chord.
     const double dot = std::max(2.5, std::min(6.0, radius * 2.5 / n));
-    for (std::int32_t k = 1; k < n; ++k) {
-        const bool duplicated = profile.Duplicated > 0 && row.Intervals[k] == profile.Duplicated;
-        const QColor colour = duplicated ? kDuplicateColour : kPathColour;
-        const QPointF from = at(row.Notes[k], radius);
-        const QPointF to = at(row.Notes[k + 1], radius);
-        painter.setPen(QPen(colour, duplicated ? 2.5 : 1.5));
-        painter.drawLine(from, to);
-        // Off the chord's middle, on the side away from the step before, so that labels of
-        // chords crossing at the centre stand apart.
-        const QPointF middle = from + (to - from) * (0.35 + 0.3 * (k % 2));
-        QPointF normal(-(to - from).y(), (to - from).x());
-        const double length = std::hypot(normal.x(), normal.y());
-        if (length > 0) normal /= length;
-        const QPointF label = middle + normal * metrics.height() * 0.55;
-        const QString text = QString::number(ShownInterval(layout_, row.Intervals[k]));
-        const QRectF box(label.x() - metrics.horizontalAdvance(text) / 2 - 2,
-                         label.y() - metrics.height() / 2, metrics.horizontalAdvance(text) + 4,
-                         metrics.height());
+    const std::vector<StepLabel> labels = StepLabels(area, metrics);
+    auto colourOf = [&](const StepLabel& label) {
+        const bool duplicated =
+            profile.Duplicated > 0 && row.Intervals[label.Step] == profile.Duplicated;
+        return duplicated ? kDuplicateColour : kPathColour;
+    };
+    for (const StepLabel& label : labels) {
+        const bool duplicated = colourOf(label) == kDuplicateColour;
+        painter.setPen(QPen(colourOf(label), duplicated ? 2.5 : 1.5));
+        painter.drawLine(label.Chord);
+    }
+    for (const StepLabel& label : labels) {
+        if (label.Box.isEmpty()) continue;
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 210));
-        painter.drawRoundedRect(box, 3, 3);
-        painter.setPen(colour);
-        painter.drawText(box, Qt::AlignCenter, text);
+        painter.drawRoundedRect(label.Box, 3, 3);
+        painter.setPen(colourOf(label));
+        painter.drawText(label.Box, Qt::AlignCenter, label.Text);
     }
 
     // 3. The notes around the circle: the first filled larger, the last ringed.
@@ -149,7 +253,7 @@ void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
     }
     double width = 0;
     for (const auto& part : parts) width += metrics.horizontalAdvance(part.first);
-    QRectF line(area.center().x() - width / 2, area.top() + side, width + 1, caption);
+    QRectF line(area.center().x() - width / 2, area.top() + g->Side, width + 1, g->Caption);
     for (const auto& [text, colour] : parts) {
         painter.setPen(colour);
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);

@@ -1,12 +1,16 @@
 // A row drawn on the circle of the scale's notes.
 #pragma once
 
+#include <QLineF>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 #include "engine/files/RowLine.h"
 
+class QFontMetricsF;
 class QPainter;
 
 namespace dodeko {
@@ -14,7 +18,8 @@ namespace dodeko {
 // The row drawn on a circle: the notes of the scale around it, note 0 at the top, and the row
 // as a path from its first to its last note, each step labelled with its interval. The
 // interval an All Int - 1 row uses twice is drawn in its own colour, and the one it misses is
-// named below the circle.
+// named below the circle. Labels are placed along their chords where they overlap no other;
+// a chord with no such place is labelled on hover instead.
 class RowCircle : public QWidget {
     Q_OBJECT
 
@@ -33,13 +38,37 @@ public:
     bool SavePng(const QString& path, int side = 800) const;
     bool SaveSvg(const QString& path, int side = 800) const;
 
+    // Where each step of the row is drawn in an area, with its label's box (empty when the
+    // label shows only on hover).
+    struct StepLabel {
+        int Step = 0;  // 1-based: from note Step to note Step + 1 of the row
+        QString Text;
+        QLineF Chord;
+        QRectF Box;
+    };
+    std::vector<StepLabel> StepLabels(const QRectF& area, const QFontMetricsF& metrics) const;
+    // The step whose chord passes within a few pixels of a point of the widget; 0 for none.
+    int StepAt(const QPointF& point) const;
+    // What hovering over a step says.
+    QString StepText(int step) const;
+
     QSize sizeHint() const override { return {360, 360}; }
     QSize minimumSizeHint() const override { return {200, 200}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    struct Geometry {
+        QPointF Centre;
+        double Radius = 0;
+        double Side = 0;
+        double Caption = 0;
+    };
+    std::optional<Geometry> Layout(const QRectF& area, const QFontMetricsF& metrics) const;
+    QPointF At(const Geometry& g, std::int32_t note, double radius) const;
+
     std::optional<ReadRow> row_;
     IntervalProfile profile_;
     LineLayout layout_;
