@@ -93,7 +93,7 @@ bool ReadKeyRange(const std::string& text, PitchSettings& pitch, std::string& re
     int low = -1, high = -1;
     char comma = 0, extra = 0;
     if (std::sscanf(text.c_str(), "%d %c %d %c", &low, &comma, &high, &extra) != 3 ||
-        comma != ',' || low < 12 || high > 127 || high - low < 12) {
+        comma != ',' || !KeyRangeFits(low, high)) {
         refusal =
             "--key-range takes two MIDI keys LOW,HIGH from 12 to 127, at least an octave "
             "apart (the piano's: 21,108); not " +

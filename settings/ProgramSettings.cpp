@@ -35,6 +35,13 @@ SoundSettings ReadSound(const ProfileFile& ini) {
     s.Note0Pitch = InRangeOr(ini.ReadInteger(kSound, "Note0Pitch", d.Note0Pitch), 0, 11, 0);
     s.Spelling = InRangeOr(ini.ReadInteger(kSound, "Spelling", d.Spelling), 0, 2, 0);
     s.Register = InRangeOr(ini.ReadInteger(kSound, "Register", d.Register), 0, 1, 0);
+    s.LowKey = ini.ReadInteger(kSound, "LowKey", d.LowKey);
+    s.HighKey = ini.ReadInteger(kSound, "HighKey", d.HighKey);
+    if (!KeyRangeFits(s.LowKey, s.HighKey)) {
+        s.LowKey = d.LowKey;
+        s.HighKey = d.HighKey;
+    }
+    s.WavPeakDb = InRangeOr(ini.ReadInteger(kSound, "WavPeak", d.WavPeakDb), -60, 0, d.WavPeakDb);
     return s;
 }
 
@@ -50,6 +57,9 @@ void WriteSound(ProfileFile& ini, const SoundSettings& s) {
     ini.WriteInteger(kSound, "Note0Pitch", s.Note0Pitch);
     ini.WriteInteger(kSound, "Spelling", s.Spelling);
     ini.WriteInteger(kSound, "Register", s.Register);
+    ini.WriteInteger(kSound, "LowKey", s.LowKey);
+    ini.WriteInteger(kSound, "HighKey", s.HighKey);
+    ini.WriteInteger(kSound, "WavPeak", s.WavPeakDb);
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchSet
     return pitches;
 }
 
+bool KeyRangeFits(double low, double high) {
+    return low >= 12 && high <= 127 && high - low >= 12;
+}
+
 double KeyOfHz(double hz) {
     return 69.0 + 12.0 * std::log2(hz / 440.0);
 }

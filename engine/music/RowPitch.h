@@ -27,6 +27,10 @@ struct PitchSettings {
     double LowKey = kLowestKey, HighKey = kHighestKey;
 };
 
+// Whether keys low..high can hold every note: an octave apart at least, from C0 (12, the
+// lowest octave MusicXML writes) to 127.
+bool KeyRangeFits(double low, double high);
+
 // MIDI keys and frequencies, with A4 (key 69) at 440 Hz.
 double KeyOfHz(double hz);
 double HzOfKey(double key);

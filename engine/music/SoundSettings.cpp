@@ -12,6 +12,10 @@ PitchSettings WrittenPitch(const SoundSettings& sound) {
     p.Note0Key = 60 + std::clamp(sound.Note0Pitch, 0, 11);
     p.Spell = static_cast<Spelling>(std::clamp(sound.Spelling, 0, 2));
     p.Place = sound.Register == 1 ? Register::Closest : Register::Octave;
+    if (KeyRangeFits(sound.LowKey, sound.HighKey)) {
+        p.LowKey = sound.LowKey;
+        p.HighKey = sound.HighKey;
+    }
     return p;
 }
 
@@ -21,6 +25,7 @@ ExportSettings SoundingExport(const SoundSettings& sound) {
     if (sound.Note0Hz > 0) e.Pitch.Note0Key = KeyOfHz(sound.Note0Hz);
     e.Tempo = sound.Tempo;
     e.Program = sound.Program;
+    e.PeakDb = std::clamp(sound.WavPeakDb, -60, 0);
     return e;
 }
 

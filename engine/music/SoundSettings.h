@@ -17,6 +17,10 @@ struct SoundSettings {
     std::int32_t Note0Pitch = 0;  // the pitch note 0 is written on: 0 C .. 11 B
     std::int32_t Spelling = 0;    // 0 mixed, 1 sharps, 2 flats
     std::int32_t Register = 0;    // 0 one octave up, 1 closest
+    // The keys every note is folded into, at least an octave apart: the piano's by default.
+    std::int32_t LowKey = 21;
+    std::int32_t HighKey = 108;
+    std::int32_t WavPeakDb = -1;  // a WAV file's loudest sample, in dBFS, -60..0
 
     friend bool operator==(const SoundSettings&, const SoundSettings&) = default;
 };

@@ -117,17 +117,20 @@ TEST(ProgramSettings, TheSoundHasItsOwnSection) {
     WriteProgramSettings(ini, s);
     const std::string plain = test::ReadFile(ini.Path());
     EXPECT_EQ(plain.find("[Sound]"), std::string::npos);
-    s.Sound = {"/home/ann/sf2/piano.sf3", 71, 90, 256.5, 9, 2, 1};
+    s.Sound = {"/home/ann/sf2/piano.sf3", 71, 90, 256.5, 9, 2, 1, 36, 96, -6};
     WriteProgramSettings(ini, s);
     EXPECT_EQ(ReadProgramSettings(ini, ','), s);
     EXPECT_EQ(test::ReadFile(ini.Path()),
               plain +
                   "[Sound]\nSoundFont=/home/ann/sf2/piano.sf3\nProgram=71\nTempo=90\n"
-                  "Note0Hz=256.50\nNote0Pitch=9\nSpelling=2\nRegister=1\n");
+                  "Note0Hz=256.50\nNote0Pitch=9\nSpelling=2\nRegister=1\nLowKey=36\n"
+                  "HighKey=96\nWavPeak=-6\n");
 
     test::WriteFile(ini.Path(),
                     "[Sound]\nProgram=128\nTempo=5\nNote0Hz=12x\nNote0Pitch=12\n"
-                    "Spelling=-1\nRegister=2\n");
+                    "Spelling=-1\nRegister=2\nLowKey=60\nHighKey=70\nWavPeak=3\n");
+    EXPECT_EQ(ReadProgramSettings(ini, ',').Sound, SoundSettings{});
+    test::WriteFile(ini.Path(), "[Sound]\nLowKey=-1\nHighKey=200\nWavPeak=-61\n");
     EXPECT_EQ(ReadProgramSettings(ini, ',').Sound, SoundSettings{});
 }
 

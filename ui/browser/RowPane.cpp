@@ -94,6 +94,8 @@ QWidget* RowPane::BuildStaffTab() {
     connect(StaffTab, &RowStaffView::Message, this, &RowPane::SetHeading);
     PlayerBar->SetSource([this](PlayWhat what, QString* why) { return PlayRequestFor(what, why); });
     connect(PlayerBar, &RowPlayerBar::NoteSounding, this, &RowPane::NoteSounding);
+    // The range chosen there moves the notes on the staff too.
+    connect(PlayerBar, &RowPlayerBar::SoundChosen, this, [this] { StaffTab->SetSound(Sound()); });
     return tab;
 }
 

@@ -124,7 +124,9 @@ void RowPlayerBar::SetPlaying(bool playing) {
 void RowPlayerBar::ShowSoundOptions() {
     SoundOptionsDialog dialog(this);
     dialog.SetSound(sound_);
-    if (dialog.exec() == QDialog::Accepted) dialog.ReadSound(sound_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    dialog.ReadSound(sound_);
+    emit SoundChosen();
 }
 
 }  // namespace dodeko

@@ -47,6 +47,8 @@ public:
 signals:
     // A note sounds: note `note` of row `row` of what plays; -1, -1 when the sound ends.
     void NoteSounding(int row, int note);
+    // The sound options were changed and accepted.
+    void SoundChosen();
 
 private:
     void Event(const PlayEvent& event);

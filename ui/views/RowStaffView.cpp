@@ -113,7 +113,7 @@ void RowStaffView::Clear() {
 }
 
 PitchSettings RowStaffView::Pitch() const {
-    SoundSettings sound;
+    SoundSettings sound = sound_;
     ReadSound(sound);
     return WrittenPitch(sound);
 }
@@ -125,6 +125,7 @@ void RowStaffView::ReadSound(SoundSettings& sound) const {
 }
 
 void RowStaffView::SetSound(const SoundSettings& sound) {
+    sound_ = sound;
     {
         const QSignalBlocker a(CBNote0), b(CBSpelling), c(CBRegister);
         CBNote0->setCurrentIndex(std::clamp(sound.Note0Pitch, 0, 11));

@@ -35,7 +35,8 @@ public:
     std::int32_t Size() const { return n_; }
     // Where note 0 is written and how the notes are spelled and placed.
     PitchSettings Pitch() const;
-    // The staff's part of the sound: the pitch of note 0, the spelling and the register.
+    // The staff's part of the sound: the pitch of note 0, the spelling and the register; the
+    // range it writes in follows the sound options.
     void SetSound(const SoundSettings& sound);
     void ReadSound(SoundSettings& sound) const;
 
@@ -70,6 +71,7 @@ private:
     QPushButton* ButCopyStaff = nullptr;
     QPushButton* ButSaveStaff = nullptr;
     QFileDialog* saveDialog_ = nullptr;
+    SoundSettings sound_;  // the rest of the sound, kept for the range
 };
 
 }  // namespace dodeko

@@ -1,4 +1,5 @@
-// How rows sound: the SoundFont, the instrument, the tempo and the frequency of note 0.
+// How rows sound: the SoundFont, the instrument, the tempo, the frequency of note 0, the range
+// of keys every note is kept in and the loudness of a WAV file.
 #pragma once
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -19,10 +21,14 @@ class SoundOptionsDialog : public QDialog {
 public:
     explicit SoundOptionsDialog(QWidget* parent = nullptr);
 
-    // The dialog's part of the sound: the SoundFont, the instrument, the tempo and note 0's
-    // frequency. The standard SoundFont shows by its path and is kept as none.
+    // The dialog's part of the sound: the SoundFont, the instrument, the tempo, note 0's
+    // frequency, the range and the WAV peak. The standard SoundFont shows by its path and is
+    // kept as none.
     void SetSound(const SoundSettings& sound);
     void ReadSound(SoundSettings& sound) const;
+
+    // Refuses a range narrower than an octave, saying so, instead of closing.
+    void accept() override;
 
 private:
     void ChooseSoundFont();
@@ -31,6 +37,10 @@ private:
     QComboBox* CBInstrument = nullptr;
     QSpinBox* SpinTempo = nullptr;
     QDoubleSpinBox* SpinNote0Hz = nullptr;
+    QComboBox* CBLowKey = nullptr;
+    QComboBox* CBHighKey = nullptr;
+    QSpinBox* SpinWavPeak = nullptr;
+    QLabel* LblRangeRefused = nullptr;
 };
 
 }  // namespace dodeko

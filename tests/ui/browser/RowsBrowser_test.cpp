@@ -448,6 +448,58 @@ private slots:
         QCOMPARE(said, QStringLiteral("Exported the first 10000 listed rows to %1").arg(ly));
     }
 
+    // The range chosen in the sound options: one narrower than an octave is refused in the
+    // dialog; an octave from C5 holds every note on the staff and in the exported keys, which
+    // midicsv reads back.
+    void keepsEveryNoteInTheRangeChosen() {
+        const QString path = File(QStringLiteral("range.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0,11,1,10"));
+        Open(path, LineLayout{});
+        Get<QTabWidget>("RowViews")->setCurrentIndex(2);
+        Get<QComboBox>("CBRegister")->setCurrentIndex(1);  // closest: the row would climb
+        bool refusedFirst = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* low = dialog->findChild<QComboBox*>(QStringLiteral("CBLowKey"));
+            auto* high = dialog->findChild<QComboBox*>(QStringLiteral("CBHighKey"));
+            low->setCurrentIndex(low->findData(72));
+            high->setCurrentIndex(high->findData(80));
+            dialog->accept();
+            refusedFirst =
+                dialog->isVisible() &&
+                dialog->findChild<QLabel*>(QStringLiteral("LblRangeRefused"))->isVisible();
+            high->setCurrentIndex(high->findData(84));
+            dialog->findChild<QSpinBox*>(QStringLiteral("SpinWavPeak"))->setValue(-6);
+            dialog->accept();
+        });
+        QTest::mouseClick(Get<QPushButton>("ButSoundOptions"), Qt::LeftButton);
+        QVERIFY(refusedFirst);
+        const dodeko::SoundSettings sound = w->Pane().Sound();
+        QCOMPARE(sound.LowKey, 72);
+        QCOMPARE(sound.HighKey, 84);
+        QCOMPARE(sound.WavPeakDb, -6);
+        for (const dodeko::StaffNote& note : w->Pane().StaffView().Staff().Notes())
+            QVERIFY(note.Pitch.Key >= 72 && note.Pitch.Key <= 84);
+
+        const QString midi = File(QStringLiteral("range.mid"));
+        QString said;
+        QVERIFY(
+            w->Pane().Export(dodeko::ExportWhat::Listed, dodeko::ExportFormat::Midi, midi, &said));
+        QProcess csv;
+        csv.start(QStringLiteral("midicsv"), {midi});
+        QVERIFY(csv.waitForFinished(20000));
+        int notes = 0;
+        for (const QByteArray& line : csv.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> fields = line.split(',');
+            if (fields.size() < 6 || fields[2].trimmed() != "Note_on_c") continue;
+            const int key = fields[4].trimmed().toInt();
+            QVERIFY2(key >= 72 && key <= 84, line.constData());
+            ++notes;
+        }
+        QCOMPARE(notes, 3 * 12);
+    }
+
     // A screen reader announces every control by its label, and buttons by their caption.
     void everyControlIsNamed() {
         Get<QTabWidget>("RowViews")->setCurrentIndex(2);  // the staff and the sound
