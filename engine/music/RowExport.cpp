@@ -76,6 +76,16 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
+// A LilyPond string's text: its quotes and backslashes escaped.
+std::string LilyString(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::string Decimal(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", value);
@@ -182,14 +192,19 @@ std::string MidiFileBytes(const std::vector<NamedRow>& rows, std::int32_t n,
 
 std::string MusicXmlText(const std::vector<NamedRow>& rows, std::int32_t n,
                          const ExportSettings& o) {
+    const std::string title = Escaped(o.Title);
     std::string x =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
         "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
         "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
-        "<score-partwise version=\"4.0\">\n"
+        "<score-partwise version=\"4.0\">\n" +
+        (title.empty() ? std::string()
+                       : "  <work><work-title>" + title + "</work-title></work>\n") +
         "  <part-list>\n"
         "    <score-part id=\"P1\">\n"
-        "      <part-name>Row</part-name>\n"
+        "      <part-name>" +
+        (title.empty() ? std::string("Row") : title) +
+        "</part-name>\n"
         "      <score-instrument id=\"P1-I1\"><instrument-name>Row</instrument-name>"
         "</score-instrument>\n"
         "      <midi-instrument id=\"P1-I1\"><midi-channel>1</midi-channel><midi-program>" +
@@ -253,7 +268,9 @@ std::string MusicXmlText(const std::vector<NamedRow>& rows, std::int32_t n,
 std::string LilyPondText(const std::vector<NamedRow>& rows, std::int32_t n,
                          const ExportSettings& o) {
     std::string ly =
-        "\\version \"2.24.0\"\n\\header { tagline = ##f }\n\\score {\n  \\new Staff {\n"
+        "\\version \"2.24.0\"\n\\header { " +
+        (o.Title.empty() ? std::string() : "title = \"" + LilyString(o.Title) + "\" ") +
+        "tagline = ##f }\n\\score {\n  \\new Staff {\n"
         // No metre, a sign on every note that has one (no key, no bar rule to carry it), and
         // room for each note's cents beside the next one's.
         "    \\cadenzaOn \\omit Staff.TimeSignature \\accidentalStyle dodecaphonic "
@@ -276,7 +293,7 @@ std::string LilyPondText(const std::vector<NamedRow>& rows, std::int32_t n,
             name += std::string(static_cast<std::size_t>(std::abs(marks)), marks > 0 ? '\'' : ',');
             ly += name + "4";
             if (!named) {
-                ly += "^\\markup { \\bold \"" + row.Name + "\" }";
+                ly += "^\\markup { \\bold \"" + LilyString(row.Name) + "\" }";
                 named = true;
             }
             const std::string cents = p.Quarter != 0 ? std::string() : CentsText(p.Cents);

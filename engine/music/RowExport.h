@@ -17,6 +17,9 @@ struct ExportSettings {
     std::int32_t Tempo = 60;   // quarter notes a minute
     std::int32_t Program = 0;  // General MIDI program, 0..127 (0: piano)
     double PeakDb = -1;        // a WAV file's loudest sample, in dBFS (0 at most)
+    // The score's title and the part's name: the name the user gave the row. Without one the
+    // score has no title and the part is "Row".
+    std::string Title;
 };
 
 // A row to export, with its name ("P0", "RI5", "line 12").

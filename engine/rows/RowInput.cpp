@@ -125,6 +125,25 @@ std::optional<InputRefusal> ReadField(const std::string& text, FieldKind kind,
 
 }  // namespace
 
+RowBuild ReadWholeRow(std::string_view text, std::int32_t notesBase) {
+    RowText in;
+    in.Notes.assign(text);
+    for (char& c : in.Notes)
+        if (c == ' ' || c == '\t' || c == ';') c = ',';
+    in.ListSeparator = ',';
+    in.NotesBase = notesBase;
+    in.RowSize = CountTokens(in.Notes, ",");
+    if (in.RowSize < kMinRowSize || in.RowSize > kMaxRowSize) {
+        RowBuild out;
+        out.Refusal =
+            Refusal(Kind::TooMany, FieldKind::Notes, 0, std::to_string(in.RowSize),
+                    "a row has from " + std::to_string(kMinRowSize) + " to " +
+                        std::to_string(kMaxRowSize) + " notes, not " + std::to_string(in.RowSize));
+        return out;
+    }
+    return BuildRow(in);
+}
+
 RowBuild BuildRow(const RowText& in) {
     RowBuild out;
     RowState& row = out.Row;

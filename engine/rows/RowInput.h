@@ -108,4 +108,9 @@ struct RowBuild {
 // Reads a whole fixed beginning and checks it as before a run.
 RowBuild BuildRow(const RowText& input);
 
+// A whole row typed as one text, its notes separated by blanks, commas or semicolons: the
+// size of its scale is the count of its notes (2..100), each note once. Refused as BuildRow
+// refuses, or for a count out of range.
+RowBuild ReadWholeRow(std::string_view text, std::int32_t notesBase);
+
 }  // namespace dodeko

@@ -194,5 +194,38 @@ TEST(RowInput, BuildRowNamesTheRefusedToken) {
     }
 }
 
+// A typed row sets its own size; any mix of blanks, commas and semicolons separates notes.
+TEST(RowInput, ReadWholeRowTakesItsSizeFromItsNotes) {
+    using Kind = InputRefusal::Kind;
+    RowBuild b = ReadWholeRow(" 0 7; 2,9  4 11 ", 0);
+    ASSERT_FALSE(b.Refusal);
+    EXPECT_EQ(b.Row.RowSize, 6);
+    EXPECT_EQ(FieldText(b.Row, FieldKind::Notes, b.Row.NoteCount, 0, ','), "0,1,2,3,4,5");
+    b = ReadWholeRow("1 3 2 4", 1);  // in the notes base 1
+    ASSERT_FALSE(b.Refusal);
+    EXPECT_EQ(FieldText(b.Row, FieldKind::Notes, 4, 0, ','), "0,2,1,3");
+
+    const struct {
+        const char* text;
+        Kind kind;
+        const char* shown;
+    } refused[] = {
+        {"0 1 2 1", Kind::DuplicatedNote, "1"},
+        {"0 1 4", Kind::DuplicatedNote, "1"},  // 4 is note 1 of 3
+        {"0 x 2", Kind::Unreadable, "x"},
+        {"7", Kind::TooMany, "1"},
+        {"", Kind::TooMany, "0"},
+    };
+    for (const auto& c : refused) {
+        b = ReadWholeRow(c.text, 0);
+        ASSERT_TRUE(b.Refusal) << c.text;
+        EXPECT_EQ(b.Refusal->Reason, c.kind) << c.text;
+        EXPECT_EQ(b.Refusal->Text, c.shown) << c.text;
+    }
+    std::string many;
+    for (int i = 0; i <= kMaxRowSize; ++i) many += std::to_string(i) + " ";
+    EXPECT_TRUE(ReadWholeRow(many, 0).Refusal);
+}
+
 }  // namespace
 }  // namespace dodeko
