@@ -160,9 +160,15 @@ std::optional<Request> CheckAnalyze(const Arguments& a, RowText in, Request& r,
     // middle C exactly, as the staff has it, so both round the cents alike.
     const double key = KeyOfHz(a.Note0Hz);
     r.Export.Pitch.Note0Key = std::abs(key - std::round(key)) < 1e-8 ? std::round(key) : key;
-    r.Export.Pitch.Spell = a.Spelling == "sharps"  ? Spelling::Sharps
-                           : a.Spelling == "flats" ? Spelling::Flats
-                                                   : Spelling::Mixed;
+    r.Export.Pitch.Spell = a.Spelling == "sharps"     ? Spelling::Sharps
+                           : a.Spelling == "flats"    ? Spelling::Flats
+                           : a.Spelling == "meantone" ? Spelling::Meantone
+                                                      : Spelling::Mixed;
+    if (r.Export.Pitch.Spell == Spelling::Meantone && !HasMeantoneSpelling(build.Row.RowSize)) {
+        refusal = "--spelling meantone takes a scale of 19 or 31 notes, not " +
+                  std::to_string(build.Row.RowSize);
+        return std::nullopt;
+    }
     r.Export.Pitch.Place = a.Register == "closest" ? Register::Closest : Register::Octave;
     if (!a.KeyRange.empty() && !ReadKeyRange(a.KeyRange, r.Export.Pitch, refusal))
         return std::nullopt;
@@ -308,8 +314,10 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a) {
             ->check(CLI::Range(0, 127)),
         app.add_option("--note0-hz", a.Note0Hz,
                        "with --analyze: the frequency of note 0, 8 to 12000 Hz"),
-        app.add_option("--spelling", a.Spelling, "with --analyze: mixed, sharps or flats")
-            ->check(CLI::IsMember({"mixed", "sharps", "flats"})),
+        app.add_option("--spelling", a.Spelling,
+                       "with --analyze: mixed, sharps, flats, or meantone (19 and 31 notes: "
+                       "the tuning's own names, C# apart from Db, no cents)")
+            ->check(CLI::IsMember({"mixed", "sharps", "flats", "meantone"})),
         app.add_option("--register", a.Register,
                        "with --analyze: octave (one octave up from note 0) or closest (each "
                        "note near the one before)")

@@ -33,7 +33,7 @@ SoundSettings ReadSound(const ProfileFile& ini) {
     const double value = std::strtod(hz.c_str(), &end);
     s.Note0Hz = !hz.empty() && *end == 0 && value >= 0 && value <= 2000 ? value : d.Note0Hz;
     s.Note0Pitch = InRangeOr(ini.ReadInteger(kSound, "Note0Pitch", d.Note0Pitch), 0, 11, 0);
-    s.Spelling = InRangeOr(ini.ReadInteger(kSound, "Spelling", d.Spelling), 0, 2, 0);
+    s.Spelling = InRangeOr(ini.ReadInteger(kSound, "Spelling", d.Spelling), 0, 3, 0);
     s.Register = InRangeOr(ini.ReadInteger(kSound, "Register", d.Register), 0, 1, 0);
     s.LowKey = ini.ReadInteger(kSound, "LowKey", d.LowKey);
     s.HighKey = ini.ReadInteger(kSound, "HighKey", d.HighKey);

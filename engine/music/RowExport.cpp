@@ -242,7 +242,8 @@ std::string MusicXmlText(const std::vector<NamedRow>& rows, std::int32_t n,
         for (const NotePitch& p : pitches) {
             // The written pitch with its own sign; what it leaves out, in cents as a text.
             // Readers take <alter> in whole semitones, and in half ones with quarter-tone signs.
-            const std::string cents = p.Quarter != 0 ? std::string() : CentsText(p.Cents);
+            const std::string cents =
+                p.Quarter != 0 || p.Tuned ? std::string() : CentsText(p.Cents);
             if (!cents.empty())
                 x += "      <direction placement=\"above\"><direction-type><words>" + cents +
                      "</words></direction-type></direction>\n";
@@ -296,7 +297,8 @@ std::string LilyPondText(const std::vector<NamedRow>& rows, std::int32_t n,
                 ly += "^\\markup { \\bold \"" + LilyString(row.Name) + "\" }";
                 named = true;
             }
-            const std::string cents = p.Quarter != 0 ? std::string() : CentsText(p.Cents);
+            const std::string cents =
+                p.Quarter != 0 || p.Tuned ? std::string() : CentsText(p.Cents);
             if (!cents.empty()) ly += "^\\markup { \"" + cents + "\" }";
             // A line may break after any note: a long row wraps instead of running off the page.
             ly += " \\bar \"\" ";

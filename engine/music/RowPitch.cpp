@@ -1,7 +1,10 @@
 // The pitches, spellings and cents of a row's notes.
 #include "engine/music/RowPitch.h"
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/rows/RowModel.h"
 
@@ -55,10 +58,77 @@ NotePitch Spell(double key, Spelling spelling) {
     return p;
 }
 
+// Meantone: each natural's place in the n-note scale from C along the chain of the scale's
+// fifths, and the size of its sharp in steps (19: 1; 31: 2, so that a step is a half-sharp).
+struct Meantone {
+    std::int32_t Fifth = 0;
+    std::int32_t Sharp = 0;
+    std::array<std::int32_t, 7> Naturals{};  // C D E F G A B
+};
+
+Meantone MeantoneOf(std::int32_t n) {
+    Meantone m;
+    m.Fifth = static_cast<std::int32_t>(std::lround(n * std::log2(1.5)));
+    m.Sharp = 7 * m.Fifth - 4 * n;
+    constexpr std::int32_t kFifthsFromC[7] = {0, 2, 4, -1, 1, 3, 5};
+    for (int i = 0; i < 7; ++i) m.Naturals[i] = ((kFifthsFromC[i] * m.Fifth) % n + n) % n;
+    return m;
+}
+
+constexpr std::int32_t kNaturalKey[7] = {0, 2, 4, 5, 7, 9, 11};
+constexpr char kSteps[] = "CDEFGAB";
+
+// The note at `place` steps of the scale from C, sounding at `key`: of the naturals with a
+// sign of at most a sharp, the least sign; between two alike, the written pitch nearer the key.
+NotePitch SpellMeantone(double key, std::int32_t place, std::int32_t n, const Meantone& m) {
+    NotePitch best;
+    double bestDistance = 1e9;
+    std::int32_t bestSign = n;
+    for (int i = 0; i < 7; ++i) {
+        std::int32_t sign = ((place - m.Naturals[i]) % n + n) % n;
+        if (sign > n / 2) sign -= n;
+        if (std::abs(sign) > m.Sharp) continue;
+        const double semitones = static_cast<double>(sign) / m.Sharp;
+        const double octave = std::round((key - kNaturalKey[i] - semitones) / 12.0);
+        const double written = 12.0 * octave + kNaturalKey[i] + semitones;
+        const double distance = std::abs(written - key);
+        if (std::abs(sign) > std::abs(bestSign) ||
+            (std::abs(sign) == std::abs(bestSign) && distance >= bestDistance))
+            continue;
+        bestSign = sign;
+        bestDistance = distance;
+        best.Step = kSteps[i];
+        const bool half = std::abs(sign) * 2 == m.Sharp;
+        best.Quarter = half ? sign : 0;
+        best.Alter = half ? 0 : sign / std::max(1, m.Sharp);
+        best.Octave = static_cast<std::int32_t>(octave) - 1;
+        best.Nearest = static_cast<std::int32_t>(octave) * 12 + kNaturalKey[i] + best.Alter;
+    }
+    best.Key = key;
+    best.Hz = HzOfKey(key);
+    best.Cents = (key - best.Nearest) * 100.0;
+    best.Tuned = true;
+    return best;
+}
+
 }  // namespace
+
+bool HasMeantoneSpelling(std::int32_t n) {
+    return n == 19 || n == 31;
+}
 
 std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchSettings& o) {
     std::vector<NotePitch> pitches;
+    // Meantone names count the scale's steps from C: note 0 is written as the mixed spelling
+    // of its key, when that is one of the twelve.
+    const bool meantone = o.Spell == Spelling::Meantone && HasMeantoneSpelling(n) &&
+                          std::abs(o.Note0Key - std::round(o.Note0Key)) < 1e-6;
+    const Meantone m = meantone ? MeantoneOf(n) : Meantone{};
+    std::int32_t place0 = 0;
+    if (meantone) {
+        const NotePitch note0 = Spell(std::round(o.Note0Key), Spelling::Mixed);
+        place0 = m.Naturals[std::string_view(kSteps).find(note0.Step)] + note0.Alter * m.Sharp;
+    }
     double previous = 0;
     for (std::size_t i = 0; i < row.size(); ++i) {
         const double step = 12.0 * static_cast<double>(WrapToRow(row[i], n)) / n;
@@ -72,7 +142,11 @@ std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchSet
         while (key > o.HighKey + 1e-9 && key - 12.0 >= o.LowKey - 1e-9) key -= 12.0;
         while (key < o.LowKey - 1e-9 && key + 12.0 <= o.HighKey + 1e-9) key += 12.0;
         previous = key;
-        pitches.push_back(Spell(key, o.Spell));
+        if (meantone)
+            pitches.push_back(SpellMeantone(key, place0 + WrapToRow(row[i], n), n, m));
+        else
+            pitches.push_back(
+                Spell(key, o.Spell == Spelling::Meantone ? Spelling::Mixed : o.Spell));
     }
     return pitches;
 }
@@ -99,7 +173,9 @@ std::string PitchName(const NotePitch& p) {
     std::string name(1, p.Step);
     if (p.Alter > 0) name += '#';
     if (p.Alter < 0) name += 'b';
+    if (p.Tuned && p.Quarter != 0) name += p.Quarter > 0 ? " half-sharp " : " half-flat ";
     name += std::to_string(p.Octave);
+    if (p.Tuned) return name;
     const std::string cents = CentsText(p.Cents);
     return cents.empty() ? name : name + " " + cents;
 }

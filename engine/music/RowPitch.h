@@ -12,8 +12,13 @@
 
 namespace dodeko {
 
-enum class Spelling { Mixed, Sharps, Flats };  // mixed: C# Eb F# Ab Bb
-enum class Register { Octave, Closest };       // one octave up from note 0, or each note near
+// Mixed: C# Eb F# Ab Bb. Meantone: the tuning's own names where its fifth is a meantone one
+// (19 and 31 notes: C# and Db differ), with no cents; at other sizes, mixed.
+enum class Spelling { Mixed, Sharps, Flats, Meantone };
+
+// Whether an n-note scale has a meantone spelling of its own.
+bool HasMeantoneSpelling(std::int32_t n);
+enum class Register { Octave, Closest };  // one octave up from note 0, or each note near
 
 // The piano's keys, A0 to C8: the register every note is kept in by default.
 constexpr double kLowestKey = 21, kHighestKey = 108;
@@ -47,12 +52,16 @@ struct NotePitch {
     std::int32_t Quarter = 0;
     std::int32_t Octave = 4;  // scientific: middle C is C4
     double Hz = 261.63;
+    // Spelled in its own tuning (meantone): the sign says the pitch, no cents are written;
+    // Quarter is then a half-sharp or half-flat, a step of 31.
+    bool Tuned = false;
 };
 
 // The pitches of a row's notes, in order.
 std::vector<NotePitch> RowPitches(const Row& row, std::int32_t n, const PitchSettings& options);
 
-// "C#4", "Eb5"; with its cents when they are not 0 ("C#4 +33").
+// "C#4", "Eb5"; with its cents when they are not 0 ("C#4 +33"); a tuned pitch by its name
+// alone, a half-sharp or half-flat as "C half-sharp 4".
 std::string PitchName(const NotePitch& pitch);
 
 // "+33", "-17" (rounded cents), empty for 0.

@@ -10,7 +10,7 @@ namespace dodeko {
 PitchSettings WrittenPitch(const SoundSettings& sound) {
     PitchSettings p;
     p.Note0Key = 60 + std::clamp(sound.Note0Pitch, 0, 11);
-    p.Spell = static_cast<Spelling>(std::clamp(sound.Spelling, 0, 2));
+    p.Spell = static_cast<Spelling>(std::clamp(sound.Spelling, 0, 3));
     p.Place = sound.Register == 1 ? Register::Closest : Register::Octave;
     if (KeyRangeFits(sound.LowKey, sound.HighKey)) {
         p.LowKey = sound.LowKey;

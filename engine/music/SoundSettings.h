@@ -15,7 +15,7 @@ struct SoundSettings {
     std::int32_t Tempo = 60;      // quarter notes a minute
     double Note0Hz = 0;           // 0: where the staff writes note 0
     std::int32_t Note0Pitch = 0;  // the pitch note 0 is written on: 0 C .. 11 B
-    std::int32_t Spelling = 0;    // 0 mixed, 1 sharps, 2 flats
+    std::int32_t Spelling = 0;    // 0 mixed, 1 sharps, 2 flats, 3 meantone
     std::int32_t Register = 0;    // 0 one octave up, 1 closest
     // The keys every note is folded into, at least an octave apart: the piano's by default.
     std::int32_t LowKey = 21;

@@ -335,6 +335,7 @@ TEST(Cli, RefusedInputExitsTwoAndTouchesNoFile) {
         {analyze({"--key-range", "0,127"}), "--key-range takes two MIDI keys LOW,HIGH"},
         {analyze({"--wav", "@row.wav", "--wav-peak", "nan"}), "--wav-peak takes a level"},
         {analyze({"--wav-peak", "-3"}), "--wav-peak requires --wav"},
+        {analyze({"--spelling", "meantone"}), "--spelling meantone takes a scale of 19 or 31"},
         // A SoundFont that cannot sound, found before the MIDI and LilyPond files are written.
         {analyze({"--wav", "@row.wav", "--soundfont", "@junk.sf2"}), "is not a SoundFont"},
         {analyze({"--wav", "@row.wav", "--soundfont", "@empty.sf2"}), "is not a SoundFont"},

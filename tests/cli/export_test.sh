@@ -29,17 +29,21 @@ QT_QPA_PLATFORM=offscreen mscore3 -o all-ms.mid all.musicxml > ms.log 2>&1 || { 
 echo "12: keys, tempo, program and the 48 forms, in MuseScore 3 too"
 
 # 2. One row of each size: 5, the twelve, a chain of fifths at 19, the quarter tones of 24,
-#    a chain of fifths at 31.
+#    a chain of fifths at 31; the chains again in their meantone names, which need no cents.
 rows=(
   "5 0,2,4,1,3"
   "12 $row12"
   "19 0,7,14,2,9,16,4,11,18,6,13,1,8,15,3,10,17,5,12"
   "24 0,7,14,21,4,11,18,1,8,15,22,5,12,19,2,9,16,23,6,13,20,3,10,17"
   "31 0,18,5,23,10,28,15,2,20,7,25,12,30,17,4,22,9,27,14,1,19,6,24,11,29,16,3,21,8,26,13"
+  "19 0,7,14,2,9,16,4,11,18,6,13,1,8,15,3,10,17,5,12 --spelling meantone"
+  "31 0,18,5,23,10,28,15,2,20,7,25,12,30,17,4,22,9,27,14,1,19,6,24,11,29,16,3,21,8,26,13 --spelling meantone"
 )
 for entry in "${rows[@]}"; do
-  read -r n row <<< "$entry"
-  "$cli" --size "$n" --analyze "$row" --midi r.mid --musicxml r.musicxml --ly r.ly > /dev/null
+  read -r n row options <<< "$entry"
+  # shellcheck disable=SC2086
+  "$cli" --size "$n" --analyze "$row" $options --midi r.mid --musicxml r.musicxml --ly r.ly \
+    > /dev/null
 
   # Our MIDI: each key with its pitch bend (range 2 semitones) sounds 1200k/n cents above
   # middle C, within a cent.
@@ -73,7 +77,8 @@ for entry in "${rows[@]}"; do
   # nearest of the twelve (none on a quarter tone, which has its sign).
   lilypond -s -o r r.ly 2> ly.log || { cat ly.log; exit 1; }
   if grep -qi -e error -e warning ly.log; then cat ly.log; exit 1; fi
-  want=$(awk -v row="$row" -v n="$n" 'BEGIN {
+  want=$(awk -v row="$row" -v n="$n" -v options="$options" 'BEGIN {
+    if (options ~ /meantone/) exit
     count = split(row, notes, ",")
     for (i = 1; i <= count; i++) {
       c = 1200 * notes[i] / n; d = c - 100 * int(c / 100 + 0.5)
@@ -83,7 +88,16 @@ for entry in "${rows[@]}"; do
     }}' | sort | tr '\n' ' ')
   got=$(pdftotext r.pdf - | tr -s ' \n' '\n' | { grep -E '^[+-][0-9]+$' || true; } | sort | tr '\n' ' ')
   [ "$got" = "$want" ] || fail "$n: LilyPond shows cents $got, not $want"
-  echo "$n: MIDI within a cent, MuseScore 3 at our keys, LilyPond with every cents text"
+  if [[ $options == *meantone* ]]; then
+    # Both signs of an enharmonic pair are written: C# and Db are two notes here.
+    grep -q '<step>C</step><alter>1</alter>' r.musicxml || fail "$n: no C#"
+    grep -q '<step>D</step><alter>-1</alter>' r.musicxml || fail "$n: no Db"
+    if [ "$n" = 31 ]; then
+      grep -q 'quarter-sharp' r.musicxml || fail "31: no half-sharp"
+      grep -q 'cih' r.ly || fail "31: no half-sharp in LilyPond"
+    fi
+  fi
+  echo "$n $options: MIDI within a cent, MuseScore 3 at our keys, LilyPond with every cents text"
 done
 
 # 3. The register: every note folded by octaves into the piano's keys, whatever note 0 is, so

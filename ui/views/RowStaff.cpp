@@ -137,7 +137,7 @@ void RowStaff::SetRow(const Row& row, std::int32_t n, const PitchSettings& optio
         for (; note.Position < kLowestPosition; note.Position += 7) --note.Ottava;
         // Quarter tones have signs of their own; any other deviation is written in cents.
         const int sign = 2 * p.Alter + p.Quarter;
-        if (p.Quarter == 0) note.Cents = QString::fromStdString(CentsText(p.Cents));
+        if (p.Quarter == 0 && !p.Tuned) note.Cents = QString::fromStdString(CentsText(p.Cents));
         const auto last = lastSign.find(diatonic);
         if (sign != 0 || (last != lastSign.end() && last->second != 0))
             note.Accidental = AccidentalGlyph(sign);

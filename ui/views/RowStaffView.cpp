@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -50,7 +51,9 @@ QWidget* RowStaffView::BuildOptions() {
     CBNote0->addItems({tr("C"), tr("C#"), tr("D"), tr("Eb"), tr("E"), tr("F"), tr("F#"), tr("G"),
                        tr("Ab"), tr("A"), tr("Bb"), tr("B")});
     CBSpelling = Named(new QComboBox(box), "CBSpelling", tr("Spelling"));
-    CBSpelling->addItems({tr("Mixed"), tr("Sharps"), tr("Flats")});
+    CBSpelling->addItems({tr("Mixed"), tr("Sharps"), tr("Flats"), tr("Meantone")});
+    CBSpelling->setItemData(3, tr("19 and 31 notes: the tuning's own names, no cents"),
+                            Qt::ToolTipRole);
     CBRegister = Named(new QComboBox(box), "CBRegister", tr("Register"));
     CBRegister->addItems({tr("Octave up"), tr("Closest")});
     CBRegister->setToolTip(
@@ -97,6 +100,9 @@ void RowStaffView::ShowRow(const RowState& row, const LineLayout& layout) {
     n_ = row.RowSize;
     layout_ = layout;
     row_.assign(row.Notes.begin() + 1, row.Notes.begin() + 1 + n_);
+    // Meantone names exist at some sizes only; elsewhere the choice stays and spells mixed.
+    if (auto* items = qobject_cast<QStandardItemModel*>(CBSpelling->model()))
+        items->item(3)->setEnabled(HasMeantoneSpelling(n_));
     const QSignalBlocker block(SpinFormNote);
     SpinFormNote->setRange(ShownNote(layout_, 0), ShownNote(layout_, n_ - 1));
     // On the row's first note, each kind is the row's own: R reads this P backwards.
@@ -129,7 +135,7 @@ void RowStaffView::SetSound(const SoundSettings& sound) {
     {
         const QSignalBlocker a(CBNote0), b(CBSpelling), c(CBRegister);
         CBNote0->setCurrentIndex(std::clamp(sound.Note0Pitch, 0, 11));
-        CBSpelling->setCurrentIndex(std::clamp(sound.Spelling, 0, 2));
+        CBSpelling->setCurrentIndex(std::clamp(sound.Spelling, 0, 3));
         CBRegister->setCurrentIndex(std::clamp(sound.Register, 0, 1));
     }
     Redraw();

@@ -62,6 +62,44 @@ TEST(RowPitch, AnySizeInCentsAndNearEachOther) {
     }
 }
 
+// Meantone names, written out from the chain of fifths of each tuning (19: the fifth is 11
+// steps and a sharp 1; 31: 18 and 2, a step a half-sharp). Of two names alike (E# and Fb in
+// 19) the one written nearer the sound. Note 0 on D moves every name by a whole tone; other
+// sizes spell mixed.
+TEST(RowPitch, MeantoneNamesInTheirTuning) {
+    const struct {
+        int n;
+        double note0;
+        const char* names;
+    } cases[] = {
+        {19, 60, "C4 C#4 Db4 D4 D#4 Eb4 E4 Fb4 F4 F#4 Gb4 G4 G#4 Ab4 A4 A#4 Bb4 B4 Cb5 "},
+        {31, 60,
+         "C4 C half-sharp 4 C#4 Db4 D half-flat 4 D4 D half-sharp 4 D#4 Eb4 E half-flat 4 E4 "
+         "E half-sharp 4 F half-flat 4 F4 F half-sharp 4 F#4 Gb4 G half-flat 4 G4 "
+         "G half-sharp 4 G#4 Ab4 A half-flat 4 A4 A half-sharp 4 A#4 Bb4 B half-flat 4 B4 "
+         "B half-sharp 4 C half-flat 5 "},
+        {19, 62, "D4 D#4 Eb4 E4 E#4 F4 F#4 Gb4 G4 G#4 Ab4 A4 A#4 Bb4 B4 Cb5 C5 C#5 Db5 "},
+    };
+    for (const auto& c : cases) {
+        Row scale;
+        for (int k = 0; k < c.n; ++k) scale.push_back(k);
+        PitchSettings o;
+        o.Note0Key = c.note0;
+        o.Spell = Spelling::Meantone;
+        std::string names;
+        for (const NotePitch& p : RowPitches(scale, c.n, o)) {
+            names += PitchName(p) + " ";
+            // The key written is the note's own step and sign: what a reader plays back.
+            EXPECT_LE(std::abs(p.Cents), 65.0) << PitchName(p);
+        }
+        EXPECT_EQ(names, c.names) << c.n;
+    }
+    PitchSettings o;
+    o.Spell = Spelling::Meantone;
+    EXPECT_EQ(PitchName(RowPitches({1}, 24, o)[0]), "C4 +50");  // as mixed spells it
+    EXPECT_EQ(PitchName(RowPitches({1}, 12, o)[0]), "C#4");
+}
+
 // The forms against the matrix, which labels each line and column by its first note.
 TEST(RowExport, FormsAreTheMatrixLinesAndColumns) {
     const Row row{0, 1, 3, 2, 7, 10, 8, 4, 11, 5, 9, 6};

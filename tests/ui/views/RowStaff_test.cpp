@@ -105,6 +105,12 @@ private slots:
                       {0, kQuarterSharp, {}}});
         staff.SetRow({9}, 24, {60, Spelling::Flats, Register::Octave}, QStringLiteral("P0"));
         Check(staff, {{1, kQuarterFlat, {}}});
+        // Meantone names say the pitch in their tuning, with no cents: 19 has C# and Db on
+        // two lines, 31 a half-sharp for its first step.
+        staff.SetRow({1, 2}, 19, {60, Spelling::Meantone, Register::Octave}, QStringLiteral("P1"));
+        Check(staff, {{-2, kSharp, {}}, {-1, kFlat, {}}});
+        staff.SetRow({1, 4}, 31, {60, Spelling::Meantone, Register::Octave}, QStringLiteral("P1"));
+        Check(staff, {{-2, kQuarterSharp, {}}, {-1, kQuarterFlat, {}}});
         // Off the quarter-tone grid, the cents come back.
         staff.SetRow({0, 1}, 24, {60.3, Spelling::Mixed, Register::Octave}, QStringLiteral("P0"));
         Check(staff, {{-2, kNone, QStringLiteral("+30")}, {-2, kSharp, QStringLiteral("-20")}});
