@@ -18,7 +18,9 @@ void RowListModel::SetFile(const RowFile* file, const LineLayout& layout) {
     first_ = 0;
     filtered_ = false;
     filter_.clear();
+    marked_.clear();
     endResetModel();
+    emit MarksChanged();
     Refresh();
 }
 
@@ -109,6 +111,8 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const {
     if (!file_ || line < 0) return {};
     if (role == Qt::TextAlignmentRole && index.column() == 0)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::CheckStateRole && index.column() == 0)
+        return marked_.count(line) ? Qt::Checked : Qt::Unchecked;
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole) return {};
     if (index.column() == 0) {
         if (role == Qt::DisplayRole) return QString::number(line + 1);
@@ -132,6 +136,30 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const {
     if (ReadRowLine(text, layout_, row, &why)) return {};
     if (role == Qt::ForegroundRole) return QBrush(QColor(190, 0, 0));
     return tr("Line %1 does not read: %2").arg(line + 1).arg(QString::fromStdString(why));
+}
+
+Qt::ItemFlags RowListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.column() == 0) flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool RowListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const std::int64_t line = LineAt(index.row());
+    if (role != Qt::CheckStateRole || index.column() != 0 || line < 0) return false;
+    SetMarked(line, value.value<Qt::CheckState>() == Qt::Checked);
+    return true;
+}
+
+void RowListModel::SetMarked(std::int64_t line, bool marked) {
+    const bool changed = marked ? marked_.insert(line).second : marked_.erase(line) > 0;
+    if (!changed) return;
+    const std::int64_t place = PlaceOf(line);
+    if (place >= first_ && place < first_ + Shown()) {
+        const QModelIndex at = index(static_cast<int>(place - first_), 0);
+        emit dataChanged(at, at, {Qt::CheckStateRole});
+    }
+    emit MarksChanged();
 }
 
 QVariant RowListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "engine/files/RowFile.h"
@@ -13,7 +14,8 @@ namespace dodeko {
 // The lines of a result file as a table of line number and text, read from the file as the
 // view asks for them. The list is every line indexed so far, or the lines a find kept; the
 // table holds only the page of it in view, so that a view of forty million lines costs no more
-// than one of forty.
+// than one of forty. Each line can be marked by the check box beside its number; the marks
+// stay with the file while it is open.
 class RowListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -42,10 +44,19 @@ public:
     int PageRows() const { return pageRows_; }
     std::int64_t LineAt(int row) const { return LineAtPlace(first_ + row); }
 
+    // The lines marked, in file order.
+    const std::set<std::int64_t>& Marked() const { return marked_; }
+    void SetMarked(std::int64_t line, bool marked);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    void MarksChanged();
 
 private:
     int Shown() const;
@@ -57,6 +68,7 @@ private:
     int pageRows_ = 1;
     bool filtered_ = false;
     std::vector<std::int64_t> filter_;
+    std::set<std::int64_t> marked_;
 };
 
 }  // namespace dodeko

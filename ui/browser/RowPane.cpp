@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -22,6 +26,7 @@
 #include "ui/views/RowCircle.h"
 #include "ui/views/RowPlayerBar.h"
 #include "ui/views/RowPropertiesView.h"
+#include "ui/views/RowSheet.h"
 #include "ui/views/RowStaff.h"
 #include "ui/views/RowStaffView.h"
 #include "ui/widgets/Named.h"
@@ -76,10 +81,16 @@ RowPane::RowPane(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(LblLine);
+    column->addLayout(BuildNameRow());
     column->addWidget(split, 1);
     column->addLayout(BuildCopyButtons());
 
     saveDialog_ = PictureDialog(this, "SaveCircleDialog", tr("Save circle as"));
+    pdfDialog_ = Named(new QFileDialog(this), "SaveSheetDialog", tr("Save row sheet as"));
+    pdfDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    pdfDialog_->setDefaultSuffix(QStringLiteral("pdf"));
+    pdfDialog_->setNameFilters({tr("PDF files (*.pdf)")});
+    pdfDialog_->setOption(QFileDialog::DontUseNativeDialog);
     exportDialog_ = new ExportDialog(this);
 }
 
@@ -97,6 +108,95 @@ QWidget* RowPane::BuildStaffTab() {
     // The range chosen there moves the notes on the staff too.
     connect(PlayerBar, &RowPlayerBar::SoundChosen, this, [this] { StaffTab->SetSound(Sound()); });
     return tab;
+}
+
+// The row's name, and its sheet to print or to save.
+QLayout* RowPane::BuildNameRow() {
+    auto* row = new QHBoxLayout;
+    EdtRowName = Named(new QLineEdit(this), "EdtRowName", tr("Name"));
+    EdtRowName->setToolTip(
+        tr("A name for the row: its heading, the staff, and the title of its exports and sheet"));
+    EdtRowName->setEnabled(false);
+    connect(EdtRowName, &QLineEdit::textEdited, this, &RowPane::NameEdited);
+    CBSheetMatrix = Named(new QComboBox(this), "CBSheetMatrix", tr("Sheet matrix"));
+    CBSheetMatrix->addItems({tr("Numbers"), tr("Numbers, t and e"), tr("Pitch names")});
+    CBSheetMatrix->setToolTip(
+        tr("How the row sheet writes the matrix; t and e stand for 10 "
+           "and 11 in twelve notes"));
+    ButPrint = Named(new QPushButton(tr("Print..."), this), "ButPrint", tr("Print..."));
+    ButSavePdf =
+        Named(new QPushButton(tr("Save as PDF..."), this), "ButSavePdf", tr("Save as PDF..."));
+    connect(ButPrint, &QPushButton::clicked, this, &RowPane::PrintSheet);
+    connect(ButSavePdf, &QPushButton::clicked, this, &RowPane::SaveSheetAs);
+    for (QPushButton* b : {ButPrint, ButSavePdf}) b->setEnabled(false);
+    row->addWidget(BuddyLabel(this, "LblRowName", tr("N&ame:"), EdtRowName));
+    row->addWidget(EdtRowName, 1);
+    row->addWidget(BuddyLabel(this, "LblSheetMatrix", tr("S&heet matrix:"), CBSheetMatrix));
+    row->addWidget(CBSheetMatrix);
+    row->addWidget(ButPrint);
+    row->addWidget(ButSavePdf);
+    return row;
+}
+
+QString RowPane::RowName() const {
+    if (!row_) return {};
+    const QString given = EdtRowName->text().trimmed();
+    return given.isEmpty() ? QStringLiteral("P%1").arg(ShownNote(layout_, row_->Row.Notes[1]))
+                           : given;
+}
+
+void RowPane::SetRowName(const QString& name) {
+    EdtRowName->setText(name);
+    NameEdited();
+}
+
+void RowPane::NameEdited() {
+    if (!row_) return;
+    const QString given = EdtRowName->text().trimmed();
+    if (given.isEmpty())
+        names_.remove(RowText());
+    else
+        names_.insert(RowText(), given);
+    StaffTab->SetRowName(given);
+    ShowHeading();
+}
+
+void RowPane::ShowHeading() {
+    const QString given = EdtRowName->text().trimmed();
+    SetShownText(LblLine,
+                 given.isEmpty() ? heading_ : heading_ + QStringLiteral(" \u2014 ") + given);
+}
+
+RowSheet RowPane::Sheet() const {
+    SheetOptions options;
+    options.Pitch = StaffTab->Pitch();
+    options.Matrix = static_cast<SheetMatrix>(CBSheetMatrix->currentIndex());
+    options.Group = Properties->Group();
+    options.SegmentSize = Properties->SegmentSize();
+    options.Layout = layout_;
+    std::vector<SheetRow> rows;
+    if (row_) rows.push_back({RowName(), row_->Row});
+    return RowSheet(std::move(rows), options);
+}
+
+bool RowPane::SaveSheet(const QString& path) const {
+    return row_ && Sheet().SavePdf(path);
+}
+
+void RowPane::SaveSheetAs() {
+    if (pdfDialog_->exec() != QDialog::Accepted || pdfDialog_->selectedFiles().isEmpty()) return;
+    const QString path = pdfDialog_->selectedFiles().first();
+    SetHeading(SaveSheet(path) ? tr("Saved %1").arg(path) : tr("Could not save %1").arg(path));
+}
+
+void RowPane::PrintSheet() {
+    QPrinter printer;
+    printer.setDocName(RowName());
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("PrintSheetDialog"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    SetHeading(Sheet().Print(printer) ? tr("Printed %1").arg(RowName())
+                                      : tr("Could not print %1").arg(RowName()));
 }
 
 QLayout* RowPane::BuildCopyButtons() {
@@ -124,9 +224,17 @@ QLayout* RowPane::BuildCopyButtons() {
 void RowPane::ShowRow(const ReadRow& row, const LineLayout& layout, const QString& heading) {
     row_ = row;
     layout_ = layout;
-    SetShownText(LblLine, heading);
-    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle, ButExport})
+    heading_ = heading;
+    for (QPushButton* b :
+         {ButCopyRow, ButCopyMatrix, ButSaveCircle, ButExport, ButPrint, ButSavePdf})
         b->setEnabled(true);
+    // The row's name, if it was given one; the form it is by default shows in grey.
+    const QString name = names_.value(RowText());
+    EdtRowName->setEnabled(true);
+    EdtRowName->setText(name);
+    EdtRowName->setPlaceholderText(QStringLiteral("P%1").arg(ShownNote(layout_, row.Row.Notes[1])));
+    StaffTab->SetRowName(name);
+    ShowHeading();
     Circle->SetRow(row, layout_);
     ShowIntervals(row);
     ShowMatrix(row.Row);
@@ -136,9 +244,14 @@ void RowPane::ShowRow(const ReadRow& row, const LineLayout& layout, const QStrin
 
 void RowPane::Clear(const QString& heading) {
     row_.reset();
+    heading_ = heading;
     SetShownText(LblLine, heading);
-    for (QPushButton* b : {ButCopyRow, ButCopyMatrix, ButSaveCircle, ButExport})
+    for (QPushButton* b :
+         {ButCopyRow, ButCopyMatrix, ButSaveCircle, ButExport, ButPrint, ButSavePdf})
         b->setEnabled(false);
+    EdtRowName->clear();
+    EdtRowName->setPlaceholderText(QString());
+    EdtRowName->setEnabled(false);
     Circle->Clear();
     StaffTab->Clear();
     SetShownText(LblIntervals, QString());
@@ -250,23 +363,26 @@ std::optional<std::vector<NamedRow>> RowPane::RowsFor(ExportWhat what, std::size
     const Row& row = StaffTab->ShownRowNotes();
     switch (what) {
         case ExportWhat::Row:
-            return std::vector<NamedRow>{{"P" + std::to_string(row.front()), row}};
+            return std::vector<NamedRow>{{RowName().toStdString(), row}};
         case ExportWhat::Form:
             return std::vector<NamedRow>{StaffTab->Form()};
         case ExportWhat::AllForms:
             return AllForms(row, n);
         case ExportWhat::Listed:
+        case ExportWhat::Marked:
             break;
     }
+    const bool marked = what == ExportWhat::Marked;
+    std::vector<ListedRow> chosen;
+    if (marked && markedRows_) chosen = markedRows_(most + 1);
+    if (!marked && listedRows_) chosen = listedRows_(most + 1, false);
     std::vector<NamedRow> rows;
-    if (listedRows_)
-        for (ListedRow& listed : listedRows_(most + 1, false))
-            if (static_cast<std::int32_t>(listed.Notes.size()) == n)
-                rows.push_back(
-                    {"line " + std::to_string(listed.Line + 1), std::move(listed.Notes)});
+    for (ListedRow& listed : chosen)
+        if (static_cast<std::int32_t>(listed.Notes.size()) == n)
+            rows.push_back({"line " + std::to_string(listed.Line + 1), std::move(listed.Notes)});
     if (cut) *cut = rows.size() > most;
     if (rows.size() > most) rows.resize(most);
-    if (rows.empty()) *why = tr("No rows are listed.");
+    if (rows.empty()) *why = marked ? tr("No rows are marked.") : tr("No rows are listed.");
     return rows.empty() ? std::nullopt : std::optional(std::move(rows));
 }
 
@@ -313,16 +429,23 @@ bool RowPane::Export(ExportWhat what, ExportFormat format, const QString& path, 
     const std::optional<std::vector<NamedRow>> rows = RowsFor(what, most, &why, &cut);
     if (rows) {
         const SoundSettings sound = Sound();
+        ExportSettings options = SoundingExport(sound);
+        // A list of rows has no one name; the row and its forms carry the row's.
+        if (what != ExportWhat::Listed && what != ExportWhat::Marked)
+            options.Title = RowName().toStdString();
         const std::optional<std::string> fault =
-            WriteExport(format, *rows, row_->Row.RowSize, SoundingExport(sound),
-                        SoundFontPath(sound), QFile::encodeName(path).toStdString());
+            WriteExport(format, *rows, row_->Row.RowSize, options, SoundFontPath(sound),
+                        QFile::encodeName(path).toStdString());
         why = fault ? FromStd(*fault) : QString();
     }
     if (!why.isEmpty()) {
         *said = tr("Could not export: %1").arg(why);
         return false;
     }
-    *said = cut ? tr("Exported the first %1 listed rows to %2").arg(most).arg(path)
+    *said = cut ? tr("Exported the first %1 %2 rows to %3")
+                      .arg(most)
+                      .arg(what == ExportWhat::Marked ? tr("marked") : tr("listed"))
+                      .arg(path)
                 : tr("Exported %1").arg(path);
     return true;
 }

@@ -2,6 +2,7 @@
 // properties, and its copies.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -13,9 +14,11 @@
 #include "engine/music/RowPlayer.h"
 #include "settings/ProgramSettings.h"
 
+class QComboBox;
 class QFileDialog;
 class QLabel;
 class QLayout;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -26,6 +29,7 @@ class ExportDialog;
 class RowCircle;
 class RowPlayerBar;
 class RowPropertiesView;
+class RowSheet;
 class RowStaffView;
 enum class ExportWhat;
 enum class PlayWhat;
@@ -60,6 +64,16 @@ public:
     // The rows listed in the browser, from the first or the selected one on, at most `most`.
     using ListedRows = std::function<std::vector<ListedRow>(std::size_t most, bool fromSelected)>;
     void SetListedRows(ListedRows rows) { listedRows_ = std::move(rows); }
+    // The rows marked in the browser, in file order, at most `most`.
+    using MarkedRows = std::function<std::vector<ListedRow>(std::size_t most)>;
+    void SetMarkedRows(MarkedRows rows) { markedRows_ = std::move(rows); }
+
+    // The name the user gave the row shown, or its own form ("P0") when none; kept for each
+    // row while the browser is open.
+    QString RowName() const;
+    void SetRowName(const QString& name);
+    // The row sheet of the row shown: one page with its name, staff, matrix and properties.
+    bool SaveSheet(const QString& path) const;
     // Writes a file as "Export..." does; false when it cannot. `said` gets what the heading
     // says: the file written (and whether the listed rows were cut short), or the reason.
     bool Export(ExportWhat what, ExportFormat format, const QString& path, QString* said);
@@ -82,6 +96,12 @@ signals:
 
 private:
     QLayout* BuildCopyButtons();
+    QLayout* BuildNameRow();
+    void NameEdited();
+    void ShowHeading();
+    void PrintSheet();
+    void SaveSheetAs();
+    RowSheet Sheet() const;
     void ShowIntervals(const ReadRow& row);
     void ShowMatrix(const RowState& row);
     void SaveCircleAs();
@@ -97,6 +117,13 @@ private:
     LineLayout layout_;
 
     QLabel* LblLine = nullptr;
+    QLineEdit* EdtRowName = nullptr;
+    QComboBox* CBSheetMatrix = nullptr;
+    QPushButton* ButPrint = nullptr;
+    QPushButton* ButSavePdf = nullptr;
+    QFileDialog* pdfDialog_ = nullptr;
+    QString heading_;                // what the browser says of the row shown
+    QHash<QString, QString> names_;  // by the row's notes
     RowCircle* Circle = nullptr;
     QLabel* LblIntervals = nullptr;
     QTabWidget* Views = nullptr;
@@ -111,6 +138,7 @@ private:
     QPushButton* ButExport = nullptr;
     ExportDialog* exportDialog_ = nullptr;
     ListedRows listedRows_;
+    MarkedRows markedRows_;
     // What plays: its rows and, for the listed rows, their lines.
     std::vector<NamedRow> playing_;
     std::vector<std::int64_t> playingLines_;

@@ -1,6 +1,7 @@
 // The rows browser: a result file opened, indexed, watched and shown.
 #include "ui/browser/RowsBrowser.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -19,6 +21,7 @@
 #include "engine/files/RowFile.h"
 #include "engine/files/RowFind.h"
 #include "engine/files/RowMatrix.h"
+#include "engine/rows/RowInput.h"
 #include "ui/browser/FindBar.h"
 #include "ui/browser/LayoutBar.h"
 #include "ui/browser/RowListModel.h"
@@ -48,6 +51,8 @@ RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
     pane_ = new RowPane(splitter);
     pane_->SetListedRows(
         [this](std::size_t most, bool fromSelected) { return ListedRows(most, fromSelected); });
+    pane_->SetMarkedRows([this](std::size_t most) { return MarkedRows(most); });
+    connect(model_, &RowListModel::MarksChanged, this, &RowsBrowser::ShowMarkState);
     // Playing the listed rows, the list follows the row that sounds.
     connect(pane_, &RowPane::ListedRowSounding, this, [this](std::int64_t line) {
         if (line != currentLine_) GoToLine(line + 1);
@@ -106,6 +111,7 @@ QWidget* RowsBrowser::BuildListPane() {
     auto* pane = new QWidget(this);
     auto* column = new QVBoxLayout(pane);
     column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(BuildLookAtRow(pane));
 
     auto* indexRow = new QHBoxLayout;
     LblIndex = Named(new QLabel(pane), "LblIndex", QString());
@@ -139,8 +145,135 @@ QWidget* RowsBrowser::BuildListPane() {
     page_ = new RowPage(model_, pane);
     connect(page_, &RowPage::CurrentChanged, this, &RowsBrowser::ShowRow);
     column->addWidget(page_, 1);
+    column->addLayout(BuildMarkRow(pane));
     column->addWidget(BuildFindBar());
     return pane;
+}
+
+// A row typed in, looked at without a file or a run.
+QLayout* RowsBrowser::BuildLookAtRow(QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    EdtLookAt = Named(new QLineEdit(parent), "EdtLookAt", tr("Look at a row"));
+    EdtLookAt->setPlaceholderText(tr("a whole row: 0 11 7 8 3 1 2 10 6 5 4 9"));
+    EdtLookAt->setToolTip(
+        tr("Type every note of a row, in the notes base of the layout, separated by blanks or "
+           "commas; its size is the count of its notes"));
+    ButLookAt = Named(new QPushButton(tr("Look"), parent), "ButLookAt", tr("Look"));
+    connect(ButLookAt, &QPushButton::clicked, this, [this] { LookAtRow(EdtLookAt->text()); });
+    connect(EdtLookAt, &QLineEdit::returnPressed, this, [this] { LookAtRow(EdtLookAt->text()); });
+    row->addWidget(BuddyLabel(parent, "LblLookAt", tr("&Look at a row:"), EdtLookAt));
+    row->addWidget(EdtLookAt, 1);
+    row->addWidget(ButLookAt);
+    return row;
+}
+
+// The marks of the list: their count, the marked rows alone, and their file.
+QLayout* RowsBrowser::BuildMarkRow(QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    LblMarked = Named(new QLabel(parent), "LblMarked", QString());
+    LblMarked->setAccessibleDescription(tr("Rows marked"));
+    ChkMarkedOnly =
+        Named(new QCheckBox(tr("Marked only"), parent), "ChkMarkedOnly", tr("Marked only"));
+    ButSaveMarked = Named(new QPushButton(tr("Save marked rows..."), parent), "ButSaveMarked",
+                          tr("Save marked rows..."));
+    connect(ChkMarkedOnly, &QCheckBox::toggled, this, &RowsBrowser::ShowMarkedOnly);
+    connect(ButSaveMarked, &QPushButton::clicked, this, &RowsBrowser::SaveMarkedRowsAs);
+    saveMarkedDialog_ = Named(new QFileDialog(this), "SaveMarkedDialog", tr("Save marked rows as"));
+    saveMarkedDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveMarkedDialog_->setDefaultSuffix(QStringLiteral("txt"));
+    saveMarkedDialog_->setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
+    saveMarkedDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    row->addWidget(LblMarked, 1);
+    row->addWidget(ChkMarkedOnly);
+    row->addWidget(ButSaveMarked);
+    ShowMarkState();
+    return row;
+}
+
+void RowsBrowser::ShowMarkState() {
+    const std::size_t marked = model_->Marked().size();
+    SetShownText(LblMarked,
+                 marked == 0 ? tr("Check rows to mark them")
+                 : marked == 1
+                     ? tr("1 row marked")
+                     : tr("%1 rows marked").arg(CountText(static_cast<std::int64_t>(marked))));
+    ButSaveMarked->setEnabled(marked > 0);
+    ChkMarkedOnly->setEnabled(marked > 0 || ChkMarkedOnly->isChecked());
+}
+
+bool RowsBrowser::LookAtRow(const QString& text) {
+    const RowBuild build = ReadWholeRow(text.toStdString(), layout_.NotesBase);
+    if (build.Refusal) {
+        const InputRefusal& r = *build.Refusal;
+        pane_->SetHeading(r.Reason == InputRefusal::Kind::DuplicatedNote
+                              ? tr("Cannot look at that row: %1 (%2 again at place %3)")
+                                    .arg(FromStd(r.Message), FromStd(r.Text))
+                                    .arg(r.Token)
+                              : tr("Cannot look at that row: %1 (\"%2\")")
+                                    .arg(FromStd(r.Message), FromStd(r.Text)));
+        return false;
+    }
+    typedShown_ = true;
+    currentLine_ = -1;
+    page_->SetCurrent(-1, false);
+    LineLayout typed = layout_;
+    typed.RowSize = build.Row.RowSize;
+    ReadRow row;
+    row.Row = build.Row;
+    pane_->ShowRow(row, typed, tr("Typed row: %1").arg(FromStd(RowNotesText(row.Row, typed))));
+    return true;
+}
+
+void RowsBrowser::AskForRow(const QString& text) {
+    if (!text.isEmpty()) EdtLookAt->setText(text);
+    EdtLookAt->setFocus();
+    EdtLookAt->selectAll();
+}
+
+void RowsBrowser::SetMarked(std::int64_t line, bool marked) {
+    model_->SetMarked(line, marked);
+}
+
+std::vector<std::int64_t> RowsBrowser::MarkedLines() const {
+    return {model_->Marked().begin(), model_->Marked().end()};
+}
+
+void RowsBrowser::ShowMarkedOnly(bool only) {
+    {
+        const QSignalBlocker block(ChkMarkedOnly);
+        ChkMarkedOnly->setChecked(only);
+    }
+    if (!only) return ShowAllRows();
+    CancelFind();
+    model_->SetFilter(MarkedLines());
+    page_->Rewind();
+    findBar_->SetShowAllEnabled(true);
+    if (model_->Total() > 0)
+        GoToLine(model_->LineAtPlace(0) + 1);
+    else
+        ShowRow(-1);
+    ShowMarkState();
+}
+
+std::vector<ListedRow> RowsBrowser::MarkedRows(std::size_t most) const {
+    return RowsAt(MarkedLines(), most);
+}
+
+bool RowsBrowser::SaveMarked(const QString& path) {
+    return SaveLinesTo(MarkedLines(), path);
+}
+
+void RowsBrowser::SaveMarkedRowsAs() {
+    saveMarkedDialog_->setDirectory(QFileInfo(path_).absolutePath());
+    if (saveMarkedDialog_->exec() != QDialog::Accepted ||
+        saveMarkedDialog_->selectedFiles().isEmpty())
+        return;
+    const QString path = saveMarkedDialog_->selectedFiles().first();
+    if (QFileInfo(path) == QFileInfo(path_)) {
+        findBar_->Say(tr("Choose another file than the one shown."));
+        return;
+    }
+    SaveMarked(path);
 }
 
 QWidget* RowsBrowser::BuildFindBar() {
@@ -164,8 +297,13 @@ bool RowsBrowser::Open(const QString& path, const LineLayout& layout, std::int64
     CancelFind();
     model_->SetFile(nullptr, layout_);
     file_.reset();
+    typedShown_ = false;
     ShowRow(-1);
     SetLayout(layout);
+    {
+        const QSignalBlocker block(ChkMarkedOnly);
+        ChkMarkedOnly->setChecked(false);
+    }
     setWindowTitle(tr("Rows - %1").arg(QFileInfo(path).fileName()));
     StopWatching();
     path_ = path;
@@ -284,7 +422,8 @@ void RowsBrowser::ShowIndexState() {
         const std::int64_t line = std::min(pendingLine_, lines - 1);
         pendingLine_ = -1;
         if (line >= 0) GoToLine(line + 1);
-    } else if (pendingLine_ < 0 && currentLine_ < 0 && model_->Total() > 0 && !model_->Filtered()) {
+    } else if (pendingLine_ < 0 && currentLine_ < 0 && !typedShown_ && model_->Total() > 0 &&
+               !model_->Filtered()) {
         GoToLine(1);
     }
     // 3. How far the index has got.
@@ -327,7 +466,19 @@ std::vector<ListedRow> RowsBrowser::ListedRows(std::size_t most, bool fromSelect
     std::int64_t place = fromSelected && currentLine_ >= 0 ? model_->PlaceOf(currentLine_) : 0;
     for (place = std::max<std::int64_t>(place, 0); place < model_->Total() && rows.size() < most;
          ++place) {
-        const std::int64_t line = model_->LineAtPlace(place);
+        std::vector<ListedRow> one = RowsAt({model_->LineAtPlace(place)}, 1);
+        if (!one.empty()) rows.push_back(std::move(one.front()));
+    }
+    return rows;
+}
+
+// Lines that do not read as rows are left out.
+std::vector<ListedRow> RowsBrowser::RowsAt(const std::vector<std::int64_t>& lines,
+                                           std::size_t most) const {
+    std::vector<ListedRow> rows;
+    if (!file_) return rows;
+    for (const std::int64_t line : lines) {
+        if (rows.size() >= most) break;
         ReadRow row;
         if (!ReadRowLine(file_->Line(line), layout_, row)) continue;
         const auto first = row.Row.Notes.begin() + 1;
@@ -337,6 +488,7 @@ std::vector<ListedRow> RowsBrowser::ListedRows(std::size_t most, bool fromSelect
 }
 
 void RowsBrowser::ShowRow(std::int64_t line) {
+    if (line >= 0) typedShown_ = false;
     currentLine_ = line;
     page_->SetCurrent(line, false);
     if (!file_ || line < 0) return pane_->Clear();
@@ -379,6 +531,11 @@ void RowsBrowser::FollowFind() {
     std::optional<FoundLines> found = findBar_->Follow();
     if (!found) return;
     model_->SetFilter(std::move(found->Lines));
+    {
+        const QSignalBlocker block(ChkMarkedOnly);
+        ChkMarkedOnly->setChecked(false);
+    }
+    ShowMarkState();
     page_->Rewind();
     if (found->FileChanged) ShowChange();
     if (model_->Total() > 0)
@@ -388,10 +545,15 @@ void RowsBrowser::FollowFind() {
 }
 
 bool RowsBrowser::SaveListed(const QString& path) {
-    if (!file_) return false;
     std::vector<std::int64_t> lines(static_cast<std::size_t>(model_->Total()));
     for (std::int64_t place = 0; place < model_->Total(); ++place)
         lines[static_cast<std::size_t>(place)] = model_->LineAtPlace(place);
+    return SaveLinesTo(lines, path);
+}
+
+// The lines as they stand, into a new result file that reads as the one shown.
+bool RowsBrowser::SaveLinesTo(const std::vector<std::int64_t>& lines, const QString& path) {
+    if (!file_) return false;
     std::string why;
     const std::optional<std::int64_t> written =
         SaveLines(*file_, layout_, lines, QFile::encodeName(path).toStdString(), &why);
@@ -415,6 +577,11 @@ void RowsBrowser::SaveListedRowsAs() {
 }
 
 void RowsBrowser::ShowAllRows() {
+    {
+        const QSignalBlocker block(ChkMarkedOnly);
+        ChkMarkedOnly->setChecked(false);
+    }
+    ShowMarkState();
     const std::int64_t line = currentLine_;
     model_->ClearFilter();
     page_->Rewind();

@@ -10,9 +10,11 @@
 #include "engine/files/RowLine.h"
 #include "ui/browser/RowPane.h"
 
+class QCheckBox;
 class QFileDialog;
 class QFileSystemWatcher;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTimer;
@@ -72,6 +74,20 @@ public:
     // not read as rows are left out.
     std::vector<ListedRow> ListedRows(std::size_t most, bool fromSelected) const;
 
+    // A row typed in, shown in the pane with no file; false with the reason in its heading.
+    // The field is in the notes base of the layout.
+    bool LookAtRow(const QString& text);
+    // Puts a row in the field and the cursor there, for the user to look at or change.
+    void AskForRow(const QString& text);
+
+    // Marks: the lines checked in the list, shown alone, saved as a result file.
+    void SetMarked(std::int64_t line, bool marked);
+    std::vector<std::int64_t> MarkedLines() const;
+    void ShowMarkedOnly(bool only);
+    bool SaveMarked(const QString& path);
+    QFileDialog* SaveMarkedDialog() const { return saveMarkedDialog_; }
+    std::vector<ListedRow> MarkedRows(std::size_t most) const;
+
     // The selected row, its views and its copies.
     RowPane& Pane() const { return *pane_; }
 
@@ -90,12 +106,19 @@ private:
     void CancelFind();
     void ShowRow(std::int64_t line);
     void SaveListedRowsAs();
+    QLayout* BuildLookAtRow(QWidget* parent);
+    QLayout* BuildMarkRow(QWidget* parent);
+    void ShowMarkState();
+    bool SaveLinesTo(const std::vector<std::int64_t>& lines, const QString& path);
+    void SaveMarkedRowsAs();
+    std::vector<ListedRow> RowsAt(const std::vector<std::int64_t>& lines, std::size_t most) const;
 
     std::unique_ptr<RowFile> file_;
     LineLayout layout_;
     bool sizeChecked_ = false;
     std::int64_t currentLine_ = -1;
     std::int64_t pendingLine_ = -1;  // to go to once the reloaded file has it
+    bool typedShown_ = false;        // the pane shows a row typed in, not a line
     QString path_;
 
     RowListModel* model_ = nullptr;
@@ -113,6 +136,12 @@ private:
     RowPage* page_ = nullptr;
     FindBar* findBar_ = nullptr;
     QFileDialog* saveListedDialog_ = nullptr;
+    QFileDialog* saveMarkedDialog_ = nullptr;
+    QLineEdit* EdtLookAt = nullptr;
+    QPushButton* ButLookAt = nullptr;
+    QCheckBox* ChkMarkedOnly = nullptr;
+    QLabel* LblMarked = nullptr;
+    QPushButton* ButSaveMarked = nullptr;
     RowPane* pane_ = nullptr;
 };
 

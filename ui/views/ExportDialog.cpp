@@ -32,7 +32,8 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Export"));
     CBExportWhat = Named(new QComboBox(this), "CBExportWhat", tr("Export what"));
     CBExportWhat->addItems({tr("The row"), tr("The form on the staff"),
-                            tr("All forms of the matrix"), tr("The listed rows")});
+                            tr("All forms of the matrix"), tr("The listed rows"),
+                            tr("The marked rows")});
     CBExportFormat = Named(new QComboBox(this), "CBExportFormat", tr("Format"));
     for (const FormatChoice& f : kFormats) CBExportFormat->addItem(tr(f.Name));
     EdtExportFile = Named(new QLineEdit(this), "EdtExportFile", tr("File"));

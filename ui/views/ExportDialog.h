@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace dodeko {
 
-enum class ExportWhat { Row, Form, AllForms, Listed };
+enum class ExportWhat { Row, Form, AllForms, Listed, Marked };
 
 class ExportDialog : public QDialog {
     Q_OBJECT

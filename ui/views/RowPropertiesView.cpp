@@ -56,14 +56,20 @@ QString RowPropertiesView::Text() const {
     return PropertiesText->toPlainText();
 }
 
+RowGroup RowPropertiesView::Group() const {
+    return *ParseRowGroup(CBPropGroup->currentText().toStdString());
+}
+
+std::int32_t RowPropertiesView::SegmentSize() const {
+    return SpinSegmentSize->value();
+}
+
 void RowPropertiesView::Refresh() {
     if (!row_) return;
     const std::int32_t n = row_->RowSize;
     SpinSegmentSize->setMaximum(n);
     const Row notes(row_->Notes.begin() + 1, row_->Notes.begin() + 1 + n);
-    const RowProperties p =
-        AnalyzeRow(notes, n, *ParseRowGroup(CBPropGroup->currentText().toStdString()),
-                   SpinSegmentSize->value());
+    const RowProperties p = AnalyzeRow(notes, n, Group(), SegmentSize());
     QString text;
     for (const std::string& line : PropertiesLines(p)) text += QString::fromStdString(line) + '\n';
     PropertiesText->setPlainText(text);

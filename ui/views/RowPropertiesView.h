@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/rows/RowModel.h"
+#include "engine/rows/RowTheory.h"
 
 class QComboBox;
 class QPlainTextEdit;
@@ -22,6 +23,9 @@ public:
     void ShowRow(const RowState& row);
     void Clear();
     QString Text() const;
+    // The group the class is under and the segment size, as chosen.
+    RowGroup Group() const;
+    std::int32_t SegmentSize() const;
 
 private:
     void Refresh();

@@ -148,10 +148,19 @@ void RowStaffView::Redraw() {
     form_.Name = kind + std::to_string(SpinFormNote->value() - ShownNote(layout_, 0));
     const std::optional<Row> notes = RowForm(row_, n_, form_.Name);
     form_.Notes = notes ? *notes : row_;
-    // The name as the matrix shows it, in the layout's numbering.
-    staff_->SetRow(form_.Notes, n_, Pitch(),
-                   QLatin1String(kind) + QString::number(SpinFormNote->value()));
+    // The name as the matrix shows it, in the layout's numbering; with the user's name of the
+    // row, that name, and the form beside it where the form is another.
+    const QString formName = QLatin1String(kind) + QString::number(SpinFormNote->value());
+    QString name = formName;
+    if (!rowName_.isEmpty()) name = form_.Notes == row_ ? rowName_ : rowName_ + ", " + formName;
+    staff_->SetRow(form_.Notes, n_, Pitch(), name);
     emit FormChanged();
+}
+
+void RowStaffView::SetRowName(const QString& name) {
+    if (name == rowName_) return;
+    rowName_ = name;
+    Redraw();
 }
 
 bool RowStaffView::SaveStaff(const QString& path) const {

@@ -39,6 +39,8 @@ public:
     // range it writes in follows the sound options.
     void SetSound(const SoundSettings& sound);
     void ReadSound(SoundSettings& sound) const;
+    // The name the user gave the row, over the staff; empty for the form's own name.
+    void SetRowName(const QString& name);
 
     RowStaff& Staff() const { return *staff_; }
     bool SaveStaff(const QString& path) const;
@@ -72,6 +74,7 @@ private:
     QPushButton* ButSaveStaff = nullptr;
     QFileDialog* saveDialog_ = nullptr;
     SoundSettings sound_;  // the rest of the sound, kept for the range
+    QString rowName_;
 };
 
 }  // namespace dodeko

@@ -290,12 +290,24 @@ void MainWindow::EndRun(const RunOutcome& end, bool reportFileError) {
 // --- Rows browser --------------------------------------------------------------------------
 
 void MainWindow::OpenRows(const QString& path) {
+    ShowBrowser();
+    browser_->OpenFile(path, LineLayout::From(output_.Get(), row_.RowSize));
+}
+
+void MainWindow::LookAtRow() {
+    ShowBrowser();
+    // A file open keeps its layout; without one, the bases are the options'.
+    if (browser_->ShownPath().isEmpty())
+        browser_->SetLayout(LineLayout::From(output_.Get(), row_.RowSize));
+    browser_->AskForRow(EdtNotes->text());
+}
+
+void MainWindow::ShowBrowser() {
     if (!browser_) {
         browser_ = std::make_unique<RowsBrowser>();
         browser_->setWindowIcon(windowIcon());
         browser_->Pane().SetSound(sound_);
     }
-    browser_->OpenFile(path, LineLayout::From(output_.Get(), row_.RowSize));
     browser_->show();
     browser_->raise();
     browser_->activateWindow();

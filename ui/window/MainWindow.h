@@ -126,6 +126,8 @@ public:
 
     // The rows browser on a result file, read with the line layout of the options in force.
     void OpenRows(const QString& path);
+    // The rows browser with its field for a row typed in, holding the notes field's text.
+    void LookAtRow();
     RowsBrowser* Browser() const { return browser_.get(); }
     // The chooser of File > Open Rows...
     QFileDialog* OpenDialog() const { return openDialog_; }
@@ -167,6 +169,7 @@ private:
     // The filter of a run of this type at the window's size, or why it cannot be used.
     std::optional<RowFilter> FilterFor(RowType type, std::string& refusal) const;
     void ShowRunRows();
+    void ShowBrowser();
     void ReleaseBrowsedFile();
 
     bool ParseField(QLineEdit* field, FieldKind kind, bool typing);

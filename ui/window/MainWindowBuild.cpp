@@ -249,6 +249,8 @@ void MainWindow::BuildMenu() {
     row->addSeparator();
     connect(item(row, "ItmFilter", tr("&Filter...")), &QAction::triggered, this,
             &MainWindow::ChooseFilter);
+    connect(item(row, "ItmLookAtRow", tr("&Look at a row...")), &QAction::triggered, this,
+            &MainWindow::LookAtRow);
 
     QMenu* run = menu("MItmRun", tr("&Run"));
     ItmRun = item(run, "ItmRun", tr("&Run"));

@@ -4,12 +4,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSvgRenderer>
 #include <QTabWidget>
@@ -498,6 +500,154 @@ private slots:
             ++notes;
         }
         QCOMPARE(notes, 3 * 12);
+    }
+
+    // A row typed in shows with no file and no run, whatever its size; one that is no row is
+    // refused with the reason, and the row shown stays.
+    void looksAtATypedRow() {
+        QVERIFY(w->LookAtRow(QStringLiteral("0 11 7 8 3 1 2 10 6 5 4 9")));
+        QCOMPARE(LineText(), QStringLiteral("Typed row: 0 11 7 8 3 1 2 10 6 5 4 9"));
+        QVERIFY(w->Pane().PropertiesText().contains(QStringLiteral("Class under TIRM")));
+        QCOMPARE(w->Pane().StaffView().Staff().Notes().size(), std::size_t{12});
+
+        Get<QLineEdit>("EdtLookAt")
+            ->setText(QStringLiteral("0,7,14,2,9,16,4,11,18,6,13,1,8,15,3,10,17,5,12"));
+        QTest::keyClick(Get<QLineEdit>("EdtLookAt"), Qt::Key_Return);
+        QCOMPARE(w->Pane().StaffView().Size(), 19);
+        QVERIFY(w->Pane().CircleView().HasRow());
+
+        QVERIFY(!w->LookAtRow(QStringLiteral("0 1 2 1")));
+        QVERIFY2(LineText().contains(QStringLiteral("Duplicated note!")), qPrintable(LineText()));
+        QCOMPARE(w->Pane().StaffView().Size(), 19);
+        QVERIFY(!w->LookAtRow(QStringLiteral("5")));
+        QVERIFY2(LineText().contains(QStringLiteral("from 2 to 100 notes")),
+                 qPrintable(LineText()));
+
+        // With a file open, the row typed stays until a line is chosen.
+        const QString path = File(QStringLiteral("typed.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0,11,1,10"));
+        Open(path, LineLayout{});
+        QVERIFY(w->LookAtRow(QStringLiteral("0 1 2 3 4 5 6 7 8 9 10 11")));
+        QCOMPARE(w->CurrentLine(), -1);
+        QVERIFY(w->GoToLine(2));
+        QVERIFY(LineText().startsWith(QStringLiteral("Line 2: ")));
+    }
+
+    // The name given a row heads the pane and the staff, titles the MusicXML and LilyPond
+    // exports (which LilyPond prints, quotes and all), and stays with the row.
+    void namesTheRowEverywhere() {
+        const QString path = File(QStringLiteral("named.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0,11,1,10"));
+        Open(path, LineLayout{});
+        dodeko::RowPane& pane = w->Pane();
+        QCOMPARE(pane.RowName(), QStringLiteral("P0"));  // the form, until named
+        const QString name = QStringLiteral("Row \"A\" \\ Berg");
+        pane.SetRowName(name);
+        QVERIFY(LineText().endsWith(name));
+        QVERIFY(pane.StaffView().Staff().Description().startsWith(name));
+        Get<QComboBox>("CBForm")->setCurrentIndex(1);  // I: the form is named beside it
+        QVERIFY(pane.StaffView().Staff().Description().startsWith(name + QStringLiteral(", I0")));
+        Get<QComboBox>("CBForm")->setCurrentIndex(0);
+
+        QString said;
+        const QString xml = File(QStringLiteral("named.musicxml"));
+        QVERIFY(pane.Export(dodeko::ExportWhat::Row, dodeko::ExportFormat::MusicXml, xml, &said));
+        QFile xmlFile(xml);
+        QVERIFY(xmlFile.open(QIODevice::ReadOnly));
+        const QByteArray xmlText = xmlFile.readAll();
+        QVERIFY(xmlText.contains("<work-title>Row &quot;A&quot; \\ Berg</work-title>") ||
+                xmlText.contains("<work-title>Row \"A\" \\ Berg</work-title>"));
+        QVERIFY(xmlText.contains("<part-name>Row"));
+        const QString ly = File(QStringLiteral("named.ly"));
+        QVERIFY(pane.Export(dodeko::ExportWhat::Row, dodeko::ExportFormat::LilyPond, ly, &said));
+        QProcess lilypond;
+        lilypond.setWorkingDirectory(QFileInfo(ly).absolutePath());
+        lilypond.start(QStringLiteral("lilypond"), {QStringLiteral("-s"), ly});
+        QVERIFY(lilypond.waitForFinished(120000));
+        QCOMPARE(lilypond.exitCode(), 0);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {File(QStringLiteral("named.pdf")), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(20000));
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(name));
+
+        QVERIFY(w->GoToLine(2));
+        QCOMPARE(pane.RowName(), QStringLiteral("P0"));
+        QVERIFY(w->GoToLine(1));
+        QCOMPARE(pane.RowName(), name);
+    }
+
+    // Rows checked in the list are marked: shown alone, saved as a result file with their
+    // lines as they stand, and exported.
+    void marksRowsAndKeepsThem() {
+        const QString path = File(QStringLiteral("marks.txt"));
+        QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0,11"));
+        Open(path, LineLayout{});
+        QVERIFY(List()->Total() > 5);
+        QVERIFY(!Get<QPushButton>("ButSaveMarked")->isEnabled());
+        // As a click on the check boxes beside lines 2 and 5 would.
+        for (const int line : {1, 4})
+            QVERIFY(List()->setData(List()->index(line, 0), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(List()->data(List()->index(4, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(Get<QLabel>("LblMarked")->text(), QStringLiteral("2 rows marked"));
+        Get<QCheckBox>("ChkMarkedOnly")->setChecked(true);
+        QCOMPARE(List()->Total(), 2);
+        QCOMPARE(w->CurrentLine(), 1);
+
+        const QString saved = File(QStringLiteral("marked.txt"));
+        QVERIFY(w->SaveMarked(saved));
+        QFile original(path), back(saved);
+        QVERIFY(original.open(QIODevice::ReadOnly) && back.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = original.readAll().split('\n');
+        QCOMPARE(back.readAll(), lines[1] + '\n' + lines[4] + '\n');
+
+        QString said;
+        const QString midi = File(QStringLiteral("marked.mid"));
+        QVERIFY(
+            w->Pane().Export(dodeko::ExportWhat::Marked, dodeko::ExportFormat::Midi, midi, &said));
+        QProcess csv;
+        csv.start(QStringLiteral("midicsv"), {midi});
+        QVERIFY(csv.waitForFinished(20000));
+        QCOMPARE(csv.readAllStandardOutput().count("Note_on_c"), 24);
+
+        Get<QCheckBox>("ChkMarkedOnly")->setChecked(false);
+        QCOMPARE(List()->Total(), w->File()->LineCount());
+        w->SetMarked(1, false);
+        w->SetMarked(4, false);
+        QCOMPARE(Get<QLabel>("LblMarked")->text(), QStringLiteral("Check rows to mark them"));
+        QVERIFY(
+            !w->Pane().Export(dodeko::ExportWhat::Marked, dodeko::ExportFormat::Midi, midi, &said));
+        QCOMPARE(said, QStringLiteral("Could not export: No rows are marked."));
+    }
+
+    // The row sheet, read back by pdftotext: the name, the pitch names, the matrix with t and
+    // e, and the set classes with their interval vectors as Forte's table gives them.
+    void printsARowSheet() {
+        QVERIFY(w->LookAtRow(QStringLiteral("0 1 3 2 7 10 8 4 11 5 9 6")));
+        w->Pane().SetRowName(QStringLiteral("Sheet test"));
+        Get<QComboBox>("CBSheetMatrix")->setCurrentIndex(1);
+        const QString pdf = File(QStringLiteral("sheet.pdf"));
+        QVERIFY(w->Pane().SaveSheet(pdf));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(20000));
+        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        const QStringList words = page.split(QRegularExpression(QStringLiteral("[\\s,]+")));
+        for (const char* want :
+             {"Sheet", "C4",  "C#4", "Eb4",  "D4",  "G4", "Bb4", "Ab4", "E4",     "B4",        "F4",
+              "A4",    "F#4", "3-2", "3-11", "3-3", "t",  "e",   "<1",  "Matrix", "Properties"})
+            QVERIFY2(words.contains(QLatin1String(want)), want);
+        // Forte's vectors of 3-2 [013], 3-11 [037] and 3-3 [014].
+        for (const char* vector : {"<1,1,1,0,0,0>", "<0,0,1,1,1,0>", "<1,0,1,1,0,0>"})
+            QVERIFY2(page.contains(QLatin1String(vector)), vector);
+        // t and e in each line of the matrix, for 10 and 11.
+        QVERIFY(words.count(QStringLiteral("t")) >= 12 && words.count(QStringLiteral("e")) >= 12);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(20000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages: +1\n"))));
     }
 
     // A screen reader announces every control by its label, and buttons by their caption.
