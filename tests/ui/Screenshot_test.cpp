@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -221,6 +222,85 @@ private slots:
         main.SetFilter(dialog->Choice());
         CheckLayout(&main);
         Save(&main, "dodeko-main-filter.png");
+    }
+
+    // Rows typed in, named, with no file: the chain of fifths of 31 in its meantone names, and
+    // that of 19 climbing by "closest" past the staff, under octave signs, its interval labels
+    // spread around the circle.
+    void rowsTyped() {
+        struct Case {
+            const char* Row;
+            const char* Name;
+            int Spelling, Register;
+            const char* Picture;
+        } cases[] = {{"0 18 5 23 10 28 15 2 20 7 25 12 30 17 4 22 9 27 14 1 19 6 24 11 29 16 3 "
+                      "21 8 26 13",
+                      "Fifths of 31, meantone names", 3, 0, "dodeko-rows-typed-31.png"},
+                     {"0 7 14 2 9 16 4 11 18 6 13 1 8 15 3 10 17 5 12", "Fifths of 19, closest", 0,
+                      1, "dodeko-rows-typed-19.png"}};
+        for (const Case& c : cases) {
+            dodeko::RowsBrowser browser;
+            browser.resize(1100, 740);
+            browser.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&browser));
+            browser.findChild<QTabWidget*>(QStringLiteral("RowViews"))->setCurrentIndex(2);
+            browser.AskForRow(QLatin1String(c.Row));
+            QVERIFY(browser.LookAtRow(QLatin1String(c.Row)));
+            browser.Pane().SetRowName(QLatin1String(c.Name));
+            browser.findChild<QComboBox*>(QStringLiteral("CBSpelling"))
+                ->setCurrentIndex(c.Spelling);
+            browser.findChild<QComboBox*>(QStringLiteral("CBRegister"))
+                ->setCurrentIndex(c.Register);
+            CheckLayout(&browser);
+            Save(&browser, c.Picture);
+            QVERIFY(browser.Pane().StaffView().Staff().SavePng(
+                Folder() + QLatin1Char('/') +
+                QString::fromLatin1(c.Picture).replace(QLatin1String("rows-typed"),
+                                                       QLatin1String("staff"))));
+        }
+        // The staves to set beside other programs' readings of the same rows' files.
+        const std::pair<const char*, dodeko::Row> scores[] = {
+            {"row19-dodeko.png",
+             {0, 7, 14, 2, 9, 16, 4, 11, 18, 6, 13, 1, 8, 15, 3, 10, 17, 5, 12}},
+            {"row24-dodeko.png", {0,  7,  14, 21, 4,  11, 18, 1,  8,  15, 22, 5,
+                                  12, 19, 2,  9,  16, 23, 6,  13, 20, 3,  10, 17}}};
+        for (const auto& [picture, row] : scores) {
+            dodeko::RowStaff staff;
+            staff.SetRow(row, static_cast<std::int32_t>(row.size()), {}, QStringLiteral("P0"));
+            QVERIFY(staff.SavePng(Folder() + QLatin1Char('/') + QLatin1String(picture)));
+        }
+    }
+
+    // Three rows marked and listed alone.
+    void rowsMarked() {
+        const QString path = Folder() + QStringLiteral("/allint-12-marked.txt");
+        QVERIFY(dodeko::test::WriteRowsFile(path, dodeko::RowType::AllInt, 12, "0", {}));
+        dodeko::RowsBrowser browser;
+        QVERIFY(browser.OpenFile(path, dodeko::LineLayout::From({}, 12)));
+        browser.resize(1100, 740);
+        browser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&browser));
+        QTRY_VERIFY(browser.File()->Indexed());
+        for (const int line : {4, 17, 1200}) browser.SetMarked(line, true);
+        browser.ShowMarkedOnly(true);
+        QTRY_COMPARE(browser.CurrentLine(), 4);
+        CheckLayout(&browser);
+        Save(&browser, "dodeko-rows-marked.png");
+        browser.ShowMarkedOnly(false);
+        QVERIFY(browser.GoToLine(18));
+        Save(&browser, "dodeko-rows-marks.png");
+
+        // The sheet of the row shown, as its PDF's first page looks.
+        browser.Pane().SetRowName(QStringLiteral("All Int row, line 18"));
+        const QString pdf = Folder() + QStringLiteral("/dodeko-row-sheet.pdf");
+        QVERIFY(browser.Pane().SaveSheet(pdf));
+        QProcess render;
+        render.start(
+            QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, Folder() + QStringLiteral("/dodeko-row-sheet")});
+        QVERIFY(render.waitForFinished(30000));
+        QCOMPARE(render.exitCode(), 0);
     }
 
     // The file cut short by another program while it is shown: the bar that says so, and the

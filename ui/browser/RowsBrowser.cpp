@@ -220,7 +220,8 @@ bool RowsBrowser::LookAtRow(const QString& text) {
     typed.RowSize = build.Row.RowSize;
     ReadRow row;
     row.Row = build.Row;
-    pane_->ShowRow(row, typed, tr("Typed row: %1").arg(FromStd(RowNotesText(row.Row, typed))));
+    // The notes stand in the field and below the circle; the heading stays one line.
+    pane_->ShowRow(row, typed, tr("Typed row of %1 notes").arg(typed.RowSize));
     return true;
 }
 

@@ -90,6 +90,10 @@ std::optional<RowCircle::Geometry> RowCircle::Layout(const QRectF& area,
     return g;
 }
 
+double RowCircle::Dot(const Geometry& g) const {
+    return std::max(2.5, std::min(6.0, g.Radius * 2.5 / row_->Row.RowSize));
+}
+
 QPointF RowCircle::At(const Geometry& g, std::int32_t note, double radius) const {
     const double angle = 2 * std::numbers::pi * note / row_->Row.RowSize;
     return {g.Centre.x() + radius * std::sin(angle), g.Centre.y() - radius * std::cos(angle)};
@@ -105,6 +109,13 @@ std::vector<RowCircle::StepLabel> RowCircle::StepLabels(const QRectF& area,
     // crowding into a ring where equal chords have their middles.
     constexpr double kAlong[] = {0.5, 0.38, 0.62, 0.28, 0.72, 0.2, 0.8, 0.13, 0.87};
     std::vector<StepLabel> labels;
+    // The notes' dots are in the way too.
+    std::vector<QRectF> dots;
+    const double dot = Dot(*g) * 1.6 + 1;
+    for (std::int32_t note = 0; note < row.RowSize; ++note) {
+        const QPointF p = At(*g, note, g->Radius);
+        dots.emplace_back(p.x() - dot, p.y() - dot, 2 * dot, 2 * dot);
+    }
     for (std::int32_t k = 1; k < row.RowSize; ++k) {
         StepLabel label;
         label.Step = k;
@@ -123,10 +134,15 @@ std::vector<RowCircle::StepLabel> RowCircle::StepLabels(const QRectF& area,
                 const QRectF box(centre.x() - width / 2, centre.y() - metrics.height() / 2, width,
                                  metrics.height());
                 double room = std::numeric_limits<double>::max();
+                if (std::any_of(dots.begin(), dots.end(),
+                                [&](const QRectF& d) { return d.intersects(box); }))
+                    room = -1;
                 for (const StepLabel& other : labels) {
                     if (other.Box.isEmpty()) continue;
-                    if (other.Box.intersects(box)) room = -1;
-                    if (room < 0) break;
+                    if (room < 0 || other.Box.intersects(box)) {
+                        room = -1;
+                        break;
+                    }
                     const QPointF d = other.Box.center() - centre;
                     room = std::min(room, std::hypot(d.x(), d.y()));
                 }
@@ -196,7 +212,7 @@ void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
     painter.drawEllipse(g->Centre, radius, radius);
 
     // 2. The path, one chord per step, then the labels over every chord.
-    const double dot = std::max(2.5, std::min(6.0, radius * 2.5 / n));
+    const double dot = Dot(*g);
     const std::vector<StepLabel> labels = StepLabels(area, metrics);
     auto colourOf = [&](const StepLabel& label) {
         const bool duplicated =

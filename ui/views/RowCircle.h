@@ -68,6 +68,7 @@ private:
     };
     std::optional<Geometry> Layout(const QRectF& area, const QFontMetricsF& metrics) const;
     QPointF At(const Geometry& g, std::int32_t note, double radius) const;
+    double Dot(const Geometry& g) const;  // the radius of a note's dot
 
     std::optional<ReadRow> row_;
     IntervalProfile profile_;

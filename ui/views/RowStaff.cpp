@@ -208,9 +208,13 @@ std::vector<RowStaff::System> RowStaff::Systems(double width) const {
             markAbove = markAbove || notes_[i].Ottava > 0;
             markBelow = markBelow || notes_[i].Ottava < 0;
         }
-        s.Above = std::max(3.5 * sp, (high - 8) / 2.0 * sp + (cents ? 3.5 : 2.0) * sp) +
-                  (markAbove ? 2.0 * sp : 0);
-        s.Below = std::max(2.5 * sp, -low / 2.0 * sp + 2.0 * sp) + (markBelow ? 2.0 * sp : 0);
+        // Above the notes and their cents, a line for the octave signs, and over the first
+        // staff, one for the name.
+        s.Marks = markAbove ? 2.5 * sp : 0;
+        s.Name = first == 0 && !name_.isEmpty() ? 2.0 * sp : 0;
+        s.Above =
+            std::max(3.5 * sp, (high - 8) / 2.0 * sp + (cents ? 3.5 : 2.0) * sp) + s.Marks + s.Name;
+        s.Below = std::max(2.5 * sp, -low / 2.0 * sp + 2.0 * sp) + (markBelow ? 2.5 * sp : 0);
         systems.push_back(s);
     }
     return systems;
@@ -266,9 +270,9 @@ void RowStaff::Paint(QPainter& painter, const QRectF& area) const {
             painter.drawLine(QPointF(left, y(2 * line)), QPointF(right, y(2 * line)));
         DrawGlyph(painter, QPointF(left + 0.5 * sp, y(treble_ ? 2 : 6)), music,
                   Glyph(treble_ ? kGClef : kFClef), ink);
-        if (s.First == 0 && !name_.isEmpty()) {
+        if (s.Name > 0) {
             painter.setFont(small);
-            painter.drawText(QPointF(left, y(8) - 2.2 * sp), name_);
+            painter.drawText(QPointF(left, top + 1.5 * sp), name_);
         }
 
         // 2. The notes: ledger lines, accidental, head, and the cents above.
@@ -302,15 +306,38 @@ void RowStaff::Paint(QPainter& painter, const QRectF& area) const {
                 const QRectF box(x + head / 2 - 2.5 * sp, centsBase - 1.6 * sp, 5 * sp, 1.6 * sp);
                 painter.drawText(box, Qt::AlignHCenter | Qt::AlignBottom, note.Cents);
             }
-            // The octave mark over the cents, or under the lowest ledger line.
-            if (note.Ottava != 0) {
-                const QString mark = OttavaGlyph(note.Ottava);
-                const double width = musicMetrics.horizontalAdvance(mark);
-                const double at = note.Ottava > 0
-                                      ? centsBase - (note.Cents.isEmpty() ? 0.4 : 2.0) * sp
-                                      : std::max(y(0), y(note.Position)) + 3.0 * sp;
-                DrawGlyph(painter, QPointF(x + head / 2 - width / 2, at), music, mark, colour);
+        }
+
+        // 3. The octave signs: one for each run of notes moved alike, dashed to its last note.
+        QFont markFont = music;
+        markFont.setPixelSize(static_cast<int>(3 * sp));
+        const QFontMetricsF markMetrics(markFont);
+        for (int i = s.First; i < s.First + s.Count;) {
+            const int octaves = notes_[i].Ottava;
+            int last = i;
+            while (last + 1 < s.First + s.Count && notes_[last + 1].Ottava == octaves) ++last;
+            if (octaves != 0) {
+                const auto noteX = [&](int k) {
+                    return left + 5 * sp + (k - s.First) * slot + 1.2 * sp;
+                };
+                const bool up = octaves > 0;
+                const double at =
+                    up ? top + s.Name + 1.8 * sp : top + s.Above + 4 * sp + s.Below - 0.6 * sp;
+                const QString mark = OttavaGlyph(octaves);
+                const double start = noteX(i) - 0.6 * sp;
+                DrawGlyph(painter, QPointF(start, at), markFont, mark, ink);
+                const double from = start + markMetrics.horizontalAdvance(mark) + 0.3 * sp;
+                const double to = noteX(last) + head + 0.3 * sp;
+                const double lineY = at - (up ? 0.6 : 0.4) * sp;
+                if (to > from) {
+                    painter.setPen(QPen(ink, std::max(1.0, sp / 10), Qt::DashLine));
+                    painter.drawLine(QPointF(from, lineY), QPointF(to, lineY));
+                    painter.setPen(QPen(ink, std::max(1.0, sp / 10)));
+                    painter.drawLine(QPointF(to, lineY),
+                                     QPointF(to, lineY + (up ? 0.8 : -0.8) * sp));
+                }
             }
+            i = last + 1;
         }
         top += s.Above + 4 * sp + s.Below;
     }

@@ -68,6 +68,8 @@ private:
         int Count = 0;
         double Above = 0;  // room above the top line and below the bottom line
         double Below = 0;
+        double Marks = 0;  // of Above: the line of octave signs
+        double Name = 0;   // of Above: the line of the name
     };
     std::vector<System> Systems(double width) const;
     bool HasCents() const;

@@ -506,7 +506,8 @@ private slots:
     // refused with the reason, and the row shown stays.
     void looksAtATypedRow() {
         QVERIFY(w->LookAtRow(QStringLiteral("0 11 7 8 3 1 2 10 6 5 4 9")));
-        QCOMPARE(LineText(), QStringLiteral("Typed row: 0 11 7 8 3 1 2 10 6 5 4 9"));
+        QCOMPARE(LineText(), QStringLiteral("Typed row of 12 notes"));
+        QCOMPARE(w->Pane().RowText(), QStringLiteral("0 11 7 8 3 1 2 10 6 5 4 9"));
         QVERIFY(w->Pane().PropertiesText().contains(QStringLiteral("Class under TIRM")));
         QCOMPARE(w->Pane().StaffView().Staff().Notes().size(), std::size_t{12});
 

@@ -394,6 +394,20 @@ private slots:
         QTRY_COMPARE(w->Browser()->File()->LineCount(), 2);
     }
 
+    // Row > Look at a row... opens the browser with the notes typed, ready to be looked at.
+    void looksAtTheRowTyped() {
+        Scale()->setValue(12);
+        Paste(Notes(), QStringLiteral("0,11,7,8,3,1,2,10,6,5,4,9"));
+        Action("ItmLookAtRow")->trigger();
+        dodeko::RowsBrowser* browser = w->Browser();
+        QVERIFY(browser && browser->isVisible());
+        auto* field = browser->findChild<QLineEdit*>(QStringLiteral("EdtLookAt"));
+        QCOMPARE(field->text(), Notes()->text());
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(browser->Pane().RowText(), QStringLiteral("0 11 7 8 3 1 2 10 6 5 4 9"));
+        QVERIFY(browser->ShownPath().isEmpty());
+    }
+
     void enterPressesRun() {
         AnswerSaveDialog(QString());
         Notes()->setFocus();
