@@ -178,11 +178,7 @@ QLayout* RowsBrowser::BuildMarkRow(QWidget* parent) {
                           tr("Save marked rows..."));
     connect(ChkMarkedOnly, &QCheckBox::toggled, this, &RowsBrowser::ShowMarkedOnly);
     connect(ButSaveMarked, &QPushButton::clicked, this, &RowsBrowser::SaveMarkedRowsAs);
-    saveMarkedDialog_ = Named(new QFileDialog(this), "SaveMarkedDialog", tr("Save marked rows as"));
-    saveMarkedDialog_->setAcceptMode(QFileDialog::AcceptSave);
-    saveMarkedDialog_->setDefaultSuffix(QStringLiteral("txt"));
-    saveMarkedDialog_->setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
-    saveMarkedDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    saveMarkedDialog_ = NewResultFileDialog("SaveMarkedDialog", tr("Save marked rows as"));
     row->addWidget(LblMarked, 1);
     row->addWidget(ChkMarkedOnly);
     row->addWidget(ButSaveMarked);
@@ -265,25 +261,33 @@ bool RowsBrowser::SaveMarked(const QString& path) {
 }
 
 void RowsBrowser::SaveMarkedRowsAs() {
-    saveMarkedDialog_->setDirectory(QFileInfo(path_).absolutePath());
-    if (saveMarkedDialog_->exec() != QDialog::Accepted ||
-        saveMarkedDialog_->selectedFiles().isEmpty())
-        return;
-    const QString path = saveMarkedDialog_->selectedFiles().first();
+    if (const std::optional<QString> path = AskNewResultFile(*saveMarkedDialog_)) SaveMarked(*path);
+}
+
+QFileDialog* RowsBrowser::NewResultFileDialog(const char* name, const QString& title) {
+    auto* dialog = Named(new QFileDialog(this), name, title);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    dialog->setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    return dialog;
+}
+
+std::optional<QString> RowsBrowser::AskNewResultFile(QFileDialog& dialog) {
+    dialog.setDirectory(QFileInfo(path_).absolutePath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().first();
+    // Over the file shown, it would be read while it is written.
     if (QFileInfo(path) == QFileInfo(path_)) {
         findBar_->Say(tr("Choose another file than the one shown."));
-        return;
+        return std::nullopt;
     }
-    SaveMarked(path);
+    return path;
 }
 
 QWidget* RowsBrowser::BuildFindBar() {
     findBar_ = new FindBar(this);
-    saveListedDialog_ = Named(new QFileDialog(this), "SaveListedDialog", tr("Save listed rows as"));
-    saveListedDialog_->setAcceptMode(QFileDialog::AcceptSave);
-    saveListedDialog_->setDefaultSuffix(QStringLiteral("txt"));
-    saveListedDialog_->setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
-    saveListedDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    saveListedDialog_ = NewResultFileDialog("SaveListedDialog", tr("Save listed rows as"));
     connect(findBar_, &FindBar::StartAsked, this, &RowsBrowser::Find);
     connect(findBar_, &FindBar::ShowAllAsked, this, &RowsBrowser::ShowAllRows);
     connect(findBar_, &FindBar::SaveListedAsked, this, &RowsBrowser::SaveListedRowsAs);
@@ -564,17 +568,7 @@ bool RowsBrowser::SaveLinesTo(const std::vector<std::int64_t>& lines, const QStr
 }
 
 void RowsBrowser::SaveListedRowsAs() {
-    saveListedDialog_->setDirectory(QFileInfo(path_).absolutePath());
-    if (saveListedDialog_->exec() != QDialog::Accepted ||
-        saveListedDialog_->selectedFiles().isEmpty())
-        return;
-    const QString path = saveListedDialog_->selectedFiles().first();
-    // Over the file shown, it would be read while it is written.
-    if (QFileInfo(path) == QFileInfo(path_)) {
-        findBar_->Say(tr("Choose another file than the one shown."));
-        return;
-    }
-    SaveListed(path);
+    if (const std::optional<QString> path = AskNewResultFile(*saveListedDialog_)) SaveListed(*path);
 }
 
 void RowsBrowser::ShowAllRows() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/files/RowLine.h"
 #include "ui/browser/RowPane.h"
@@ -111,6 +112,9 @@ private:
     void ShowMarkState();
     bool SaveLinesTo(const std::vector<std::int64_t>& lines, const QString& path);
     void SaveMarkedRowsAs();
+    // A chooser of a new result file, and its answer: none when cancelled or the file shown.
+    QFileDialog* NewResultFileDialog(const char* name, const QString& title);
+    std::optional<QString> AskNewResultFile(QFileDialog& dialog);
     std::vector<ListedRow> RowsAt(const std::vector<std::int64_t>& lines, std::size_t most) const;
 
     std::unique_ptr<RowFile> file_;
