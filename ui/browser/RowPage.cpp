@@ -145,6 +145,10 @@ bool RowPage::eventFilter(QObject* watched, QEvent* event) {
             case Qt::Key_End:
                 MoveTo(model_->Total() - 1);
                 return true;
+            // The current line is marked or unmarked, whichever column has the focus.
+            case Qt::Key_Space:
+                if (current_ >= 0) model_->SetMarked(current_, !model_->Marked().count(current_));
+                return true;
             default:
                 break;
         }

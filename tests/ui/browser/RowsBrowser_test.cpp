@@ -590,6 +590,13 @@ private slots:
         for (const int line : {1, 4})
             QVERIFY(List()->setData(List()->index(line, 0), Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(List()->data(List()->index(4, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        // Space marks the current line, and again unmarks it.
+        QVERIFY(w->GoToLine(3));
+        auto* table = Get<QTableView>("RowTable");
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Space);
+        QCOMPARE(Get<QLabel>("LblMarked")->text(), QStringLiteral("3 rows marked"));
+        QTest::keyClick(table, Qt::Key_Space);
         QCOMPARE(Get<QLabel>("LblMarked")->text(), QStringLiteral("2 rows marked"));
         Get<QCheckBox>("ChkMarkedOnly")->setChecked(true);
         QCOMPARE(List()->Total(), 2);
