@@ -141,8 +141,12 @@ QLayout* RowPane::BuildNameRow() {
 QString RowPane::RowName() const {
     if (!row_) return {};
     const QString given = EdtRowName->text().trimmed();
-    return given.isEmpty() ? QStringLiteral("P%1").arg(ShownNote(layout_, row_->Row.Notes[1]))
-                           : given;
+    return given.isEmpty() ? FormName() : given;
+}
+
+// The row as the matrix names it: P on its first note.
+QString RowPane::FormName() const {
+    return row_ ? QStringLiteral("P%1").arg(ShownNote(layout_, row_->Row.Notes[1])) : QString();
 }
 
 void RowPane::SetRowName(const QString& name) {
@@ -232,7 +236,7 @@ void RowPane::ShowRow(const ReadRow& row, const LineLayout& layout, const QStrin
     const QString name = names_.value(RowText());
     EdtRowName->setEnabled(true);
     EdtRowName->setText(name);
-    EdtRowName->setPlaceholderText(QStringLiteral("P%1").arg(ShownNote(layout_, row.Row.Notes[1])));
+    EdtRowName->setPlaceholderText(FormName());
     StaffTab->SetRowName(name);
     ShowHeading();
     Circle->SetRow(row, layout_);

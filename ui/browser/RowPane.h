@@ -97,6 +97,7 @@ signals:
 private:
     QLayout* BuildCopyButtons();
     QLayout* BuildNameRow();
+    QString FormName() const;
     void NameEdited();
     void ShowHeading();
     void PrintSheet();
