@@ -87,6 +87,16 @@ void Save(QWidget* window, const char* name) {
     QVERIFY(shot.save(Folder() + QLatin1Char('/') + QLatin1String(name)));
 }
 
+// A PDF's first page as a PNG picture beside it ("x.pdf" gives "x.png"), by poppler's pdftoppm.
+bool RenderFirstPage(const QString& pdf) {
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), pdf,
+                  QString(pdf).replace(QStringLiteral(".pdf"), QString())});
+    return render.waitForFinished(30000) && render.exitCode() == 0;
+}
+
 }  // namespace
 
 class Screenshot : public QObject {
@@ -253,6 +263,15 @@ private slots:
                 ->setCurrentIndex(c.Register);
             CheckLayout(&browser);
             Save(&browser, c.Picture);
+            // Its sheet, the matrix in the pitch names of the staff.
+            browser.findChild<QComboBox*>(QStringLiteral("CBSheetMatrix"))->setCurrentIndex(2);
+            const QString sheet =
+                Folder() + QLatin1Char('/') +
+                QString::fromLatin1(c.Picture)
+                    .replace(QLatin1String("rows-typed"), QLatin1String("row-sheet"))
+                    .replace(QLatin1String(".png"), QString());
+            QVERIFY(browser.Pane().SaveSheet(sheet + QStringLiteral(".pdf")));
+            QVERIFY(RenderFirstPage(sheet + QStringLiteral(".pdf")));
             QVERIFY(browser.Pane().StaffView().Staff().SavePng(
                 Folder() + QLatin1Char('/') +
                 QString::fromLatin1(c.Picture).replace(QLatin1String("rows-typed"),
@@ -294,13 +313,7 @@ private slots:
         browser.Pane().SetRowName(QStringLiteral("All Int row, line 18"));
         const QString pdf = Folder() + QStringLiteral("/dodeko-row-sheet.pdf");
         QVERIFY(browser.Pane().SaveSheet(pdf));
-        QProcess render;
-        render.start(
-            QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
-             QStringLiteral("-singlefile"), pdf, Folder() + QStringLiteral("/dodeko-row-sheet")});
-        QVERIFY(render.waitForFinished(30000));
-        QCOMPARE(render.exitCode(), 0);
+        QVERIFY(RenderFirstPage(pdf));
     }
 
     // The file cut short by another program while it is shown: the bar that says so, and the
