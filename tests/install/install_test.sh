@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks the files a Linux desktop expects, with
-# their validators; then builds the Debian package, unpacks it into a temporary root and runs
-# the installed dodeko-cli from there.
+# their validators; then builds the Debian package, has lintian find nothing to say of it,
+# unpacks it into a temporary root and runs the installed dodeko-cli from there.
 set -euo pipefail
 build=$1
 tmp=$(mktemp -d)
@@ -13,16 +13,26 @@ for f in bin/dodeko bin/dodeko-cli \
          share/metainfo/org.dodeko.Dodeko.metainfo.xml \
          share/icons/hicolor/scalable/apps/dodeko.svg \
          share/icons/hicolor/16x16/apps/dodeko.png share/icons/hicolor/256x256/apps/dodeko.png \
-         share/man/man1/dodeko-cli.1 share/man/man1/dodeko.1; do
+         share/man/man1/dodeko-cli.1.gz share/man/man1/dodeko.1.gz \
+         share/man/man1/dodeko-parallel.1.gz share/doc/dodeko/copyright \
+         share/doc/dodeko/changelog.gz share/doc/dodeko/CHANGELOG.md.gz; do
   [ -s "$tmp/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 desktop-file-validate "$tmp/prefix/share/applications/org.dodeko.Dodeko.desktop"
 appstreamcli validate --no-net "$tmp/prefix/share/metainfo/org.dodeko.Dodeko.metainfo.xml"
-grep -q -- '--prefixes' "$tmp/prefix/share/man/man1/dodeko-cli.1"
-grep -q 'EXIT STATUS' "$tmp/prefix/share/man/man1/dodeko-cli.1"
+zgrep -q -- '--prefixes' "$tmp/prefix/share/man/man1/dodeko-cli.1.gz"
+zgrep -q 'EXIT STATUS' "$tmp/prefix/share/man/man1/dodeko-cli.1.gz"
+for page in "$tmp"/prefix/share/man/man1/*.1.gz; do
+  # man's own check: every page formats without a warning.
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
+done
 
 (cd "$build" && cpack -G DEB -B "$tmp/package" >/dev/null)
 deb=$(ls "$tmp"/package/dodeko_*_amd64.deb)
+# Errors and warnings both fail.
+lintian --fail-on error,warning "$deb" > "$tmp/lintian.log" 2>&1 ||
+  { cat "$tmp/lintian.log"; echo "lintian finds fault with $(basename "$deb")"; exit 1; }
 dpkg-deb --field "$deb" Depends | grep -q 'libgmp' || { echo "no computed dependencies"; exit 1; }
 dpkg -x "$deb" "$tmp/root"
 "$tmp/root/usr/bin/dodeko-cli" --version | grep -qx 'dodeko-cli 2.0.0'
