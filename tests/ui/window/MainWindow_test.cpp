@@ -692,9 +692,10 @@ private slots:
     // run; a choice that does not fit the row type is refused in the dialog and by Run.
     void filterFromTheRowMenu() {
         const QList<QAction*> row = Get<QMenu>("MItmRow")->actions();
-        QCOMPARE(row.last()->objectName(), QStringLiteral("ItmFilter"));
-        QCOMPARE(row.last()->text(), QStringLiteral("&Filter..."));
-        QVERIFY(row[row.size() - 2]->isSeparator());
+        QCOMPARE(row.last()->objectName(), QStringLiteral("ItmLookAtRow"));
+        QCOMPARE(row[row.size() - 2]->objectName(), QStringLiteral("ItmFilter"));
+        QCOMPARE(row[row.size() - 2]->text(), QStringLiteral("&Filter..."));
+        QVERIFY(row[row.size() - 3]->isSeparator());
         auto* note = Get<QLabel>("FilterNote");
         QVERIFY(!note->isVisible());
 
