@@ -21,30 +21,6 @@ namespace {
 
 // A refused beginning in the terms of the command line: the option typed and the token. The
 // notes are those of `notesOption`: --notes, or --analyze.
-std::string RefusalText(const InputRefusal& r, const std::string& notesOption = "--notes") {
-    using Kind = InputRefusal::Kind;
-    const bool notes = r.Field == FieldKind::Notes;
-    const std::string option = notes ? notesOption : "--intervals";
-    const std::string quoted = "\"" + r.Text + "\"";
-    const std::string where = " (token " + std::to_string(r.Token) + " of " + option + ")";
-    switch (r.Reason) {
-        case Kind::Unreadable:
-            return "unreadable token " + quoted + where;
-        case Kind::NoInterval:
-            return "interval token " + quoted + " is no interval" + where;
-        case Kind::TooMany:
-            return std::string("too many ") + (notes ? "notes" : "intervals") + " in " + option +
-                   " (at most " + std::to_string(MaxTokens(r.Field)) + ")";
-        case Kind::NotesAndIntervals:
-            return "--intervals takes at most one note from --notes, not " + r.Text;
-        case Kind::DuplicatedNote:
-        case Kind::DuplicatedInterval:
-            return r.Message + " (" + (notes ? "note " : "interval ") + std::to_string(r.Token) +
-                   " of the row, " + r.Text + ")";
-    }
-    return r.Message;
-}
-
 constexpr double kMinNote0Hz = 8, kMaxNote0Hz = 12000;
 
 // Refuses an empty value, which would otherwise pass for the option not given.

@@ -125,6 +125,32 @@ std::optional<InputRefusal> ReadField(const std::string& text, FieldKind kind,
 
 }  // namespace
 
+std::string RefusalText(const InputRefusal& r, const std::string& notesField,
+                        const std::string& intervalsField) {
+    using Kind = InputRefusal::Kind;
+    const bool notes = r.Field == FieldKind::Notes;
+    const std::string option = notes ? notesField : intervalsField;
+    const std::string quoted = "\"" + r.Text + "\"";
+    const std::string where = " (token " + std::to_string(r.Token) + " of " + option + ")";
+    switch (r.Reason) {
+        case Kind::Unreadable:
+            return "unreadable token " + quoted + where;
+        case Kind::NoInterval:
+            return "interval token " + quoted + " is no interval" + where;
+        case Kind::TooMany:
+            return std::string("too many ") + (notes ? "notes" : "intervals") + " in " + option +
+                   " (at most " + std::to_string(MaxTokens(r.Field)) + ")";
+        case Kind::NotesAndIntervals:
+            return intervalsField + " takes at most one note from " + notesField + ", not " +
+                   r.Text;
+        case Kind::DuplicatedNote:
+        case Kind::DuplicatedInterval:
+            return r.Message + " (" + (notes ? "note " : "interval ") + std::to_string(r.Token) +
+                   " of the row, " + r.Text + ")";
+    }
+    return r.Message;
+}
+
 RowBuild ReadWholeRow(std::string_view text, std::int32_t notesBase) {
     RowText in;
     in.Notes.assign(text);

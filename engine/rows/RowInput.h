@@ -108,6 +108,11 @@ struct RowBuild {
 // Reads a whole fixed beginning and checks it as before a run.
 RowBuild BuildRow(const RowText& input);
 
+// A refusal as one line for a user, naming the token and the field it is in: "unreadable
+// token "x" (token 3 of --notes)". The fields are named as the front end calls them.
+std::string RefusalText(const InputRefusal& refusal, const std::string& notesField = "--notes",
+                        const std::string& intervalsField = "--intervals");
+
 // A whole row typed as one text, its notes separated by blanks, commas or semicolons: the
 // size of its scale is the count of its notes (2..100), each note once. Refused as BuildRow
 // refuses, or for a count out of range.
