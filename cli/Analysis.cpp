@@ -2,13 +2,13 @@
 #include "cli/Analysis.h"
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/Terminal.h"
 #include "engine/files/RowMatrix.h"
+#include "engine/files/RowReportJson.h"
 #include "engine/music/ExportFile.h"
 #include "engine/music/RowExport.h"
 #include "engine/rows/RowReport.h"
@@ -66,45 +66,7 @@ int Analyze(const Request& request) {
         std::printf("Matrix:\n%s", matrix.Text(layout).c_str());
         return FlushStandardOutput();
     }
-    using nlohmann::json;
-    auto segments = [&](const std::vector<SegmentClass>& list) {
-        json out = json::array();
-        for (const SegmentClass& s : list)
-            out.push_back({{"position", s.From},
-                           {"notes", s.Notes},
-                           {"prime_form", s.Prime},
-                           {"forte", s.Forte.empty() ? json() : json(s.Forte)},
-                           {"interval_vector", s.Vector}});
-        return out;
-    };
-    json out{{"size", n},
-             {"notes", p.Notes},
-             {"intervals", p.Intervals},
-             {"all_interval", p.AllInterval},
-             {"class",
-              {{"group", GroupText(p.Group)},
-               {"representative", p.Class.Representative},
-               {"orbit_size", p.Class.OrbitSize},
-               {"is_representative", p.Class.IsRepresentative},
-               {"rotation_left_out", p.RotationLeftOut}}},
-             {"invariances", p.Invariances},
-             {"segment_size", p.SegmentSize},
-             {"discrete_segments", segments(p.Discrete)},
-             {"contiguous_segments", segments(p.Contiguous)},
-             {"derived", p.Derived ? json(*p.Derived) : json()}};
-    if (p.Hexachords) {
-        const Combinatoriality& c = *p.Hexachords;
-        out["combinatoriality"] = {
-            {"P", c.P}, {"I", c.I}, {"RI", c.RI}, {"R", c.R}, {"all", c.All()}};
-    }
-    json cells = json::array();
-    for (std::int32_t i = 0; i < n; ++i) {
-        json line = json::array();
-        for (std::int32_t j = 0; j < n; ++j) line.push_back(matrix.At(i, j));
-        cells.push_back(line);
-    }
-    out["matrix"] = cells;
-    std::printf("%s\n", out.dump(2).c_str());
+    std::printf("%s\n", PropertiesJson(p, matrix).c_str());
     return FlushStandardOutput();
 }
 
