@@ -94,6 +94,15 @@ void ResultWriter::Flush(std::size_t count, std::uint64_t lines) {
 }
 
 void ResultWriter::WriteOut(const char* data, std::size_t count) {
+    // Bytes from elsewhere (the parts of a run) reach a sink a buffer at a time.
+    for (; sink_ && count > 0 && used_ == 0;) {
+        const std::size_t step = std::min(count, kBufferSize);
+        std::memcpy(buffer_.get(), data, step);
+        buffer_ = sink_->Swap(std::move(buffer_), step, 0);
+        bytesWritten_ += step;
+        data += step;
+        count -= step;
+    }
     if (fd_ < 0) return;
     std::size_t done = 0;
     const int failure = WriteAll(fd_, data, count, &done, stopFd_);

@@ -165,6 +165,18 @@ TEST(ResultWriter, AMovedWriterGoesOnWhereItWas) {
     after.CloseResultFile();
     EXPECT_EQ(sink.bytes, "0,1,2,3\r\n0,1,3,2\r\n");
     EXPECT_EQ(sink.lines, 2u);
+
+    // Bytes written as they stand, longer than a buffer, follow the lines, all of them.
+    sink.bytes.clear();
+    ResultWriter parts = ResultWriter::ToSink(sink);
+    parts.OpenResultFile();
+    parts.WriteRow(test::FixedRow(4, {0, 1, 2, 3}), 4, false, options.Load());
+    std::string block(ResultWriter::kBufferSize * 2 + 17, 'x');
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('a' + i % 26);
+    parts.WriteBytes(block.data(), block.size());
+    parts.CloseResultFile();
+    EXPECT_EQ(sink.bytes, "0,1,2,3\r\n" + block);
+    EXPECT_EQ(parts.BytesWritten(), sink.bytes.size());
 }
 
 }  // namespace

@@ -1,0 +1,437 @@
+// Searches and counts for Python: run off the interpreter's lock, stopped by Ctrl-C.
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/count/CountChoice.h"
+#include "engine/files/OutputSettings.h"
+#include "engine/files/ResultWriter.h"
+#include "engine/rows/RowInput.h"
+#include "engine/search/ParallelRun.h"
+#include "engine/search/RowCount.h"
+#include "engine/search/RunContext.h"
+#include "engine/search/Search.h"
+#include "python/Bindings.h"
+
+namespace py = pybind11;
+
+namespace dodeko::python {
+namespace {
+
+// How often a wait looks at Ctrl-C and reports the share done.
+constexpr auto kLook = std::chrono::milliseconds(50);
+constexpr auto kProgressEvery = std::chrono::milliseconds(100);
+constexpr std::int64_t kDefaultMostRows = 100'000'000;  // 1.2 GB at 12 notes
+
+class PythonRun : public RunContext {};
+
+// The result text's full buffers, handed from the search's thread to Python's, a few at a time
+// so that a slow reader holds the search back instead of piling up memory.
+class ChunkQueue : public ChunkSink {
+public:
+    struct Chunk {
+        std::unique_ptr<char[]> Text;
+        std::size_t Size = 0;
+    };
+
+    std::unique_ptr<char[]> Swap(std::unique_ptr<char[]> full, std::size_t size,
+                                 std::uint64_t) override {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return chunks_.size() < kMostChunks || cancelled_; });
+        if (cancelled_) return full;
+        chunks_.push_back({std::move(full), size});
+        ready_.notify_one();
+        if (spare_.empty()) return std::make_unique<char[]>(ResultWriter::kBufferCapacity);
+        std::unique_ptr<char[]> buffer = std::move(spare_.back());
+        spare_.pop_back();
+        return buffer;
+    }
+
+    // The next chunk, waiting at most `wait`; nullopt when none came, and Ended() says whether
+    // none will.
+    std::optional<Chunk> Take(std::chrono::milliseconds wait) {
+        std::unique_lock lock(mutex_);
+        ready_.wait_for(lock, wait, [&] { return !chunks_.empty() || ended_; });
+        if (chunks_.empty()) return std::nullopt;
+        Chunk chunk = std::move(chunks_.front());
+        chunks_.pop_front();
+        room_.notify_one();
+        return chunk;
+    }
+    void GiveBack(std::unique_ptr<char[]> buffer) {
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(buffer));
+    }
+    bool Ended() {
+        const std::lock_guard lock(mutex_);
+        return ended_ && chunks_.empty();
+    }
+    void End() {
+        const std::lock_guard lock(mutex_);
+        ended_ = true;
+        ready_.notify_all();
+    }
+    void Cancel() {
+        const std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        chunks_.clear();
+        room_.notify_all();
+    }
+
+private:
+    static constexpr std::size_t kMostChunks = 8;
+    std::mutex mutex_;
+    std::condition_variable ready_, room_;
+    std::deque<Chunk> chunks_;
+    std::vector<std::unique_ptr<char[]>> spare_;
+    bool ended_ = false, cancelled_ = false;
+};
+
+// Reads the lines of the notes-only layout ("0,11,7\r\n") into bytes, a row after another; a
+// line may go on in the next chunk.
+class LineReader {
+public:
+    void Read(const char* text, std::size_t size, std::vector<std::uint8_t>& rows) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = text[i];
+            if (c >= '0' && c <= '9') {
+                value_ = value_ * 10 + (c - '0');
+                digits_ = true;
+            } else if (c == ',' || c == '\n') {
+                if (digits_) rows.push_back(static_cast<std::uint8_t>(value_));
+                value_ = 0;
+                digits_ = false;
+            }
+        }
+    }
+
+private:
+    std::int32_t value_ = 0;
+    bool digits_ = false;
+};
+
+// Python's side of a wait: Ctrl-C raises KeyboardInterrupt here, and so does anything the
+// progress callback raises (it gets the share done every tenth of a second), each after
+// `stop` has ended the work.
+class Watch {
+public:
+    Watch(RunContext& run, py::object progress) : run_(run), progress_(std::move(progress)) {}
+
+    // With the interpreter's lock held.
+    template <typename Stop>
+    void Look(Stop&& stop) {
+        try {
+            if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+            const auto now = std::chrono::steady_clock::now();
+            if (progress_.is_none() || now - last_ < kProgressEvery) return;
+            last_ = now;
+            const double share = run_.Share();
+            run_.AskShare();
+            if (share >= 0) progress_(share);
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+    void Done() {
+        if (!progress_.is_none()) progress_(1.0);
+    }
+
+private:
+    RunContext& run_;
+    py::object progress_;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+// A search on a thread of its own, its rows read as they come, in the order of the file.
+class RowStream {
+public:
+    RowStream(RunRequest request, py::object progress)
+        : request_(std::move(request)), watch_(run_, std::move(progress)), reader_() {
+        thread_ = std::thread([this] { Search(); });
+    }
+    ~RowStream() { Stop(); }
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+
+    std::int32_t Size() const { return request_.Row.RowSize; }
+
+    // Appends the rows of the next chunk; false once there are none left. Called with the
+    // interpreter's lock, which it lets go while it waits.
+    bool Next(std::vector<std::uint8_t>& rows) {
+        for (;;) {
+            std::optional<ChunkQueue::Chunk> chunk;
+            {
+                const py::gil_scoped_release release;
+                chunk = queue_.Take(kLook);
+                if (chunk) {
+                    reader_.Read(chunk->Text.get(), chunk->Size, rows);
+                    queue_.GiveBack(std::move(chunk->Text));
+                }
+            }
+            watch_.Look([this] { Stop(); });
+            if (chunk) return true;
+            if (queue_.Ended()) {
+                Stop();
+                if (failure_) std::rethrow_exception(failure_);
+                watch_.Done();
+                return false;
+            }
+        }
+    }
+
+    void Stop() {
+        run_.RequestStop();
+        queue_.Cancel();
+        if (thread_.joinable()) {
+            const py::gil_scoped_release release;
+            thread_.join();
+        }
+    }
+
+private:
+    void Search() {
+        try {
+            SharedOutputSettings options{OutputSettings{}};
+            ResultWriter file = ResultWriter::ToSink(queue_);
+            RowState row = request_.Row;
+            const RowFilter* filter = request_.Filter ? &*request_.Filter : nullptr;
+            if (request_.Threads > 1)
+                WriteInParallel(request_.Type, row, request_.Threads, options, file, run_,
+                                kParallelWindow, filter);
+            else
+                Generate({run_, row, file, options, filter}, request_.Type);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        queue_.End();
+    }
+
+    RunRequest request_;
+    PythonRun run_;
+    ChunkQueue queue_;
+    Watch watch_;
+    LineReader reader_;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
+// rows(): one tuple at a time, read a chunk at a time.
+class RowIterator {
+public:
+    explicit RowIterator(std::shared_ptr<RowStream> stream) : stream_(std::move(stream)) {}
+    py::tuple Next() {
+        const std::size_t n = static_cast<std::size_t>(stream_->Size());
+        while (at_ + n > rows_.size()) {
+            rows_.clear();
+            at_ = 0;
+            if (!stream_->Next(rows_)) throw py::stop_iteration();
+        }
+        py::tuple row(n);
+        for (std::size_t k = 0; k < n; ++k) row[k] = py::int_(rows_[at_ + k]);
+        at_ += n;
+        return row;
+    }
+
+private:
+    std::shared_ptr<RowStream> stream_;
+    std::vector<std::uint8_t> rows_;
+    std::size_t at_ = 0;
+};
+
+py::array_t<std::uint8_t> RowsArray(RunRequest request, std::int64_t mostRows,
+                                    py::object progress) {
+    const std::int32_t n = request.Row.RowSize;
+    if (mostRows < 0)
+        throw py::value_error("max_rows takes a number of rows, not " + std::to_string(mostRows));
+    auto rows = std::make_unique<std::vector<std::uint8_t>>();
+    // All rows unfiltered are known in number beforehand: room for them at once.
+    if (request.Type == RowType::All && !request.Filter) {
+        const std::string all = AllRowCount(request.Row);
+        if (all.size() < 12 && std::stoll(all) <= mostRows)
+            rows->reserve(static_cast<std::size_t>(std::stoll(all)) * n);
+    }
+    RowStream stream(std::move(request), std::move(progress));
+    while (stream.Next(*rows))
+        if (static_cast<std::int64_t>(rows->size() / n) > mostRows) {
+            stream.Stop();
+            throw py::value_error("more than " + std::to_string(mostRows) +
+                                  " rows: raise max_rows to take them all");
+        }
+    const py::ssize_t count = static_cast<py::ssize_t>(rows->size() / n);
+    std::uint8_t* data = rows->data();
+    py::capsule owner(rows.release(),
+                      [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); });
+    return py::array_t<std::uint8_t>({count, static_cast<py::ssize_t>(n)},
+                                     {static_cast<py::ssize_t>(n), py::ssize_t{1}}, data, owner);
+}
+
+py::int_ Count(RunRequest request, py::object progress) {
+    PythonRun run;
+    Watch watch(run, std::move(progress));
+    ChosenCount end;
+    std::exception_ptr failure;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread counter([&] {
+        try {
+            const RowFilter* filter = request.Filter ? &*request.Filter : nullptr;
+            end = CountChosen({{request.Type, request.Row, request.Threads, true, true, filter}},
+                              run);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    auto join = [&] {
+        const py::gil_scoped_release release;
+        counter.join();
+    };
+    for (;;) {
+        bool over = false;
+        {
+            const py::gil_scoped_release release;
+            std::unique_lock lock(mutex);
+            over = finished.wait_for(lock, kLook, [&] { return done; });
+        }
+        if (over) break;
+        try {
+            watch.Look([&] { run.RequestStop(); });
+        } catch (...) {
+            join();
+            throw;
+        }
+    }
+    join();
+    if (failure) std::rethrow_exception(failure);
+    if (end.Count.empty()) throw std::runtime_error("the classes do not divide evenly");
+    watch.Done();
+    return py::reinterpret_steal<py::int_>(PyLong_FromString(end.Count.c_str(), nullptr, 10));
+}
+
+// A field of notes or intervals as the command line takes it: numbers separated by commas.
+std::optional<std::string> FieldOf(const py::object& values, const char* name) {
+    if (values.is_none()) return std::nullopt;
+    if (py::isinstance<py::str>(values)) return values.cast<std::string>();
+    std::string text;
+    for (const py::handle value : values) {
+        if (!py::isinstance<py::int_>(value))
+            throw py::value_error(std::string(name) + " takes whole numbers, not " +
+                                  py::repr(value).cast<std::string>());
+        if (!text.empty()) text += ',';
+        text += std::to_string(value.cast<long long>());
+    }
+    return text;
+}
+
+}  // namespace
+
+RunRequest ReadRunRequest(int size, const std::string& kind, const py::object& notes,
+                          const py::object& intervals, const py::object& classes,
+                          const py::object& where, const py::object& threads) {
+    RunRequest r;
+    if (size < kMinRowSize || size > kMaxRowSize)
+        throw py::value_error("size takes " + std::to_string(kMinRowSize) + " to " +
+                              std::to_string(kMaxRowSize) + " notes, not " + std::to_string(size));
+    if (kind == "all")
+        r.Type = RowType::All;
+    else if (kind == "all-interval")
+        r.Type = RowType::AllInt;
+    else if (kind == "all-interval-1")
+        r.Type = RowType::AllInt1;
+    else
+        throw py::value_error("kind takes all, all-interval or all-interval-1, not " + kind);
+    RowText in;
+    in.RowSize = size;
+    in.Type = r.Type;
+    in.Notes = FieldOf(notes, "notes").value_or("");
+    in.Intervals = FieldOf(intervals, "intervals");
+    const RowBuild build = BuildRow(in);
+    if (build.Refusal) throw py::value_error(RefusalText(*build.Refusal, "notes", "intervals"));
+    r.Row = build.Row;
+    FilterChoice choice;
+    if (!classes.is_none()) choice.Classes = classes.cast<std::string>();
+    if (py::isinstance<py::str>(where))
+        choice.Where = {where.cast<std::string>()};
+    else if (!where.is_none())
+        choice.Where = where.cast<std::vector<std::string>>();
+    if (!choice.Empty()) {
+        std::string refusal;
+        r.Filter = RowFilter::Make(choice, r.Type, size, r.Row.DuplicateInterval, refusal);
+        if (!r.Filter) throw py::value_error(refusal);
+    }
+    if (!threads.is_none()) {
+        r.Threads = threads.cast<int>();
+        if (r.Threads < 1 || r.Threads > 256)
+            throw py::value_error("threads takes 1 to 256, not " + std::to_string(r.Threads));
+    }
+    return r;
+}
+
+void BindRuns(py::module_& m) {
+    py::class_<RowIterator>(m, "RowIterator", "The rows of a search, one tuple at a time.")
+        .def("__iter__", [](RowIterator& it) -> RowIterator& { return it; })
+        .def("__next__", &RowIterator::Next);
+
+    m.def(
+        "rows",
+        [](int size, const std::string& kind, py::object notes, py::object intervals,
+           py::object classes, py::object where, py::object threads, py::object progress) {
+            return RowIterator(std::make_shared<RowStream>(
+                ReadRunRequest(size, kind, notes, intervals, classes, where, threads),
+                std::move(progress)));
+        },
+        py::arg("size") = 12, py::arg("kind") = "all-interval",
+        py::arg("notes") = py::make_tuple(0), py::arg("intervals") = py::none(),
+        py::arg("classes") = py::none(), py::arg("where") = py::none(),
+        py::arg("threads") = py::none(), py::arg("progress") = py::none(),
+        "Every row of `size` notes of a kind (\"all\", \"all-interval\", \"all-interval-1\")\n"
+        "that begins with `notes` (or note 0 and `intervals`), as tuples in the order of\n"
+        "Dodeko's result files. `classes` keeps one row of each class under a group of I, R,\n"
+        "M and Q; `where` a property or a list of them (\"combinatorial=I\", \"derived=3\").\n"
+        "The search runs on `threads` threads without the interpreter's lock; Ctrl-C stops\n"
+        "it. `progress` is called with the share done.");
+    m.def(
+        "rows_array",
+        [](int size, const std::string& kind, py::object notes, py::object intervals,
+           py::object classes, py::object where, py::object threads, std::int64_t maxRows,
+           py::object progress) {
+            return RowsArray(ReadRunRequest(size, kind, notes, intervals, classes, where, threads),
+                             maxRows, std::move(progress));
+        },
+        py::arg("size") = 12, py::arg("kind") = "all-interval",
+        py::arg("notes") = py::make_tuple(0), py::arg("intervals") = py::none(),
+        py::arg("classes") = py::none(), py::arg("where") = py::none(),
+        py::arg("threads") = py::none(), py::arg("max_rows") = kDefaultMostRows,
+        py::arg("progress") = py::none(),
+        "The rows of rows() as a numpy array of shape (rows, size) and dtype uint8, filled\n"
+        "block by block. More than `max_rows` rows raise ValueError: raise it to take them.");
+    m.def(
+        "count",
+        [](int size, const std::string& kind, py::object notes, py::object intervals,
+           py::object classes, py::object where, py::object threads, py::object progress) {
+            return Count(ReadRunRequest(size, kind, notes, intervals, classes, where, threads),
+                         std::move(progress));
+        },
+        py::arg("size") = 12, py::arg("kind") = "all-interval",
+        py::arg("notes") = py::make_tuple(0), py::arg("intervals") = py::none(),
+        py::arg("classes") = py::none(), py::arg("where") = py::none(),
+        py::arg("threads") = py::none(), py::arg("progress") = py::none(),
+        "The exact number of rows rows() would give, as an int of any size, by the quickest\n"
+        "exact way, as dodeko-cli --count chooses it: All by its formula, All Int of an even\n"
+        "size by joining half-rows, classes by Burnside's lemma, the rest by the search.");
+}
+
+}  // namespace dodeko::python

@@ -1,0 +1,175 @@
+"""The Python module against the command line and the definitions of the row operations."""
+import json
+import os
+import signal
+import subprocess
+import threading
+
+import numpy
+import pytest
+
+import dodeko
+
+CLI = os.environ.get("DODEKO_CLI", "dodeko-cli")
+
+
+def cli(*args):
+    """dodeko-cli's standard output and its last line on standard error."""
+    done = subprocess.run([CLI, *args], capture_output=True, text=True, check=True)
+    return done.stdout, (done.stderr.strip().splitlines() or [""])[-1]
+
+
+def cli_count(*args):
+    _, status = cli(*args, "--count")
+    return int(status.split()[0].replace(",", ""))
+
+
+def cli_rows(*args):
+    text, _ = cli(*args, "-o", "-")
+    return [tuple(int(x) for x in line.split(",")) for line in text.splitlines()]
+
+
+KINDS = {"all": "all", "all-interval": "allint", "all-interval-1": "allint1"}
+
+
+@pytest.mark.parametrize(
+    "size, kind, options",
+    [
+        (9, "all", {}),
+        (12, "all-interval", {}),
+        (8, "all-interval-1", {}),
+        (12, "all-interval", {"classes": "IRMQ"}),
+        (12, "all-interval", {"where": "combinatorial=I"}),
+        (10, "all", {"notes": (0, 3)}),
+    ],
+)
+def test_counts_are_the_command_lines(size, kind, options):
+    args = ["--size", str(size), "--type", KINDS[kind]]
+    args += ["--notes", ",".join(map(str, options.get("notes", (0,))))]
+    if "classes" in options:
+        args += ["--classes", options["classes"]]
+    if "where" in options:
+        args += ["--where", options["where"]]
+    assert dodeko.count(size=size, kind=kind, **options) == cli_count(*args)
+
+
+def test_counts_past_64_bits_are_python_ints():
+    # 29!: the orderings of the 29 notes after note 0.
+    assert dodeko.count(size=30, kind="all") == 8841761993739701954543616000000
+
+
+@pytest.mark.parametrize(
+    "size, kind, options, args",
+    [
+        (8, "all-interval", {}, ["--type", "allint"]),
+        (9, "all", {"where": "derived=3"}, ["--type", "all", "--where", "derived=3"]),
+    ],
+)
+def test_rows_are_the_files_rows(size, kind, options, args):
+    want = cli_rows("--size", str(size), "--notes", "0", *args)
+    assert want
+    assert list(dodeko.rows(size=size, kind=kind, **options)) == want
+    array = dodeko.rows_array(size=size, kind=kind, **options)
+    assert array.dtype == numpy.uint8 and array.shape == (len(want), size)
+    assert [tuple(int(x) for x in line) for line in array] == want
+    # The same rows on two threads, in the same order.
+    assert (dodeko.rows_array(size=size, kind=kind, threads=2, **options) == array).all()
+
+
+def test_rows_array_refuses_past_its_limit():
+    with pytest.raises(ValueError, match="more than 100 rows: raise max_rows"):
+        dodeko.rows_array(size=8, kind="all", max_rows=100)
+    assert len(dodeko.rows_array(size=8, kind="all", max_rows=5040)) == 5040
+
+
+@pytest.mark.parametrize(
+    "size, notes",
+    [
+        (5, [0, 2, 4, 1, 3]),
+        (12, [0, 1, 3, 2, 7, 10, 8, 4, 11, 5, 9, 6]),
+        (12, [0, 11, 7, 8, 3, 1, 2, 10, 6, 5, 4, 9]),
+        (19, [0, 7, 14, 2, 9, 16, 4, 11, 18, 6, 13, 1, 8, 15, 3, 10, 17, 5, 12]),
+    ],
+)
+def test_analyze_is_the_command_lines_json(size, notes):
+    text, _ = cli("--size", str(size), "--analyze", ",".join(map(str, notes)), "--json")
+    assert dodeko.analyze(dodeko.Row(notes, size=size)) == json.loads(text)
+
+
+def test_row_operations_follow_their_definitions():
+    n = 12
+    notes = [0, 1, 3, 2, 7, 10, 8, 4, 11, 5, 9, 6]
+    row = dodeko.Row(notes)
+    assert row.T(3).notes == tuple((x + 3) % n for x in notes)
+    assert row.I().notes == tuple((-x) % n for x in notes)
+    assert row.R().notes == tuple(reversed(notes))
+    assert row.RI().notes == tuple(reversed([(-x) % n for x in notes]))
+    assert row.M(5).notes == tuple(5 * x % n for x in notes)
+    # Q: started just after the interval 6 (between 7 and 1? here 10 -> 4), which it keeps.
+    i = next(k for k in range(n - 1) if (notes[k + 1] - notes[k]) % n == 6)
+    assert row.Q().notes == tuple(notes[i + 1:] + notes[:i + 1])
+    matrix = row.matrix()
+    assert matrix.shape == (n, n)
+    assert list(matrix[0]) == notes and list(matrix[:, 0]) == [(-x) % n for x in notes]
+    # A worked example: Berg's Lyric Suite row is all-combinatorial? No: this All Int row is
+    # the representative of its class of 16 under T, I, R, M and Q.
+    assert row.class_of("IRMQ") == {
+        "representative": tuple(notes), "orbit_size": 16, "is_representative": True}
+    # Webern's Op. 24 row is derived from the trichord 3-3 [014].
+    webern = dodeko.Row([11, 10, 2, 3, 7, 6, 8, 4, 5, 0, 1, 9])
+    assert webern.derived(3) == [0, 1, 4]
+    assert [s["forte"] for s in webern.segments(3)] == ["3-3"] * 4
+    assert [s["interval_vector"] for s in webern.segments(3)] == [[1, 0, 1, 1, 0, 0]] * 4
+    # Schoenberg's Op. 25 row: its hexachord is I-combinatorial? Its first hexachord E F G Db
+    # Gb Eb = {1, 3, 4, 5, 6, 7}; inverted at 11 it is the complement.
+    assert dodeko.Row([4, 5, 7, 1, 6, 3, 8, 2, 11, 0, 9, 10]).combinatoriality()["I"]
+
+
+def test_ctrl_c_stops_a_search_that_finds_no_row():
+    # Every All Int row from note 0 ends on n/2: one that has it second has no completion,
+    # which the search finds only by trying them all.
+    # The signal comes from another thread, as a terminal's would, while the search runs
+    # without the interpreter's lock: its first report of progress says it does.
+    seen = []
+
+    def progress(share):
+        if not seen:
+            seen.append(share)
+            threading.Thread(target=os.kill, args=(os.getpid(), signal.SIGINT)).start()
+
+    with pytest.raises(KeyboardInterrupt):
+        for _ in dodeko.rows(size=22, kind="all-interval", notes=(0, 11), progress=progress):
+            pass
+    assert seen
+    with pytest.raises(KeyboardInterrupt):
+        seen.clear()
+        dodeko.count(size=22, kind="all-interval", notes=(0, 11), progress=progress)
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        (lambda: dodeko.count(size=101), "size takes 2 to 100 notes, not 101"),
+        (lambda: dodeko.count(kind="twelve"), "kind takes all, all-interval or all-interval-1"),
+        (lambda: dodeko.count(notes=(0, 4, 7, 4)), "Duplicated note! (note 4 of the row, 4)"),
+        (lambda: dodeko.count(notes=(0, 4, 8)), "Duplicated interval ! (interval 2 of the row"),
+        (lambda: dodeko.count(notes=(0, 1), intervals=(2,)), "intervals takes at most one note"),
+        (lambda: dodeko.count(classes="IX"), "I, R, M and Q"),
+        (lambda: dodeko.count(where="colour=red"), "colour"),
+        (lambda: dodeko.count(threads=0), "threads takes 1 to 256, not 0"),
+        (lambda: dodeko.Row([0, 1, 2]), "a row of 12 notes takes 12 notes, not 3"),
+        (lambda: dodeko.Row([0, 1, 1], size=3), "Duplicated note!"),
+        (lambda: dodeko.Row(list(range(12))).M(2), "M takes a unit of 12 notes"),
+        (lambda: dodeko.Row(list(range(12))).Q(), "Q takes a row with the interval 6 once"),
+        (lambda: dodeko.Row(list(range(12))).invariances("IZ"), "a group takes"),
+    ],
+)
+def test_refused_input_raises_value_error(call, message):
+    with pytest.raises(ValueError) as refused:
+        call()
+    assert message in str(refused.value)
+
+
+def test_every_function_has_a_docstring():
+    for name in ("rows", "rows_array", "count", "analyze", "Row"):
+        assert getattr(dodeko, name).__doc__
