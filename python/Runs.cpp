@@ -1,9 +1,12 @@
 // Searches and counts for Python: run off the interpreter's lock, stopped by Ctrl-C.
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
+#include <sys/mman.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -96,27 +99,43 @@ private:
     bool ended_ = false, cancelled_ = false;
 };
 
-// Reads the lines of the notes-only layout ("0,11,7\r\n") into bytes, a row after another; a
-// line may go on in the next chunk.
-class LineReader {
+// The bytes of rows_array(), in memory of its own: in huge pages where the system gives them
+// (fewer faults for hundreds of megabytes), grown by remapping instead of copying.
+class RowBytes {
 public:
-    void Read(const char* text, std::size_t size, std::vector<std::uint8_t>& rows) {
-        for (std::size_t i = 0; i < size; ++i) {
-            const char c = text[i];
-            if (c >= '0' && c <= '9') {
-                value_ = value_ * 10 + (c - '0');
-                digits_ = true;
-            } else if (c == ',' || c == '\n') {
-                if (digits_) rows.push_back(static_cast<std::uint8_t>(value_));
-                value_ = 0;
-                digits_ = false;
-            }
-        }
+    ~RowBytes() {
+        if (data_) ::munmap(data_, capacity_);
     }
+    void Reserve(std::size_t bytes) {
+        if (bytes <= capacity_) return;
+        constexpr std::size_t kHuge = std::size_t{2} << 20;
+        const std::size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
+        void* to = data_ ? ::mremap(data_, capacity_, size, MREMAP_MAYMOVE)
+                         : ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (to == MAP_FAILED) throw std::bad_alloc();
+        ::madvise(to, size, MADV_HUGEPAGE);  // a wish: without it, small pages
+        data_ = static_cast<std::uint8_t*>(to);
+        capacity_ = size;
+    }
+    void Append(const char* bytes, std::size_t size) {
+        if (used_ + size > capacity_) Reserve(std::max(capacity_ * 2, used_ + size));
+        std::memcpy(data_ + used_, bytes, size);
+        used_ += size;
+    }
+    std::size_t Size() const { return used_; }
+    // The memory, handed to whoever frees it with Free.
+    std::uint8_t* Release() {
+        std::uint8_t* data = data_;
+        data_ = nullptr;
+        return data;
+    }
+    std::size_t Capacity() const { return capacity_; }
 
 private:
-    std::int32_t value_ = 0;
-    bool digits_ = false;
+    std::uint8_t* data_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
 };
 
 // Python's side of a wait: Ctrl-C raises KeyboardInterrupt here, and so does anything the
@@ -156,7 +175,7 @@ private:
 class RowStream {
 public:
     RowStream(RunRequest request, py::object progress)
-        : request_(std::move(request)), watch_(run_, std::move(progress)), reader_() {
+        : request_(std::move(request)), watch_(run_, std::move(progress)) {
         thread_ = std::thread([this] { Search(); });
     }
     ~RowStream() { Stop(); }
@@ -165,16 +184,18 @@ public:
 
     std::int32_t Size() const { return request_.Row.RowSize; }
 
-    // Appends the rows of the next chunk; false once there are none left. Called with the
-    // interpreter's lock, which it lets go while it waits.
-    bool Next(std::vector<std::uint8_t>& rows) {
+    // Hands the rows of the next chunk, a byte a note, to `take`; false once there are none
+    // left. Called
+    // with the interpreter's lock, which it lets go while it waits.
+    template <typename Take>
+    bool Next(Take&& take) {
         for (;;) {
             std::optional<ChunkQueue::Chunk> chunk;
             {
                 const py::gil_scoped_release release;
                 chunk = queue_.Take(kLook);
                 if (chunk) {
-                    reader_.Read(chunk->Text.get(), chunk->Size, rows);
+                    take(chunk->Text.get(), chunk->Size);
                     queue_.GiveBack(std::move(chunk->Text));
                 }
             }
@@ -201,7 +222,9 @@ public:
 private:
     void Search() {
         try {
-            SharedOutputSettings options{OutputSettings{}};
+            OutputSettings raw;
+            raw.RawNotes = true;  // a byte a note: the rows as Python takes them
+            SharedOutputSettings options{raw};
             ResultWriter file = ResultWriter::ToSink(queue_);
             RowState row = request_.Row;
             const RowFilter* filter = request_.Filter ? &*request_.Filter : nullptr;
@@ -220,7 +243,6 @@ private:
     PythonRun run_;
     ChunkQueue queue_;
     Watch watch_;
-    LineReader reader_;
     std::exception_ptr failure_;
     std::thread thread_;
 };
@@ -234,7 +256,10 @@ public:
         while (at_ + n > rows_.size()) {
             rows_.clear();
             at_ = 0;
-            if (!stream_->Next(rows_)) throw py::stop_iteration();
+            const bool more = stream_->Next([this](const char* bytes, std::size_t size) {
+                rows_.insert(rows_.end(), bytes, bytes + size);
+            });
+            if (!more) throw py::stop_iteration();
         }
         py::tuple row(n);
         for (std::size_t k = 0; k < n; ++k) row[k] = py::int_(rows_[at_ + k]);
@@ -253,24 +278,36 @@ py::array_t<std::uint8_t> RowsArray(RunRequest request, std::int64_t mostRows,
     const std::int32_t n = request.Row.RowSize;
     if (mostRows < 0)
         throw py::value_error("max_rows takes a number of rows, not " + std::to_string(mostRows));
-    auto rows = std::make_unique<std::vector<std::uint8_t>>();
+    RowBytes rows;
     // All rows unfiltered are known in number beforehand: room for them at once.
+    rows.Reserve(std::size_t{1} << 20);
     if (request.Type == RowType::All && !request.Filter) {
         const std::string all = AllRowCount(request.Row);
         if (all.size() < 12 && std::stoll(all) <= mostRows)
-            rows->reserve(static_cast<std::size_t>(std::stoll(all)) * n);
+            rows.Reserve(static_cast<std::size_t>(std::stoll(all)) * n);
     }
     RowStream stream(std::move(request), std::move(progress));
-    while (stream.Next(*rows))
-        if (static_cast<std::int64_t>(rows->size() / n) > mostRows) {
+    const auto take = [&rows](const char* bytes, std::size_t size) { rows.Append(bytes, size); };
+    while (stream.Next(take))
+        if (static_cast<std::int64_t>(rows.Size() / n) > mostRows) {
             stream.Stop();
             throw py::value_error("more than " + std::to_string(mostRows) +
                                   " rows: raise max_rows to take them all");
         }
-    const py::ssize_t count = static_cast<py::ssize_t>(rows->size() / n);
-    std::uint8_t* data = rows->data();
-    py::capsule owner(rows.release(),
-                      [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); });
+    const py::ssize_t count = static_cast<py::ssize_t>(rows.Size() / n);
+    // The array owns the memory from here: the capsule unmaps it with the array's last view.
+    struct Mapping {
+        void* Data;
+        std::size_t Size;
+    };
+    auto* mapping = new Mapping{nullptr, rows.Capacity()};
+    std::uint8_t* data = rows.Release();
+    mapping->Data = data;
+    py::capsule owner(mapping, [](void* p) {
+        auto* m = static_cast<Mapping*>(p);
+        ::munmap(m->Data, m->Size);
+        delete m;
+    });
     return py::array_t<std::uint8_t>({count, static_cast<py::ssize_t>(n)},
                                      {static_cast<py::ssize_t>(n), py::ssize_t{1}}, data, owner);
 }
@@ -342,6 +379,7 @@ RunRequest ReadRunRequest(int size, const std::string& kind, const py::object& n
                           const py::object& intervals, const py::object& classes,
                           const py::object& where, const py::object& threads) {
     RunRequest r;
+    r.Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (size < kMinRowSize || size > kMaxRowSize)
         throw py::value_error("size takes " + std::to_string(kMinRowSize) + " to " +
                               std::to_string(kMaxRowSize) + " notes, not " + std::to_string(size));
@@ -401,7 +439,8 @@ void BindRuns(py::module_& m) {
         "that begins with `notes` (or note 0 and `intervals`), as tuples in the order of\n"
         "Dodeko's result files. `classes` keeps one row of each class under a group of I, R,\n"
         "M and Q; `where` a property or a list of them (\"combinatorial=I\", \"derived=3\").\n"
-        "The search runs on `threads` threads without the interpreter's lock; Ctrl-C stops\n"
+        "The search runs on `threads` threads (the machine's cores by default) without the "
+        "interpreter's lock; Ctrl-C stops\n"
         "it. `progress` is called with the share done.");
     m.def(
         "rows_array",

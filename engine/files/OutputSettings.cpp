@@ -11,6 +11,7 @@ SharedOutputSettings::Snapshot SharedOutputSettings::Pack(const OutputSettings& 
     if (s.SaveMissingInterval) b |= kSaveMissing;
     if (s.SaveForceMissingInterval) b |= kForceMissing;
     if (s.NotesBase == 1) b |= kNotesBase1;
+    if (s.RawNotes) b |= kRawNotes;
     const std::int32_t offset =
         s.IntervalsOffset < -1 ? -1 : (s.IntervalsOffset > 1 ? 1 : s.IntervalsOffset);
     b |= static_cast<Snapshot>(offset + 1) << kIntervalsOffsetShift;
@@ -27,6 +28,7 @@ OutputSettings SharedOutputSettings::Unpack(Snapshot b) noexcept {
     s.SaveMissingInterval = (b & kSaveMissing) != 0;
     s.SaveForceMissingInterval = (b & kForceMissing) != 0;
     s.NotesBase = (b & kNotesBase1) ? 1 : 0;
+    s.RawNotes = (b & kRawNotes) != 0;
     s.IntervalsOffset = static_cast<std::int32_t>((b >> kIntervalsOffsetShift) & 3u) - 1;
     s.ListSeparator = static_cast<char>((b >> kListSepShift) & 0xFFu);
     s.FieldSeparator = static_cast<char>((b >> kFieldSepShift) & 0xFFu);

@@ -17,6 +17,9 @@ struct OutputSettings {
     char FieldSeparator = '*';
     bool SaveMissingInterval = false;
     bool SaveForceMissingInterval = false;
+    // One byte a note and nothing else, no base, no separator, no line end: rows handed to a
+    // program in memory, never a file for people.
+    bool RawNotes = false;
 
     friend bool operator==(const OutputSettings&, const OutputSettings&) = default;
 };
@@ -37,6 +40,7 @@ public:
     static constexpr int kIntervalsOffsetShift = 6;  // 2 bits: IntervalsOffset + 1
     static constexpr int kListSepShift = 8;
     static constexpr int kFieldSepShift = 16;
+    static constexpr Snapshot kRawNotes = 1u << 24;
 
     SharedOutputSettings() : bits_(Pack(OutputSettings{})) {}
     explicit SharedOutputSettings(const OutputSettings& s) : bits_(Pack(s)) {}

@@ -129,6 +129,14 @@ void ResultWriter::Append(const char* text, std::size_t length) {
 void ResultWriter::WriteRow(const RowState& row, std::int32_t rowSize, bool missingAllowed,
                             SharedOutputSettings::Snapshot options, std::int32_t changedFrom) {
     if (!isOpen_ || !Writable()) return;  // no file, or it failed: the lines are lost
+    if (options & SharedOutputSettings::kRawNotes) {
+        // With slack for Append's 32-byte steps.
+        char notes[kMaxRowSize + 32];
+        for (std::int32_t k = 0; k < rowSize; ++k)
+            notes[k] = static_cast<char>(row.Notes[static_cast<std::size_t>(k) + 1]);
+        ++linesUsed_;
+        return Append(notes, static_cast<std::size_t>(rowSize));
+    }
     const std::string_view line = line_.Build(row, rowSize, missingAllowed, options, changedFrom);
     ++linesUsed_;
     Append(line.data(), line.size());

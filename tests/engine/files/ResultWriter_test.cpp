@@ -177,6 +177,23 @@ TEST(ResultWriter, AMovedWriterGoesOnWhereItWas) {
     parts.CloseResultFile();
     EXPECT_EQ(sink.bytes, "0,1,2,3\r\n" + block);
     EXPECT_EQ(parts.BytesWritten(), sink.bytes.size());
+
+    // Raw notes: a byte each, nothing between, rows across the buffers' ends kept whole.
+    sink.bytes.clear();
+    OutputSettings raw;
+    raw.RawNotes = true;
+    SharedOutputSettings rawOptions{raw};
+    ResultWriter bytes = ResultWriter::ToSink(sink);
+    bytes.OpenResultFile();
+    const std::size_t rows = ResultWriter::kBufferSize / 7 + 5;
+    std::string want;
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::int32_t first = static_cast<std::int32_t>(i % 7);
+        bytes.WriteRow(test::FixedRow(7, {first, 1, 2, 3, 4, 5, 6}), 7, false, rawOptions.Load());
+        want += std::string{static_cast<char>(first), 1, 2, 3, 4, 5, 6};
+    }
+    bytes.CloseResultFile();
+    EXPECT_EQ(sink.bytes, want);
 }
 
 }  // namespace
