@@ -28,6 +28,11 @@ for page in "$tmp"/prefix/share/man/man1/*.1.gz; do
   [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
 done
 
+# The Python module and its stubs, where the system's Python looks under the prefix.
+site=$(echo "$tmp"/prefix/lib/python3.*/dist-packages)
+[ -s "$site/dodeko.pyi" ] || { echo "not installed: the Python module's stubs"; exit 1; }
+PYTHONPATH=$site /usr/bin/python3 -c 'import dodeko; assert dodeko.count(size=8) == 24'
+
 (cd "$build" && cpack -G DEB -B "$tmp/package" >/dev/null)
 deb=$(ls "$tmp"/package/dodeko_*_amd64.deb)
 # Errors and warnings both fail.
@@ -38,4 +43,7 @@ dpkg -x "$deb" "$tmp/root"
 "$tmp/root/usr/bin/dodeko-cli" --version | grep -qx 'dodeko-cli 2.0.0'
 last=$("$tmp/root/usr/bin/dodeko-cli" --size 8 --type allint --notes 0 --count 2>&1 | tail -n 1)
 [ "$last" = "24 rows generated." ] || { echo "installed dodeko-cli: $last"; exit 1; }
+dpkg-deb --field "$deb" Depends | grep -q 'python3-numpy' || { echo "no Python dependency"; exit 1; }
+PYTHONPATH="$tmp/root/usr/lib/python3/dist-packages" /usr/bin/python3 -c \
+  'import dodeko; assert dodeko.count(size=8) == 24'
 echo "installed and packaged: $(basename "$deb")"

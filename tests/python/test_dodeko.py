@@ -1,6 +1,7 @@
 """The Python module against the command line and the definitions of the row operations."""
 import json
 import os
+import pydoc
 import signal
 import subprocess
 import threading
@@ -171,5 +172,11 @@ def test_refused_input_raises_value_error(call, message):
 
 
 def test_every_function_has_a_docstring():
+    page = pydoc.render_doc(dodeko, renderer=pydoc.plaintext)
+    for name in ("rows", "rows_array", "count", "analyze", "Row", "class_of", "combinatoriality"):
+        assert name in page
     for name in ("rows", "rows_array", "count", "analyze", "Row"):
         assert getattr(dodeko, name).__doc__
+    for name in ("T", "I", "R", "RI", "M", "Q", "matrix", "class_of", "invariances",
+                 "combinatoriality", "segments", "derived"):
+        assert getattr(dodeko.Row, name).__doc__, name
