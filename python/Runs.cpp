@@ -37,8 +37,8 @@ constexpr std::int64_t kDefaultMostRows = 100'000'000;  // 1.2 GB at 12 notes
 
 class PythonRun : public RunContext {};
 
-// The result text's full buffers, handed from the search's thread to Python's, a few at a time
-// so that a slow reader holds the search back instead of piling up memory.
+// The result's full buffers, a byte a note, handed from the search's thread to Python's, a few
+// at a time so that a slow reader holds the search back instead of piling up memory.
 class ChunkQueue : public ChunkSink {
 public:
     struct Chunk {
