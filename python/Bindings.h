@@ -26,5 +26,7 @@ RunRequest ReadRunRequest(int size, const std::string& kind, const pybind11::obj
 void BindRuns(pybind11::module_& module);
 // Row and analyze().
 void BindRow(pybind11::module_& module);
+// open_rows() and its files.
+void BindFiles(pybind11::module_& module);
 
 }  // namespace dodeko::python

@@ -8,4 +8,5 @@ PYBIND11_MODULE(dodeko, module) {
         "one row (forms, classes, invariance, combinatoriality, set classes).";
     dodeko::python::BindRuns(module);
     dodeko::python::BindRow(module);
+    dodeko::python::BindFiles(module);
 }

@@ -147,6 +147,38 @@ def test_ctrl_c_stops_a_search_that_finds_no_row():
         dodeko.count(size=22, kind="all-interval", notes=(0, 11), progress=progress)
 
 
+def test_a_file_reads_as_the_search_wrote_it(tmp_path):
+    path = tmp_path / "allint-10.txt"
+    cli("--size", "10", "--type", "allint", "--notes", "0", "--save", "notes,intervals",
+        "--separate-fields", "-o", str(path))
+    want = list(dodeko.rows(size=10))
+    f = dodeko.open_rows(str(path), layout={"intervals": True, "separate_fields": True})
+    assert len(f) == len(want)
+    assert f[0] == want[0] and f[-1] == want[-1]
+    assert f[3:9:2] == want[3:9:2]
+    assert list(f) == want
+    # Rows holding the intervals 1, 2 from their first note, against the definition.
+    found = f.find("1 2", intervals=True, position=1)
+    assert found == [i for i, r in enumerate(want)
+                     if (r[1] - r[0]) % 10 == 1 and (r[2] - r[1]) % 10 == 2]
+    with pytest.raises(IndexError):
+        f[len(want)]
+
+
+def test_a_file_cut_short_while_open_raises_and_does_not_crash(tmp_path):
+    path = tmp_path / "all-8.txt"
+    cli("--size", "8", "--type", "all", "--notes", "0", "-o", str(path))
+    f = dodeko.open_rows(str(path))
+    assert len(f) == 5040
+    os.truncate(path, path.stat().st_size // 2)
+    with pytest.raises(RuntimeError, match="changed on disk"):
+        f[5000]
+    with pytest.raises(RuntimeError):
+        list(f)
+    with pytest.raises(ValueError, match="cannot read"):
+        dodeko.open_rows(str(tmp_path / "none.txt"))
+
+
 @pytest.mark.parametrize(
     "call, message",
     [
@@ -175,7 +207,7 @@ def test_every_function_has_a_docstring():
     page = pydoc.render_doc(dodeko, renderer=pydoc.plaintext)
     for name in ("rows", "rows_array", "count", "analyze", "Row", "class_of", "combinatoriality"):
         assert name in page
-    for name in ("rows", "rows_array", "count", "analyze", "Row"):
+    for name in ("rows", "rows_array", "count", "analyze", "Row", "open_rows", "RowsFile"):
         assert getattr(dodeko, name).__doc__
     for name in ("T", "I", "R", "RI", "M", "Q", "matrix", "class_of", "invariances",
                  "combinatoriality", "segments", "derived"):
