@@ -28,5 +28,7 @@ void BindRuns(pybind11::module_& module);
 void BindRow(pybind11::module_& module);
 // open_rows() and its files.
 void BindFiles(pybind11::module_& module);
+// to_midi(), to_musicxml(), to_lilypond() and to_wav().
+void BindExports(pybind11::module_& module);
 
 }  // namespace dodeko::python

@@ -9,4 +9,5 @@ PYBIND11_MODULE(dodeko, module) {
     dodeko::python::BindRuns(module);
     dodeko::python::BindRow(module);
     dodeko::python::BindFiles(module);
+    dodeko::python::BindExports(module);
 }

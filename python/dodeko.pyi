@@ -75,3 +75,20 @@ class RowsFile:
     def find(self, segment: str, intervals: bool = False, position: int = 0) -> list[int]: ...
 
 def open_rows(path: str, layout: Optional[dict] = None) -> RowsFile: ...
+
+RowsToWrite = Union[Row, Sequence[int], Sequence[Union[Row, Sequence[int]]]]
+
+def to_midi(rows: RowsToWrite, path: str, size: int = 0, tempo: int = 60, program: int = 0,
+            note0_hz: Optional[float] = None, spelling: str = "mixed", register: str = "octave",
+            key_range: tuple[int, int] = (21, 108), title: str = "") -> None: ...
+def to_musicxml(rows: RowsToWrite, path: str, size: int = 0, tempo: int = 60, program: int = 0,
+                note0_hz: Optional[float] = None, spelling: str = "mixed",
+                register: str = "octave", key_range: tuple[int, int] = (21, 108),
+                title: str = "") -> None: ...
+def to_lilypond(rows: RowsToWrite, path: str, size: int = 0, tempo: int = 60, program: int = 0,
+                note0_hz: Optional[float] = None, spelling: str = "mixed",
+                register: str = "octave", key_range: tuple[int, int] = (21, 108),
+                title: str = "") -> None: ...
+def to_wav(rows: RowsToWrite, path: str, soundfont: str = "", size: int = 0, tempo: int = 60,
+           program: int = 0, note0_hz: Optional[float] = None, register: str = "octave",
+           key_range: tuple[int, int] = (21, 108), peak_db: float = -1.0) -> None: ...

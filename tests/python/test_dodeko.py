@@ -1,10 +1,13 @@
 """The Python module against the command line and the definitions of the row operations."""
+import array
 import json
+import math
 import os
 import pydoc
 import signal
 import subprocess
 import threading
+import wave
 
 import numpy
 import pytest
@@ -180,6 +183,41 @@ def test_a_file_cut_short_while_open_raises_and_does_not_crash(tmp_path):
 
 
 @pytest.mark.parametrize(
+    "notes, options, args",
+    [
+        ([0, 1, 3, 2, 7, 10, 8, 4, 11, 5, 9, 6], {"tempo": 90, "program": 11},
+         ["--tempo", "90", "--program", "11"]),
+        ([0, 7, 14, 2, 9, 16, 4, 11, 18, 6, 13, 1, 8, 15, 3, 10, 17, 5, 12],
+         {"register": "closest", "spelling": "meantone", "note0_hz": 440.0},
+         ["--size", "19", "--register", "closest", "--spelling", "meantone",
+          "--note0-hz", "440"]),
+    ],
+)
+def test_exports_are_the_command_lines_files(tmp_path, notes, options, args):
+    row = dodeko.Row(notes, size=len(notes))
+    for function, flag, name in ((dodeko.to_midi, "--midi", "r.mid"),
+                                 (dodeko.to_musicxml, "--musicxml", "r.musicxml"),
+                                 (dodeko.to_lilypond, "--ly", "r.ly")):
+        ours, theirs = tmp_path / ("py-" + name), tmp_path / ("cli-" + name)
+        function(row, str(ours), **options)
+        cli(*args, "--analyze", ",".join(map(str, notes)), flag, str(theirs))
+        assert ours.read_bytes() == theirs.read_bytes(), name
+
+
+def test_exports_take_lists_titles_and_a_wav_level(tmp_path):
+    row = dodeko.Row([0, 11, 7, 8, 3, 1, 2, 10, 6, 5, 4, 9])
+    dodeko.to_musicxml([row, row.I(), list(row.R().notes)], str(tmp_path / "r.musicxml"),
+                       title="Three forms")
+    text = (tmp_path / "r.musicxml").read_text()
+    assert text.count("<measure ") == 3 and "<work-title>Three forms</work-title>" in text
+    dodeko.to_wav(row, str(tmp_path / "r.wav"), soundfont="/usr/share/sounds/sf2/TimGM6mb.sf2",
+                  peak_db=-6)
+    with wave.open(str(tmp_path / "r.wav")) as w:
+        samples = array.array("h", w.readframes(w.getnframes()))
+    assert abs(20 * math.log10(max(abs(x) for x in samples) / 32767) + 6) < 0.1
+
+
+@pytest.mark.parametrize(
     "call, message",
     [
         (lambda: dodeko.count(size=101), "size takes 2 to 100 notes, not 101"),
@@ -195,6 +233,15 @@ def test_a_file_cut_short_while_open_raises_and_does_not_crash(tmp_path):
         (lambda: dodeko.Row(list(range(12))).M(2), "M takes a unit of 12 notes"),
         (lambda: dodeko.Row(list(range(12))).Q(), "Q takes a row with the interval 6 once"),
         (lambda: dodeko.Row(list(range(12))).invariances("IZ"), "a group takes"),
+        (lambda: dodeko.to_midi([0, 1, 1], "/dev/null"), "P0 is no row of 3 notes"),
+        (lambda: dodeko.to_midi(dodeko.Row(list(range(12))), "/dev/null", spelling="x"),
+         "spelling takes mixed, sharps, flats or meantone"),
+        (lambda: dodeko.to_midi(dodeko.Row(list(range(12))), "/dev/null", key_range=(60, 70)),
+         "key_range takes two MIDI keys"),
+        (lambda: dodeko.to_midi(dodeko.Row(list(range(12))), "/dev/null", spelling="meantone"),
+         "spelling meantone takes a scale of 19 or 31 notes"),
+        (lambda: dodeko.to_wav(dodeko.Row(list(range(12))), "/dev/null", soundfont="/nowhere.sf2"),
+         "/nowhere.sf2"),
     ],
 )
 def test_refused_input_raises_value_error(call, message):
@@ -207,7 +254,8 @@ def test_every_function_has_a_docstring():
     page = pydoc.render_doc(dodeko, renderer=pydoc.plaintext)
     for name in ("rows", "rows_array", "count", "analyze", "Row", "class_of", "combinatoriality"):
         assert name in page
-    for name in ("rows", "rows_array", "count", "analyze", "Row", "open_rows", "RowsFile"):
+    for name in ("rows", "rows_array", "count", "analyze", "Row", "open_rows", "RowsFile",
+                 "to_midi", "to_musicxml", "to_lilypond", "to_wav"):
         assert getattr(dodeko, name).__doc__
     for name in ("T", "I", "R", "RI", "M", "Q", "matrix", "class_of", "invariances",
                  "combinatoriality", "segments", "derived"):
