@@ -143,7 +143,9 @@ private:
 // `stop` has ended the work.
 class Watch {
 public:
-    Watch(RunContext& run, py::object progress) : run_(run), progress_(std::move(progress)) {}
+    Watch(RunContext& run, py::object progress) : run_(run), progress_(std::move(progress)) {
+        if (progress_.ptr() == Py_True) progress_ = TqdmBar();
+    }
 
     // With the interpreter's lock held.
     template <typename Stop>
@@ -166,6 +168,24 @@ public:
     }
 
 private:
+    // progress=True: a tqdm bar on standard error, set to each share reported.
+    static py::object TqdmBar() {
+        py::object tqdm;
+        try {
+            tqdm = py::module_::import("tqdm").attr("tqdm");
+        } catch (py::error_already_set&) {
+            throw py::import_error(
+                "progress=True shows a bar with tqdm, which is not installed (python3-tqdm)");
+        }
+        py::object bar = tqdm(py::arg("total") = 100, py::arg("unit") = "%",
+                              py::arg("bar_format") = "{l_bar}{bar}| {elapsed}<{remaining}");
+        return py::cpp_function([bar](double share) {
+            bar.attr("n") = std::min(100.0, share * 100);
+            bar.attr("refresh")();
+            if (share >= 1.0) bar.attr("close")();
+        });
+    }
+
     RunContext& run_;
     py::object progress_;
     std::chrono::steady_clock::time_point last_{};
@@ -441,7 +461,7 @@ void BindRuns(py::module_& m) {
         "M and Q; `where` a property or a list of them (\"combinatorial=I\", \"derived=3\").\n"
         "The search runs on `threads` threads (the machine's cores by default) without the "
         "interpreter's lock; Ctrl-C stops\n"
-        "it. `progress` is called with the share done.");
+        "it. `progress` is called with the share done; progress=True shows a tqdm bar.");
     m.def(
         "rows_array",
         [](int size, const std::string& kind, py::object notes, py::object intervals,

@@ -129,6 +129,11 @@ def test_row_operations_follow_their_definitions():
     assert dodeko.Row([4, 5, 7, 1, 6, 3, 8, 2, 11, 0, 9, 10]).combinatoriality()["I"]
 
 
+def test_progress_true_shows_a_tqdm_bar(capsys):
+    assert dodeko.count(size=12, progress=True) == 3856
+    assert "100%" in capsys.readouterr().err
+
+
 def test_ctrl_c_stops_a_search_that_finds_no_row():
     # Every All Int row from note 0 ends on n/2: one that has it second has no completion,
     # which the search finds only by trying them all.
