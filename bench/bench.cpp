@@ -41,7 +41,9 @@ using Clock = std::chrono::steady_clock;
 // search read back as the rows browser reads it: the time to its first rows, to its whole
 // line index, and to a find over it, each from a cold cache.
 // A filter (classes, one condition) applies to a search; Classes counts classes by the group.
-enum class How { Search, ParallelFile, Count, Join, Classes, FirstRows, WholeIndex, Find };
+// Array: the rows split over threads into memory, a byte a note, as the Python module's
+// rows_array() takes them.
+enum class How { Search, ParallelFile, Count, Join, Classes, FirstRows, WholeIndex, Find, Array };
 
 struct Case {
     const char* Name;
@@ -58,6 +60,7 @@ struct Case {
 const Case kCases[] = {
     {"all-12-file", RowType::All, 12, true},
     {"all-12-file-2t", RowType::All, 12, true, How::ParallelFile, 2},
+    {"all-12-array-2t", RowType::All, 12, false, How::Array, 2},
     {"all-12-count", RowType::All, 12, false},
     {"allint-12-count", RowType::AllInt, 12, false},
     {"allint-14-count", RowType::AllInt, 14, false},
@@ -196,14 +199,32 @@ double PlainRead(const std::string& path) {
     return s;
 }
 
+// The rows in memory, as rows_array() keeps them: every buffer appended where the last ended.
+class MemorySink : public ChunkSink {
+public:
+    explicit MemorySink(std::size_t bytes) { bytes_.reserve(bytes); }
+    std::unique_ptr<char[]> Swap(std::unique_ptr<char[]> full, std::size_t size,
+                                 std::uint64_t) override {
+        bytes_.insert(bytes_.end(), full.get(), full.get() + size);
+        return full;
+    }
+
+private:
+    std::vector<char> bytes_;
+};
+
 // One search of the case from the first note 0, with the default line when it writes a file.
 Measured RunCase(const Case& c, const std::string& path) {
     if (IsReading(c.Method)) return ReadCase(c, path);
     RowState row = FromNoteZero(c.RowSize);
     OutputSettings settings;
-    if (!c.ToFile) settings.SaveNotes = false;
+    settings.RawNotes = c.Method == How::Array;
+    if (!c.ToFile && !settings.RawNotes) settings.SaveNotes = false;
     SharedOutputSettings options(settings);
-    ResultWriter file = c.ToFile ? ResultWriter(path) : ResultWriter();
+    MemorySink memory(c.Method == How::Array ? std::size_t{480} << 20 : 0);
+    ResultWriter file = c.ToFile                 ? ResultWriter(path)
+                        : c.Method == How::Array ? ResultWriter::ToSink(memory)
+                                                 : ResultWriter();
     RunContext run;
     std::optional<RowFilter> filter;
     if (*c.Classes || *c.Where) {
@@ -225,6 +246,7 @@ Measured RunCase(const Case& c, const std::string& path) {
             break;
         }
         case How::ParallelFile:
+        case How::Array:
             end = WriteInParallel(c.Type, row, c.Threads, options, file, run);
             break;
         case How::Count:
