@@ -438,59 +438,64 @@ RunRequest ReadRunRequest(int size, const std::string& kind, const py::object& n
     return r;
 }
 
+namespace {
+
+// rows(), rows_array() and count() share their first arguments, read into a request for
+// `call`; the arguments of the types Tail follow them.
+template <typename... Tail, typename Call, typename... TailArgs>
+void DefRun(py::module_& m, const char* name, const char* doc, Call call, TailArgs... tailArgs) {
+    m.def(
+        name,
+        [call](int size, const std::string& kind, const py::object& notes,
+               const py::object& intervals, const py::object& classes, const py::object& where,
+               const py::object& threads, Tail... tail) {
+            return call(ReadRunRequest(size, kind, notes, intervals, classes, where, threads),
+                        std::move(tail)...);
+        },
+        py::arg("size") = 12, py::arg("kind") = "all-interval",
+        py::arg("notes") = py::make_tuple(0), py::arg("intervals") = py::none(),
+        py::arg("classes") = py::none(), py::arg("where") = py::none(),
+        py::arg("threads") = py::none(), tailArgs..., doc);
+}
+
+}  // namespace
+
 void BindRuns(py::module_& m) {
     py::class_<RowIterator>(m, "RowIterator", "The rows of a search, one tuple at a time.")
         .def("__iter__", [](RowIterator& it) -> RowIterator& { return it; })
         .def("__next__", &RowIterator::Next);
 
-    m.def(
-        "rows",
-        [](int size, const std::string& kind, py::object notes, py::object intervals,
-           py::object classes, py::object where, py::object threads, py::object progress) {
-            return RowIterator(std::make_shared<RowStream>(
-                ReadRunRequest(size, kind, notes, intervals, classes, where, threads),
-                std::move(progress)));
-        },
-        py::arg("size") = 12, py::arg("kind") = "all-interval",
-        py::arg("notes") = py::make_tuple(0), py::arg("intervals") = py::none(),
-        py::arg("classes") = py::none(), py::arg("where") = py::none(),
-        py::arg("threads") = py::none(), py::arg("progress") = py::none(),
+    DefRun<py::object>(
+        m, "rows",
         "Every row of `size` notes of a kind (\"all\", \"all-interval\", \"all-interval-1\")\n"
         "that begins with `notes` (or note 0 and `intervals`), as tuples in the order of\n"
         "Dodeko's result files. `classes` keeps one row of each class under a group of I, R,\n"
         "M and Q; `where` a property or a list of them (\"combinatorial=I\", \"derived=3\").\n"
         "The search runs on `threads` threads (the machine's cores by default) without the "
         "interpreter's lock; Ctrl-C stops\n"
-        "it. `progress` is called with the share done; progress=True shows a tqdm bar.");
-    m.def(
-        "rows_array",
-        [](int size, const std::string& kind, py::object notes, py::object intervals,
-           py::object classes, py::object where, py::object threads, std::int64_t maxRows,
-           py::object progress) {
-            return RowsArray(ReadRunRequest(size, kind, notes, intervals, classes, where, threads),
-                             maxRows, std::move(progress));
+        "it. `progress` is called with the share done; progress=True shows a tqdm bar.",
+        [](RunRequest request, py::object progress) {
+            return RowIterator(
+                std::make_shared<RowStream>(std::move(request), std::move(progress)));
         },
-        py::arg("size") = 12, py::arg("kind") = "all-interval",
-        py::arg("notes") = py::make_tuple(0), py::arg("intervals") = py::none(),
-        py::arg("classes") = py::none(), py::arg("where") = py::none(),
-        py::arg("threads") = py::none(), py::arg("max_rows") = kDefaultMostRows,
-        py::arg("progress") = py::none(),
+        py::arg("progress") = py::none());
+    DefRun<std::int64_t, py::object>(
+        m, "rows_array",
         "The rows of rows() as a numpy array of shape (rows, size) and dtype uint8, filled\n"
-        "block by block. More than `max_rows` rows raise ValueError: raise it to take them.");
-    m.def(
-        "count",
-        [](int size, const std::string& kind, py::object notes, py::object intervals,
-           py::object classes, py::object where, py::object threads, py::object progress) {
-            return Count(ReadRunRequest(size, kind, notes, intervals, classes, where, threads),
-                         std::move(progress));
+        "block by block. More than `max_rows` rows raise ValueError: raise it to take them.",
+        [](RunRequest request, std::int64_t maxRows, py::object progress) {
+            return RowsArray(std::move(request), maxRows, std::move(progress));
         },
-        py::arg("size") = 12, py::arg("kind") = "all-interval",
-        py::arg("notes") = py::make_tuple(0), py::arg("intervals") = py::none(),
-        py::arg("classes") = py::none(), py::arg("where") = py::none(),
-        py::arg("threads") = py::none(), py::arg("progress") = py::none(),
+        py::arg("max_rows") = kDefaultMostRows, py::arg("progress") = py::none());
+    DefRun<py::object>(
+        m, "count",
         "The exact number of rows rows() would give, as an int of any size, by the quickest\n"
         "exact way, as dodeko-cli --count chooses it: All by its formula, All Int of an even\n"
-        "size by joining half-rows, classes by Burnside's lemma, the rest by the search.");
+        "size by joining half-rows, classes by Burnside's lemma, the rest by the search.",
+        [](RunRequest request, py::object progress) {
+            return Count(std::move(request), std::move(progress));
+        },
+        py::arg("progress") = py::none());
 }
 
 }  // namespace dodeko::python

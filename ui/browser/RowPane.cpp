@@ -237,13 +237,14 @@ void RowPane::ShowRow(const ReadRow& row, const LineLayout& layout, const QStrin
     EdtRowName->setEnabled(true);
     EdtRowName->setText(name);
     EdtRowName->setPlaceholderText(FormName());
-    StaffTab->SetRowName(name);
     ShowHeading();
     Circle->SetRow(row, layout_);
     ShowIntervals(row);
     ShowMatrix(row.Row);
     Properties->ShowRow(row.Row);
+    // The name after the row: the staff redraws for a name only when it changed.
     StaffTab->ShowRow(row.Row, layout_);
+    StaffTab->SetRowName(name);
 }
 
 void RowPane::Clear(const QString& heading) {

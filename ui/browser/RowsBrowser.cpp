@@ -471,8 +471,8 @@ std::vector<ListedRow> RowsBrowser::ListedRows(std::size_t most, bool fromSelect
     std::int64_t place = fromSelected && currentLine_ >= 0 ? model_->PlaceOf(currentLine_) : 0;
     for (place = std::max<std::int64_t>(place, 0); place < model_->Total() && rows.size() < most;
          ++place) {
-        std::vector<ListedRow> one = RowsAt({model_->LineAtPlace(place)}, 1);
-        if (!one.empty()) rows.push_back(std::move(one.front()));
+        if (std::optional<ListedRow> row = RowAt(model_->LineAtPlace(place)))
+            rows.push_back(std::move(*row));
     }
     return rows;
 }
@@ -481,15 +481,18 @@ std::vector<ListedRow> RowsBrowser::ListedRows(std::size_t most, bool fromSelect
 std::vector<ListedRow> RowsBrowser::RowsAt(const std::vector<std::int64_t>& lines,
                                            std::size_t most) const {
     std::vector<ListedRow> rows;
-    if (!file_) return rows;
     for (const std::int64_t line : lines) {
         if (rows.size() >= most) break;
-        ReadRow row;
-        if (!ReadRowLine(file_->Line(line), layout_, row)) continue;
-        const auto first = row.Row.Notes.begin() + 1;
-        rows.push_back({line, Row(first, first + row.Row.RowSize)});
+        if (std::optional<ListedRow> row = RowAt(line)) rows.push_back(std::move(*row));
     }
     return rows;
+}
+
+std::optional<ListedRow> RowsBrowser::RowAt(std::int64_t line) const {
+    ReadRow row;
+    if (!file_ || !ReadRowLine(file_->Line(line), layout_, row)) return std::nullopt;
+    const auto first = row.Row.Notes.begin() + 1;
+    return ListedRow{line, Row(first, first + row.Row.RowSize)};
 }
 
 void RowsBrowser::ShowRow(std::int64_t line) {

@@ -116,6 +116,7 @@ private:
     QFileDialog* NewResultFileDialog(const char* name, const QString& title);
     std::optional<QString> AskNewResultFile(QFileDialog& dialog);
     std::vector<ListedRow> RowsAt(const std::vector<std::int64_t>& lines, std::size_t most) const;
+    std::optional<ListedRow> RowAt(std::int64_t line) const;  // none when it does not read
 
     std::unique_ptr<RowFile> file_;
     LineLayout layout_;
