@@ -63,6 +63,18 @@ bool ReadPart(const std::string& text, Request& r, std::string& refusal) {
     return true;
 }
 
+// --isa NAME, for a count that joins half-rows, on a processor that has those instructions.
+bool ReadIsa(const std::string& name, Request& r, std::string& refusal) {
+    if (!Joined(r, "--isa", refusal)) return false;
+    r.Isa = JoinIsaNamed(name);
+    if (!JoinIsaRuns(*r.Isa)) {
+        refusal = "--isa " + name + ": this processor does not run those instructions (it runs " +
+                  std::string(JoinIsaName(FastestJoinIsa())) + ")";
+        return false;
+    }
+    return true;
+}
+
 // --key-range LOW,HIGH: MIDI keys an octave apart at least, so that every note folds into
 // them, from C0 (12, MusicXML's lowest octave) to 127.
 bool ReadKeyRange(const std::string& text, PitchSettings& pitch, std::string& refusal) {
@@ -230,6 +242,10 @@ RunOptions AddRunOptions(CLI::App& app, Arguments& a) {
                  "count by joining half-rows with one set of each orbit of the units alone, "
                  "not of the units and the retrograde: the same count from other "
                  "representatives, for cross-checks");
+    app.add_option("--isa", a.Isa,
+                   "scalar, avx2 or avx512: the processor's instructions a count by joining "
+                   "half-rows uses (default: the fastest this processor has), to compare them")
+        ->check(CLI::IsMember({"scalar", "avx2", "avx512"}));
     return o;
 }
 
@@ -345,7 +361,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     for (const char* name :
          {"--type", "--notes", "--intervals", "--dup", "--transpose", "--intervals-base", "--save",
           "--separate-fields", "--field-sep", "--output", "--count", "--prefixes", "--threads",
-          "--no-symmetry", "--part", "--units", "--no-retrograde", "--where"})
+          "--no-symmetry", "--part", "--units", "--no-retrograde", "--isa", "--where"})
         analyze.Analyze->excludes(app.get_option(name));
     app.footer(
         "Exit status: 0 done; 1 a file could not be written (the result file, standard output, "
@@ -434,6 +450,7 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) 
     if (r.Units && !Joined(r, "--units", refusal)) return std::nullopt;
     r.Retrograde = !a.NoRetrograde;
     if (!r.Retrograde && !Joined(r, "--no-retrograde", refusal)) return std::nullopt;
+    if (!a.Isa.empty() && !ReadIsa(a.Isa, r, refusal)) return std::nullopt;
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/count/AllIntJoin.h"
 #include "engine/files/OutputSettings.h"
 #include "engine/music/RowExport.h"
 #include "engine/rows/RowFilter.h"
@@ -32,6 +33,7 @@ struct Arguments {
     std::string Part;  // --part K/N
     bool Units = false;
     bool NoRetrograde = false;
+    std::string Isa;  // --isa scalar|avx2|avx512
     FilterChoice Filter;
     std::string Analyze;      // --analyze ROW
     bool HasAnalyze = false;  // given, even as an empty text
@@ -55,9 +57,10 @@ struct Request {
     int Prefixes = 0;
     int Threads = 1;
     bool Symmetry = true;
-    int Part = 0, Parts = 0;  // Parts > 0: only part Part of a count by joining
-    bool Units = false;       // list the units of work of a count by joining
-    bool Retrograde = true;   // a count by joining takes the retrograde among its symmetries
+    int Part = 0, Parts = 0;     // Parts > 0: only part Part of a count by joining
+    bool Units = false;          // list the units of work of a count by joining
+    bool Retrograde = true;      // a count by joining takes the retrograde among its symmetries
+    std::optional<JoinIsa> Isa;  // a count by joining: none, the fastest
     std::optional<RowFilter> Filter;  // only the rows it keeps
     bool Analyze = false;             // report on the one row in Row
     bool Json = false;

@@ -21,7 +21,8 @@ int Count(const Request& request) {
             {{request.Type, request.Row, request.Threads, request.Symmetry, true, filter},
              request.Part,
              request.Parts,
-             request.Retrograde},
+             request.Retrograde,
+             request.Isa},
             run);
     });
     if (end.Count.empty()) {

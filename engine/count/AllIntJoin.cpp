@@ -10,8 +10,8 @@
 #include <span>
 #include <utility>
 
+#include "engine/count/internal/HalfJoin.h"
 #include "engine/count/internal/JoinBits.h"
-#include "engine/count/internal/JoinTails.h"
 #include "engine/search/RowCount.h"
 #include "engine/search/RunContext.h"
 #include "engine/search/Workers.h"
@@ -19,283 +19,8 @@
 namespace dodeko {
 namespace {
 
-using join::Binomial;
-using join::HalfTails;
-using join::kBinomials;
-using join::kBitsIn;
-using join::Lowest;
+using join::HalfJoin;
 using join::Mask;
-
-// The count of one size, made by one worker.
-class HalfJoin {
-public:
-    virtual ~HalfJoin() = default;
-    // F(A): the rows whose first half is `set`; false when the run asked to stop meanwhile.
-    virtual bool Count(Mask set, const RunContext& run, JoinCount& rows) = 0;
-    // How many sets were counted again in wider counters.
-    virtual std::int64_t Recounted() const = 0;
-};
-
-enum class Tallied { Done, Stopped, Overflowed };
-
-// The half-paths of a set counted by their interval sets, in two tables indexed by the colex
-// rank of the set (an h-subset of 1..n-1), then joined. The size is a constant of the code: the
-// walk's turns and steps take no variable shifts.
-template <std::int32_t N, class Counter>
-class HalfTallies {
-    static constexpr std::int32_t n_ = N, h_ = N / 2 - 1;
-    static constexpr Mask full_ = static_cast<Mask>((std::uint64_t{1} << N) - 1);
-    static constexpr Mask intervals_ = full_ & ~Mask{1};
-    using Tails = HalfTails<N>;
-
-public:
-    // The tails are the set's, not the counters': tallies of several widths share them.
-    explicit HalfTallies(Tails& tails)
-        : tails_(tails), left_(kBinomials.Of[N - 1][h_]), right_(kBinomials.Of[N - 1][h_]) {
-        BuildRankTables();
-    }
-
-    // F(A), unless a counter overflowed: the tallies add one path at a time, so a counter that
-    // passes its top is seen at 0.
-    Tallied Count(Mask set, const RunContext& run, JoinCount& rows) {
-        const std::int32_t half = n_ / 2;
-        Mask second = 0;  // n/2 - (Z_n \ A): the second half turned back, inverted, from 0
-        for (std::int32_t note = 0; note < n_; ++note)
-            if (!(set >> note & 1)) second |= Mask{1} << ((half - note + n_) % n_);
-        overflowed_ = false;
-        const bool done = Tally(set, left_, run) && Tally(second, right_, run);
-        rows = done && !overflowed_ ? Join() : 0;
-        std::fill(left_.begin(), left_.end(), Counter{});
-        std::fill(right_.begin(), right_.end(), Counter{});
-        return !done ? Tallied::Stopped : overflowed_ ? Tallied::Overflowed : Tallied::Done;
-    }
-
-private:
-    // 1. Every path from 0 through the notes of `set`, with different intervals, counted by the
-    //    set of its intervals.
-    bool Tally(Mask set, std::vector<Counter>& table, const RunContext& run) {
-        tails_.Prepare(set);
-        // The tallies go through a short queue: their ranks are worked out together and their
-        // counters fetched ahead, so that the walk does not wait on each counter in turn.
-        std::size_t queued = 0;
-        auto flush = [&] {
-            for (std::size_t k = 0; k < queued; ++k) {
-                queuedRank_[k] = Rank(queuedSet_[k]);
-                Prefetch(&table[queuedRank_[k]]);
-            }
-            bool wrapped = false;
-            for (std::size_t k = 0; k < queued; ++k)
-                wrapped |= static_cast<std::uint32_t>(++table[queuedRank_[k]]) == 0;
-            overflowed_ |= wrapped;
-            queued = 0;
-        };
-        auto leaf = [&](Mask used) {
-            queuedSet_[queued] = used;
-            if (++queued == kQueue) flush();
-        };
-        // The stop request is looked at before each branch from the first note: a branch is
-        // at most a few million steps.
-        Mask first = set & intervals_;
-        while (first) {
-            const std::int32_t next = Lowest(first);
-            first &= first - 1;
-            if (run.StopRequested()) return false;
-            const Mask left = set & ~Mask{1} & ~(Mask{1} << next);
-            Walk(left, next, intervals_ & ~(Mask{1} << next), h_ - 1, leaf);
-        }
-        flush();
-        return true;
-    }
-
-    static void Prefetch(const void* at) {
-#if defined(__GNUC__)
-        __builtin_prefetch(at, 1);
-#endif
-    }
-
-    // The notes left to visit, the note reached, the intervals still free, the steps left.
-    template <class Leaf>
-    void Walk(Mask left, std::int32_t note, Mask free, std::int32_t steps, Leaf& leaf) {
-        if (steps == 0) {
-            leaf(intervals_ & ~free);
-            return;
-        }
-        // The last steps from the set's table of tails: those whose intervals are all free.
-        if constexpr (Tails::kTailSteps > 0) {
-            if (steps == Tails::kTailSteps) {
-                const auto& block = tails_.Block(Tails::kTailSteps, note, left, tails_.Local(left));
-                const Mask used = intervals_ & ~free;
-                const Mask* tails = tails_.At(block.At);
-                for (std::size_t k = 0; k < block.Tails; k += Tails::kBlockStep)
-                    for (unsigned fit = Tails::Fit(tails + k, used); fit; fit &= fit - 1)
-                        leaf(used | tails[k + static_cast<std::size_t>(Lowest(fit))]);
-                return;
-            }
-        }
-        // The notes a free interval reaches from here: the free intervals turned by the note.
-        Mask reach = left & Turn(free, note);
-        while (reach) {
-            const std::int32_t next = Lowest(reach);
-            reach &= reach - 1;
-            const std::int32_t step = next >= note ? next - note : next - note + n_;
-            Walk(left & ~(Mask{1} << next), next, free & ~(Mask{1} << step), steps - 1, leaf);
-        }
-    }
-
-    static Mask Turn(Mask m, std::int32_t by) {
-        return by == 0 ? m : ((m << by) | (m >> (n_ - by))) & full_;
-    }
-
-    // 2. F(A) = the sum over pairs of a first half and a second half whose interval sets are
-    //    disjoint: the one interval they leave joins them. Each first half's count times the
-    //    second halves within the n/2 intervals it leaves. The first halves are taken in colex
-    //    order, the order of their table, so that each interval left out reads the second
-    //    table in one direction only (the complements run in reverse colex order).
-    //    The sets come as a least member p_0 below the others, U, with U in colex order, and
-    //    p_0 rising: so only U needs the next set of as many (Gosper's hack, its division by
-    //    the lowest member a shift).
-    JoinCount Join() const {
-        JoinCount rows = 0;
-        std::size_t rank = 0;
-        Mask upper = ((Mask{1} << (h_ - 1)) - 1) << 1;  // U, places 1.. (an interval i at i - 1)
-        for (;;) {
-            // With no U (a half of one step), p_0 takes every place.
-            const Mask least = upper != 0 ? upper & (~upper + 1) : Mask{1} << (n_ - 1);
-            for (Mask low = 1; low < least; low <<= 1, ++rank) {
-                const std::uint64_t paths = static_cast<std::uint32_t>(left_[rank]);
-                if (paths != 0)
-                    rows += static_cast<JoinCount>(paths) *
-                            Within(right_, intervals_ & ~((upper | low) << 1));
-            }
-            if (rank == left_.size()) break;
-            const Mask ripple = upper + least;
-            upper = ((ripple ^ upper) >> (2 + Lowest(upper))) | ripple;
-        }
-        return rows;
-    }
-
-    // The counts of `table` whose interval set is `rest` less one of its intervals. With c_i
-    // at place p_i, the colex rank of rest \ {c_j} takes binomial(p_i, i + 1) for the i before
-    // j and binomial(p_i, i) for those after it: that is base_j - binomial(p_j, j), where base_0
-    // is 1 + the rank of rest \ {c_0} and each step adds binomial(p_j, j + 1) - binomial(p_j, j).
-    std::uint64_t Within(const std::vector<Counter>& table, Mask rest) const {
-        std::uint32_t base = 1 + Rank(rest & (rest - 1));
-        std::uint64_t sum = 0;
-        Mask places = rest >> 1;
-        // rest has h + 1 members, a constant: the loop is laid out in full.
-#pragma GCC unroll 16
-        for (std::int32_t j = 0; j <= h_; ++j) {
-            const Step& step = steps_[j][Lowest(places)];
-            places &= places - 1;
-            sum += static_cast<std::uint32_t>(table[base - step.Drop]);
-            base += step.Move;
-        }
-        return sum;
-    }
-
-    // Colex rank of an h-subset of 1..n-1, a byte of it at a time: rankTable_[b][byte][k] is
-    // what the byte's members add when k members lie below the byte, with the byte's members
-    // counted in its top 8 bits.
-    void BuildRankTables() {
-        for (int b = 0; b < 4; ++b)
-            for (int byte = 0; byte < 256; ++byte)
-                for (int k = 0; k <= 16; ++k) {
-                    std::uint64_t sum = 0;
-                    int index = k;
-                    for (int bit = 0; bit < 8; ++bit) {
-                        if (!(byte >> bit & 1)) continue;
-                        const int place = 8 * b + bit;
-                        if (place < 32 && index < 32) sum += kBinomials.Of[place][index + 1];
-                        ++index;
-                    }
-                    rankTable_[b][byte][k] = static_cast<std::uint32_t>(sum & kRankPart) |
-                                             static_cast<std::uint32_t>(kBitsIn[byte]) << 24;
-                }
-        for (int place = 0; place < 32; ++place)
-            for (int j = 0; j <= 16; ++j)
-                steps_[j][place] = {static_cast<std::uint32_t>(kBinomials.Of[place][j]),
-                                    static_cast<std::uint32_t>(kBinomials.Of[place][j + 1] -
-                                                               kBinomials.Of[place][j])};
-    }
-    std::uint32_t Rank(Mask used) const {
-        const Mask places = used >> 1;
-        std::uint32_t rank = 0, below = 0;
-#pragma GCC unroll 4
-        for (int b = 0; b < kRankBytes; ++b) {
-            const std::uint32_t part = rankTable_[b][places >> (8 * b) & 0xFF][below];
-            rank += part & kRankPart;
-            below += part >> 24;
-        }
-        return rank;
-    }
-    // Ranks stay below 2^24: C(25, 12) at 26 notes.
-    static constexpr std::uint32_t kRankPart = 0xFFFFFF;
-    static_assert(Binomial(N - 1, N / 2 - 1) <= kRankPart);
-    // The bytes that hold the places of the intervals 1..n-1.
-    static constexpr int kRankBytes = (N - 1 + 7) / 8;
-
-    static constexpr std::size_t kQueue = 64;
-    Mask queuedSet_[kQueue] = {};
-    std::uint32_t queuedRank_[kQueue] = {};
-    Tails& tails_;
-    std::vector<Counter> left_, right_;
-    bool overflowed_ = false;
-    std::uint32_t rankTable_[4][256][17] = {};
-    struct Step {
-        std::uint32_t Drop, Move;
-    };
-    Step steps_[17][32] = {};
-};
-
-// A path count of one interval set stays small (a few dozen at 20 notes), so the tallies are
-// kept in bytes, which keep the tables in the caches. A set whose counts overflow a byte is
-// counted again in 16 bits, and then in 32 bits, which no count can pass; the wider tables are
-// made when first needed.
-template <std::int32_t N, class Narrow>
-class HalfJoinOf final : public HalfJoin {
-    static constexpr std::uint64_t Factorial(std::int32_t k) {
-        return k <= 1 ? 1 : k * Factorial(k - 1);
-    }
-    static_assert(Factorial(N / 2 - 1) <= UINT32_MAX, "a tally could pass 32 bits");
-
-public:
-    HalfJoinOf() : narrow_(tails_) {}
-
-    bool Count(Mask set, const RunContext& run, JoinCount& rows) override {
-        Tallied tallied = narrow_.Count(set, run, rows);
-        if (tallied == Tallied::Overflowed) {
-            ++recounted_;
-            tallied = Wider(wide_).Count(set, run, rows);
-        }
-        if (tallied == Tallied::Overflowed) tallied = Wider(widest_).Count(set, run, rows);
-        return tallied == Tallied::Done;
-    }
-    std::int64_t Recounted() const override { return recounted_; }
-
-private:
-    template <class Tallies>
-    Tallies& Wider(std::unique_ptr<Tallies>& tallies) {
-        if (!tallies) tallies = std::make_unique<Tallies>(tails_);
-        return *tallies;
-    }
-
-    HalfTails<N> tails_;
-    HalfTallies<N, Narrow> narrow_;
-    std::unique_ptr<HalfTallies<N, std::uint16_t>> wide_;
-    std::unique_ptr<HalfTallies<N, std::uint32_t>> widest_;
-    std::int64_t recounted_ = 0;
-};
-
-// A counter of two bits: it overflows at the fourth path of a set, so that the tests see sets
-// counted again.
-struct TwoBitCounter {
-    std::uint8_t Value = 0;
-    TwoBitCounter& operator++() {
-        Value = static_cast<std::uint8_t>((Value + 1) & 3);
-        return *this;
-    }
-    explicit operator std::uint32_t() const { return Value; }
-};
 
 // The images of a set under the units and the retrograde, a byte of the set at a time.
 class SetImages {
@@ -346,26 +71,17 @@ private:
     std::vector<std::array<std::array<Mask, 256>, 4>> times_;
 };
 
-template <class Narrow, std::int32_t... Steps>
-std::unique_ptr<HalfJoin> MakeHalfJoinOf(std::int32_t n,
-                                         std::integer_sequence<std::int32_t, Steps...>) {
-    std::unique_ptr<HalfJoin> join;
-    ((n == kJoinMinSize + 2 * Steps
-          ? (join = std::make_unique<HalfJoinOf<kJoinMinSize + 2 * Steps, Narrow>>(), 0)
-          : 0),
-     ...);
-    return join;
-}
-
-// Every even size from kJoinMinSize to kJoinMaxSize; the counters of two bits up to 12 notes.
-constexpr std::int32_t kTwoBitMaxSize = 12;
-std::unique_ptr<HalfJoin> MakeHalfJoin(std::int32_t n,
-                                       HalfCounters counters = HalfCounters::Bytes) {
-    if (counters == HalfCounters::TwoBits)
-        return MakeHalfJoinOf<TwoBitCounter>(
-            n, std::make_integer_sequence<std::int32_t, (kTwoBitMaxSize - kJoinMinSize) / 2 + 1>());
-    return MakeHalfJoinOf<std::uint8_t>(
-        n, std::make_integer_sequence<std::int32_t, (kJoinMaxSize - kJoinMinSize) / 2 + 1>());
+std::unique_ptr<HalfJoin> MakeHalfJoin(std::int32_t n, HalfCounters counters, JoinIsa isa) {
+    if (!JoinIsaRuns(isa)) return nullptr;
+    switch (isa) {
+        case JoinIsa::Avx512:
+            return join::avx512::MakeHalfJoin(n, counters);
+        case JoinIsa::Avx2:
+            return join::avx2::MakeHalfJoin(n, counters);
+        case JoinIsa::Scalar:
+            break;
+    }
+    return join::scalar::MakeHalfJoin(n, counters);
 }
 
 bool JoinSize(std::int32_t n) {
@@ -404,12 +120,58 @@ std::vector<HalfSetOrbit> HalfSetOrbits(std::int32_t n, bool retrograde) {
     return orbits;
 }
 
-HalfRows RowsWithFirstHalf(std::int32_t n, std::uint32_t set, HalfCounters counters) {
+bool JoinIsaRuns(JoinIsa isa) {
+    switch (isa) {
+        case JoinIsa::Scalar:
+            return true;
+#if defined(__x86_64__) && defined(__GNUC__)
+        // The library asks the processor and the system (which must save the wide registers).
+        case JoinIsa::Avx2:
+            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+        case JoinIsa::Avx512:
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                   JoinIsaRuns(JoinIsa::Avx2);
+#else
+        case JoinIsa::Avx2:
+        case JoinIsa::Avx512:
+            return false;
+#endif
+    }
+    return false;
+}
+
+JoinIsa FastestJoinIsa() {
+    for (const JoinIsa isa : {JoinIsa::Avx512, JoinIsa::Avx2})
+        if (JoinIsaRuns(isa)) return isa;
+    return JoinIsa::Scalar;
+}
+
+std::string_view JoinIsaName(JoinIsa isa) {
+    switch (isa) {
+        case JoinIsa::Avx512:
+            return "avx512";
+        case JoinIsa::Avx2:
+            return "avx2";
+        case JoinIsa::Scalar:
+            break;
+    }
+    return "scalar";
+}
+
+std::optional<JoinIsa> JoinIsaNamed(std::string_view name) {
+    for (const JoinIsa isa : {JoinIsa::Scalar, JoinIsa::Avx2, JoinIsa::Avx512})
+        if (name == JoinIsaName(isa)) return isa;
+    return std::nullopt;
+}
+
+HalfRows RowsWithFirstHalf(std::int32_t n, std::uint32_t set, HalfCounters counters,
+                           std::optional<JoinIsa> isa) {
     HalfRows half;
     if (!JoinSize(n) || !(set & 1) || set >> (n / 2) & 1 || std::popcount(set) != n / 2 ||
         set >> n != 0)
         return half;
-    const std::unique_ptr<HalfJoin> join = MakeHalfJoin(n, counters);
+    const std::unique_ptr<HalfJoin> join =
+        MakeHalfJoin(n, counters, isa.value_or(FastestJoinIsa()));
     if (!join) return half;
     RunContext run;
     join->Count(set, run, half.Rows);
@@ -420,7 +182,8 @@ HalfRows RowsWithFirstHalf(std::int32_t n, std::uint32_t set, HalfCounters count
 JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& run) {
     JoinCountOutcome outcome;
     const std::int32_t n = request.RowSize;
-    if (!JoinSize(n)) return outcome;
+    const JoinIsa isa = request.Isa.value_or(FastestJoinIsa());
+    if (!JoinSize(n) || !JoinIsaRuns(isa)) return outcome;
     // 1. The units of work: the orbits of this part.
     const std::vector<HalfSetOrbit> all = HalfSetOrbits(n, request.Retrograde);
     const int parts = std::max(request.Parts, 1);
@@ -433,7 +196,7 @@ JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& 
     //    sums, one per worker, added at the end.
     const int threads = std::max(request.Threads, 1);
     std::vector<std::unique_ptr<HalfJoin>> joins;
-    for (int t = 0; t < threads; ++t) joins.push_back(MakeHalfJoin(n));
+    for (int t = 0; t < threads; ++t) joins.push_back(MakeHalfJoin(n, HalfCounters::Bytes, isa));
     std::vector<JoinCount> sums(static_cast<std::size_t>(threads), 0);
     std::atomic<RowCounter> total{0};
     const bool stopped = RunOnWorkers(

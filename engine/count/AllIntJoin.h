@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/rows/RowModel.h"
@@ -37,6 +39,14 @@ struct HalfSetOrbit {
 };
 std::vector<HalfSetOrbit> HalfSetOrbits(std::int32_t rowSize, bool retrograde);
 
+// The instruction sets the join has a version for. One program runs on any x86-64 processor:
+// a count takes the fastest version the processor runs, unless told which.
+enum class JoinIsa { Scalar, Avx2, Avx512 };
+bool JoinIsaRuns(JoinIsa isa);  // this build has it and this processor runs it
+JoinIsa FastestJoinIsa();
+std::string_view JoinIsaName(JoinIsa isa);  // scalar, avx2, avx512
+std::optional<JoinIsa> JoinIsaNamed(std::string_view name);
+
 // The rows from note 0 whose first n/2 notes are `set`. The tallies are kept in bytes, and a
 // set whose tallies overflow one is counted again in 16 bits, then 32. TwoBits (up to 12 notes)
 // overflows at a set's fourth path, so that the tests see that recount.
@@ -46,7 +56,8 @@ struct HalfRows {
     bool Recounted = false;
 };
 HalfRows RowsWithFirstHalf(std::int32_t rowSize, std::uint32_t set,
-                           HalfCounters counters = HalfCounters::Bytes);
+                           HalfCounters counters = HalfCounters::Bytes,
+                           std::optional<JoinIsa> isa = std::nullopt);
 
 struct JoinCountRequest {
     std::int32_t RowSize = 12;
@@ -54,7 +65,8 @@ struct JoinCountRequest {
     int Part = 0;  // only the orbits whose index is Part modulo Parts
     int Parts = 1;
     bool Retrograde = true;
-    bool EveryFirstNote = false;  // no note fixed: the rows from every first note
+    bool EveryFirstNote = false;                // no note fixed: the rows from every first note
+    std::optional<JoinIsa> Isa = std::nullopt;  // none: the fastest the processor runs
 };
 
 struct JoinCountOutcome {
@@ -65,7 +77,7 @@ struct JoinCountOutcome {
 
 // Counts the rows from note 0 (or from every first note) of an even size on the request's threads,
 // each orbit a unit of work taken in turn. The run's stop request and its progress work as for
-// CountRows.
+// CountRows. An instruction set the processor does not run counts nothing (Orbits 0).
 JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& run);
 
 }  // namespace dodeko

@@ -24,7 +24,7 @@ ChosenCount CountChosen(const ChosenCountRequest& request, RunContext& run) {
     if (c.Symmetry && !c.Filter && CountsByJoin(c.Type, c.Row)) {
         const JoinCountOutcome end =
             CountAllIntByJoin({c.Row.RowSize, c.Threads, request.Part, std::max(request.Parts, 1),
-                               request.Retrograde, c.Row.NoteCount == 0},
+                               request.Retrograde, c.Row.NoteCount == 0, request.Isa},
                               run);
         out.Result = end.Result;
         out.Count = DecimalText(end.Count);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "engine/count/AllIntJoin.h"
 #include "engine/rows/RowFilter.h"
 #include "engine/search/RowCount.h"
 
@@ -24,6 +26,7 @@ struct ChosenCountRequest {
     CountRequest Count;       // the rows; its filter, if any, by its own conditions
     int Part = 0, Parts = 0;  // Parts > 0: only part Part of a count by joining
     bool Retrograde = true;   // a count by joining takes the retrograde among its symmetries
+    std::optional<JoinIsa> Isa = std::nullopt;  // a count by joining: none, the fastest
 };
 
 // Classes alone from note 0 by Burnside's lemma; "All Int" of an even size by joining

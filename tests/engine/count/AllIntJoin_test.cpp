@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <random>
 
 #include "engine/search/RowCount.h"
@@ -14,11 +16,53 @@
 namespace dodeko {
 namespace {
 
-std::string Joined(std::int32_t n, int threads = 2, bool retrograde = true) {
+std::string Joined(std::int32_t n, int threads = 2, bool retrograde = true,
+                   std::optional<JoinIsa> isa = std::nullopt) {
     RunContext run;
-    const JoinCountOutcome end = CountAllIntByJoin({n, threads, 0, 1, retrograde}, run);
+    const JoinCountOutcome end = CountAllIntByJoin({n, threads, 0, 1, retrograde, false, isa}, run);
     EXPECT_EQ(end.Result, SearchResult::Finished);
     return DecimalText(end.Count);
+}
+
+// The versions this processor runs; the others are compiled but cannot be checked here.
+std::vector<JoinIsa> RunnableIsas() {
+    std::vector<JoinIsa> isas;
+    for (const JoinIsa isa : {JoinIsa::Scalar, JoinIsa::Avx2, JoinIsa::Avx512})
+        if (JoinIsaRuns(isa))
+            isas.push_back(isa);
+        else
+            std::printf("[ NOTE     ] this processor does not run %s\n", JoinIsaName(isa).data());
+    return isas;
+}
+
+// Each version against the walk (up to 14 notes) and the published terms of OEIS A141599.
+// 20 notes take minutes under the sanitizers, so those builds stop at 18.
+TEST(AllIntJoin, EveryInstructionSetGivesTheCounts) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr std::int32_t kLargest = 18;
+#else
+    constexpr std::int32_t kLargest = 20;
+#endif
+    const std::map<std::int32_t, std::string> published = {
+        {16, "2755968"}, {18, "103653120"}, {20, "5074931072"}};
+    for (const JoinIsa isa : RunnableIsas()) {
+        SCOPED_TRACE(JoinIsaName(isa));
+        for (std::int32_t n = 8; n <= kLargest; n += 2) {
+            const std::string expected =
+                n <= 14 ? std::to_string(test::PlainCount(RowType::AllInt, test::FixedRow(n, {0})))
+                        : published.at(n);
+            EXPECT_EQ(Joined(n, 2, true, isa), expected) << "size " << n;
+        }
+    }
+    // A version the processor lacks is never run: the count comes back empty.
+    for (const JoinIsa isa : {JoinIsa::Avx2, JoinIsa::Avx512}) {
+        if (JoinIsaRuns(isa)) continue;
+        RunContext run;
+        EXPECT_EQ(CountAllIntByJoin({12, 1, 0, 1, true, false, isa}, run).Orbits, 0);
+    }
+    EXPECT_TRUE(JoinIsaRuns(FastestJoinIsa()));
+    EXPECT_EQ(JoinIsaNamed("avx2"), JoinIsa::Avx2);
+    EXPECT_EQ(JoinIsaNamed("sse"), std::nullopt);
 }
 
 // Every even size up to 16 against a walk of whole rows: the plain walk up to 14, the walk by
@@ -60,24 +104,27 @@ TEST(AllIntJoin, EachFirstHalfAgainstTheDefinition) {
     }
 }
 
-// Tallies that overflow their counters are counted again in 32 bits: at 12 notes, counters of
-// two bits overflow on some sets, and every set still has the count of the byte counters,
-// which add up to the 3,856 rows from note 0.
+// Tallies that overflow their counters are counted again in wider ones: at 12 notes, counters
+// of two bits overflow on some sets, and every set still has the count of the byte counters,
+// which add up to the 3,856 rows from note 0. On every version.
 TEST(AllIntJoin, OverflowedTalliesAreCountedAgain) {
     const std::int32_t n = 12;
-    int recounted = 0;
-    JoinCount all = 0;
-    for (std::uint32_t set = 0; set < (std::uint32_t{1} << n); ++set) {
-        if (!(set & 1) || set >> (n / 2) & 1 || std::popcount(set) != n / 2) continue;
-        const HalfRows bytes = RowsWithFirstHalf(n, set);
-        const HalfRows twoBits = RowsWithFirstHalf(n, set, HalfCounters::TwoBits);
-        EXPECT_FALSE(bytes.Recounted) << set;
-        EXPECT_EQ(twoBits.Rows, bytes.Rows) << set;
-        recounted += twoBits.Recounted;
-        all += twoBits.Rows;
+    for (const JoinIsa isa : RunnableIsas()) {
+        SCOPED_TRACE(JoinIsaName(isa));
+        int recounted = 0;
+        JoinCount all = 0;
+        for (std::uint32_t set = 0; set < (std::uint32_t{1} << n); ++set) {
+            if (!(set & 1) || set >> (n / 2) & 1 || std::popcount(set) != n / 2) continue;
+            const HalfRows bytes = RowsWithFirstHalf(n, set, HalfCounters::Bytes, isa);
+            const HalfRows twoBits = RowsWithFirstHalf(n, set, HalfCounters::TwoBits, isa);
+            EXPECT_FALSE(bytes.Recounted) << set;
+            EXPECT_EQ(twoBits.Rows, bytes.Rows) << set;
+            recounted += twoBits.Recounted;
+            all += twoBits.Rows;
+        }
+        EXPECT_GT(recounted, 0);
+        EXPECT_EQ(DecimalText(all), "3856");
     }
-    EXPECT_GT(recounted, 0);
-    EXPECT_EQ(DecimalText(all), "3856");
 }
 
 // The count of a set is the count of its images: kA for every unit k, and (Z_n \ A) + n/2.
@@ -124,13 +171,6 @@ TEST(AllIntJoin, PartsAddUpAndAStopIsReported) {
     RunContext stopped;
     stopped.RequestStop();
     EXPECT_EQ(CountAllIntByJoin({18, 2}, stopped).Result, SearchResult::Stopped);
-}
-
-// Published terms of OEIS A141599 (rows from note 0). The count of 20 notes agrees with the
-// walk's 5,074,931,072 too, but takes minutes under the sanitizers: it is left to the benchmark.
-TEST(AllIntJoin, PublishedCounts) {
-    EXPECT_EQ(Joined(12), "3856");
-    EXPECT_EQ(Joined(18), "103653120");
 }
 
 TEST(AllIntJoin, DecimalTextPastSixtyFourBits) {

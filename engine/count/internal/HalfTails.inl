@@ -1,17 +1,5 @@
 // The last steps of the half-rows of one set, made once for the set and scanned by the walk.
-#pragma once
-
-#include <algorithm>
-#include <cstdint>
-#include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "engine/count/internal/JoinBits.h"
-
-namespace dodeko::join {
+// Included inside the namespace of one instruction set (see HalfJoinKernel.h): no includes here.
 
 // From each note c of a set through each set R of `level` other notes (not 0, which every half
 // starts on), the interval sets of the orders of R with different intervals. The walk stops
@@ -123,21 +111,35 @@ public:
         return span;
     }
 
-    // Which of kBlockStep tails have no interval in `used`, as bits.
-    static unsigned Fit(const Mask* tails, Mask used) {
-#if defined(__SSE2__)
-        const __m128i taken = _mm_set1_epi32(static_cast<int>(used));
-        const __m128i zero = _mm_setzero_si128();
-        const auto* at = reinterpret_cast<const __m128i*>(tails);
-        const __m128i low = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at), taken), zero);
-        const __m128i high = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at + 1), taken), zero);
-        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
-               static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
+    // Of kBlockStep tails, those with no interval in `used` joined to it, packed from `out`
+    // (room for kBlockStep); how many. No branch depends on the tails: a leaf is taken or not
+    // at random, and a branch on it is mispredicted about as often as not.
+    static std::size_t KeepFree(const Mask* tails, Mask used, Mask* out) {
+#if DODEKO_JOIN_AVX512
+        const __m256i taken = _mm256_set1_epi32(static_cast<int>(used));
+        const __m256i all = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tails));
+        const __mmask8 free = _mm256_testn_epi32_mask(all, taken);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_maskz_compress_epi32(free, _mm256_or_si256(all, taken)));
+        return static_cast<std::size_t>(__builtin_popcount(free));
+#elif DODEKO_JOIN_AVX2
+        const __m256i taken = _mm256_set1_epi32(static_cast<int>(used));
+        const __m256i all = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tails));
+        const __m256i clear =
+            _mm256_cmpeq_epi32(_mm256_and_si256(all, taken), _mm256_setzero_si256());
+        const unsigned free = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(clear)));
+        const __m256i order = _mm256_cvtepu8_epi32(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPacking.Of[free])));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_permutevar8x32_epi32(_mm256_or_si256(all, taken), order));
+        return static_cast<std::size_t>(__builtin_popcount(free));
 #else
-        unsigned bits = 0;
-        for (std::size_t k = 0; k < kBlockStep; ++k)
-            if (!(tails[k] & used)) bits |= 1u << k;
-        return bits;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < kBlockStep; ++k) {
+            out[kept] = tails[k] | used;
+            kept += (tails[k] & used) == 0;
+        }
+        return kept;
 #endif
     }
 
@@ -161,5 +163,3 @@ private:
     std::vector<Mask> tails_;  // the blocks, each padded to whole steps of kBlockStep
     std::size_t tailsMade_ = 0;
 };
-
-}  // namespace dodeko::join
