@@ -3,6 +3,10 @@
 
 enum class Tallied { Done, Stopped, Overflowed };
 
+constexpr std::uint64_t Factorial(std::int32_t k) {
+    return k <= 1 ? 1 : k * Factorial(k - 1);
+}
+
 // The half-paths of a set counted by their interval sets, in two tables indexed by the colex
 // rank of the set (an h-subset of 1..n-1), then joined. The size is a constant of the code: the
 // walk's turns and steps take no variable shifts.
@@ -61,13 +65,16 @@ private:
 
     // The paths' interval sets wait in a queue: their ranks are worked out together and their
     // counters fetched ahead, so that the walk does not wait on each counter in turn.
+    //    Counters of a byte may alias anything, this object too: the loops work on copies.
     void Flush() {
-        for (std::size_t k = 0; k < queued_; ++k) {
+        const std::size_t queued = queued_;
+        Counter* const table = table_;
+        for (std::size_t k = 0; k < queued; ++k) {
             queuedRank_[k] = Rank(queuedSet_[k]);
-            Prefetch(&table_[queuedRank_[k]]);
+            Prefetch(&table[queuedRank_[k]]);
         }
-        for (std::size_t k = 0; k < queued_; ++k) ++table_[queuedRank_[k]];
-        paths_ += queued_;
+        for (std::size_t k = 0; k < queued; ++k) ++table[queuedRank_[k]];
+        paths_ += queued;
         queued_ = 0;
     }
     void Queue(Mask used) {
@@ -123,8 +130,10 @@ private:
     //    The sets come as a least member p_0 below the others, U, with U in colex order, and
     //    p_0 rising: so only U needs the next set of as many (Gosper's hack, its division by
     //    the lowest member a shift).
+    //    A set's rows fit 64 bits: at most h! first halves times h! second halves.
     JoinCount Join() const {
-        JoinCount rows = 0;
+        static_assert(Factorial(h_) <= UINT64_MAX / Factorial(h_));
+        std::uint64_t rows = 0;
         std::size_t rank = 0;
         Mask upper = ((Mask{1} << (h_ - 1)) - 1) << 1;  // U, places 1.. (an interval i at i - 1)
         for (;;) {
@@ -132,9 +141,7 @@ private:
             const Mask least = upper != 0 ? upper & (~upper + 1) : Mask{1} << (n_ - 1);
             for (Mask low = 1; low < least; low <<= 1, ++rank) {
                 const std::uint64_t paths = static_cast<std::uint32_t>(left_[rank]);
-                if (paths != 0)
-                    rows += static_cast<JoinCount>(paths) *
-                            Within(right_, intervals_ & ~((upper | low) << 1));
+                if (paths != 0) rows += paths * Within(right_, intervals_ & ~((upper | low) << 1));
             }
             if (rank == left_.size()) break;
             const Mask ripple = upper + least;
@@ -162,13 +169,14 @@ private:
         return sum;
     }
 
-    // Colex rank of an h-subset of 1..n-1, a byte of it at a time: rankTable_[b][byte][k] is
-    // what the byte's members add when k members lie below the byte, with the byte's members
-    // counted in its top 8 bits.
+    // Colex rank of an h-subset of 1..n-1, a byte of it at a time: rankTable_[RankRow(b, k)]
+    // [byte] is what the byte's members add when k members lie below the byte, with the byte's
+    // members counted in its top 8 bits. Only the rows a set of h can reach are kept (at most
+    // 8b members lie below byte b), so that the table stays in the first-level cache.
     void BuildRankTables() {
-        for (int b = 0; b < 4; ++b)
-            for (int byte = 0; byte < 256; ++byte)
-                for (int k = 0; k <= 16; ++k) {
+        for (int b = 0; b < kRankBytes; ++b)
+            for (int k = 0; k <= Below(b); ++k)
+                for (int byte = 0; byte < 256; ++byte) {
                     std::uint64_t sum = 0;
                     int index = k;
                     for (int bit = 0; bit < 8; ++bit) {
@@ -177,8 +185,9 @@ private:
                         if (place < 32 && index < 32) sum += kBinomials.Of[place][index + 1];
                         ++index;
                     }
-                    rankTable_[b][byte][k] = static_cast<std::uint32_t>(sum & kRankPart) |
-                                             static_cast<std::uint32_t>(kBitsIn[byte]) << 24;
+                    rankTable_[RankRow(b, k)][byte] = static_cast<std::uint32_t>(sum & kRankPart) |
+                                                      static_cast<std::uint32_t>(kBitsIn[byte])
+                                                          << 24;
                 }
         for (int place = 0; place < 32; ++place)
             for (int j = 0; j <= 16; ++j)
@@ -191,7 +200,7 @@ private:
         std::uint32_t rank = 0, below = 0;
 #pragma GCC unroll 4
         for (int b = 0; b < kRankBytes; ++b) {
-            const std::uint32_t part = rankTable_[b][places >> (8 * b) & 0xFF][below];
+            const std::uint32_t part = rankTable_[RankRow(b, below)][places >> (8 * b) & 0xFF];
             rank += part & kRankPart;
             below += part >> 24;
         }
@@ -202,6 +211,12 @@ private:
     static_assert(Binomial(N - 1, N / 2 - 1) <= kRankPart);
     // The bytes that hold the places of the intervals 1..n-1.
     static constexpr int kRankBytes = (N - 1 + 7) / 8;
+    static constexpr int Below(int b) {
+        return std::min(8 * b, h_);
+    }
+    static constexpr int RankRow(int b, int below) {
+        return b == 0 ? below : RankRow(b - 1, Below(b - 1) + 1) + below;
+    }
 
     // A queue is flushed once it holds kQueue; a block step may pass that by up to one step.
     static constexpr std::size_t kQueue = 256;
@@ -213,7 +228,7 @@ private:
     Tails& tails_;
     std::vector<Counter> left_, right_;
     bool overflowed_ = false;
-    std::uint32_t rankTable_[4][256][17] = {};
+    std::uint32_t rankTable_[RankRow(kRankBytes, 0)][256] = {};
     struct Step {
         std::uint32_t Drop, Move;
     };
@@ -226,9 +241,6 @@ private:
 // made when first needed.
 template <std::int32_t N, class Narrow>
 class HalfJoinOf final : public HalfJoin {
-    static constexpr std::uint64_t Factorial(std::int32_t k) {
-        return k <= 1 ? 1 : k * Factorial(k - 1);
-    }
     static_assert(Factorial(N / 2 - 1) <= UINT32_MAX, "a tally could pass 32 bits");
 
 public:
