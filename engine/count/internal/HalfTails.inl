@@ -82,7 +82,7 @@ public:
         // The shorter tails first, so that this block's tails lie together; then room for every
         // order they allow, and the padding: the table grows with the blocks a set reaches, not
         // with all the orders a block could hold.
-        const BlockSpan* shorter[32] = {};
+        const BlockSpan* shorter[32];  // set for each note of `rest` before it is read
         std::size_t room = level == 1 ? 1 : 0;
         if (level > 1)
             for (Mask r = rest; r; r &= r - 1) {
@@ -101,12 +101,11 @@ public:
                 tails_[end++] = step;
                 continue;
             }
-            // Written always, kept when the step is not in it: no branch to mispredict.
+            // The shorter tails without this step, a block step at a time: its padding meets
+            // every step, and the room above holds a whole block step.
             const BlockSpan& from = *shorter[next];
-            for (std::size_t k = from.At; k < from.At + from.Tails; ++k) {
-                tails_[end] = tails_[k] | step;
-                end += (tails_[k] & step) == 0;
-            }
+            for (std::size_t k = from.At; k < from.At + from.Tails; k += kBlockStep)
+                end += KeepFree(&tails_[k], step, &tails_[end]);
         }
         span.At = static_cast<std::uint32_t>(tailsMade_);
         span.Tails = static_cast<std::uint32_t>(end - tailsMade_);

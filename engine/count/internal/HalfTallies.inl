@@ -57,10 +57,23 @@ private:
             Walk(left, next, intervals_ & ~(Mask{1} << next), h_ - 1);
         }
         Flush();
-        std::uint64_t sum = 0;
-        for (const Counter& counter : table) sum += static_cast<std::uint32_t>(counter);
-        overflowed_ |= sum != paths_;
+        overflowed_ |= Sum(table) != paths_;
         return true;
+    }
+
+    // In whole chunks of a constant length, which the compiler turns into vector adds.
+    static std::uint64_t Sum(const std::vector<Counter>& table) {
+        constexpr std::size_t kChunk = 64;
+        std::uint64_t sum = 0;
+        std::size_t k = 0;
+        for (; k + kChunk <= table.size(); k += kChunk) {
+            std::uint32_t chunk = 0;
+            for (std::size_t i = 0; i < kChunk; ++i)
+                chunk += static_cast<std::uint32_t>(table[k + i]);
+            sum += chunk;
+        }
+        for (; k < table.size(); ++k) sum += static_cast<std::uint32_t>(table[k]);
+        return sum;
     }
 
     // The paths' interval sets wait in a queue: their ranks are worked out together and their
