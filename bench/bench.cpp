@@ -55,6 +55,7 @@ struct Case {
     bool LongCase = false;  // run only with --long
     const char* Classes = "";
     const char* Where = "";
+    std::optional<JoinIsa> Isa = std::nullopt;  // a join on these instructions; none: the fastest
 };
 
 const Case kCases[] = {
@@ -74,6 +75,11 @@ const Case kCases[] = {
     {"allint-18-count-split", RowType::AllInt, 18, false, How::Join, 2},
     {"allint-20-count-split", RowType::AllInt, 20, false, How::Join, 2},
     {"allint-22-count-split", RowType::AllInt, 22, false, How::Join, 2, true},
+    {"allint-20-join-scalar", RowType::AllInt, 20, false, How::Join, 2, false, "", "",
+     JoinIsa::Scalar},
+    {"allint-20-join-avx2", RowType::AllInt, 20, false, How::Join, 2, false, "", "", JoinIsa::Avx2},
+    {"allint-20-join-avx512", RowType::AllInt, 20, false, How::Join, 2, false, "", "",
+     JoinIsa::Avx512},
     {"all-12-file-comb-i", RowType::All, 12, true, How::Search, 1, false, "", "combinatorial=I"},
     {"allint-18-classes-i", RowType::AllInt, 18, false, How::Classes, 2, false, "I"},
     {"all-20-classes-irm", RowType::All, 20, false, How::Classes, 2, false, "IRM"},
@@ -253,7 +259,9 @@ Measured RunCase(const Case& c, const std::string& path) {
             end = CountRows({c.Type, row, c.Threads, true}, run);
             break;
         case How::Join: {
-            const JoinCountOutcome joined = CountAllIntByJoin({c.RowSize, c.Threads}, run);
+            JoinCountRequest request{c.RowSize, c.Threads};
+            request.Isa = c.Isa;
+            const JoinCountOutcome joined = CountAllIntByJoin(request, run);
             end = {joined.Result, static_cast<RowCounter>(joined.Count)};
             break;
         }
@@ -309,6 +317,11 @@ int main(int argc, char** argv) {
     for (const Case& c : kCases) {
         const bool named = std::find(only.begin(), only.end(), c.Name) != only.end();
         if (only.empty() ? c.LongCase && !longCases : !named) continue;
+        if (c.Isa && !JoinIsaRuns(*c.Isa)) {
+            std::printf("%-20s skipped: this processor does not run %s\n", c.Name,
+                        JoinIsaName(*c.Isa).data());
+            continue;
+        }
         const std::string path =
             IsReading(c.Method) ? dir + "/dodeko-bench-rows-" + std::to_string(c.RowSize) + ".txt"
                                 : dir + "/dodeko-bench-" + c.Name + ".txt";

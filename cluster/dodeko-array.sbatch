@@ -3,8 +3,8 @@
 #SBATCH --output=dodeko-%A_%a.out
 # One task of a Slurm job array: a contiguous block of the parts that
 # `dodeko-parallel --prepare` listed in FOLDER, each run as dodeko-parallel runs it (written to a
-# temporary name, renamed when complete). Parts already complete are skipped, so an array
-# submitted again runs only what is missing.
+# temporary name, renamed when complete, then recorded in FOLDER/records.tsv). Parts with a
+# record are skipped, so an array submitted again runs only what is missing.
 #
 #   sbatch --array=0-15 cluster/dodeko-array.sbatch FOLDER
 #
@@ -18,7 +18,9 @@ total=$(wc -l < "$dir/jobs.tsv")
 first=$((task * total / tasks))
 last=$(((task + 1) * total / tasks))
 [ "$last" -gt "$first" ] || exit 0
+touch "$dir/records.tsv"
 sed -n "$((first + 1)),${last}p" "$dir/jobs.tsv" | while IFS=$'\t' read -r index prefix; do
-  [ -f "$dir/parts/$index.meta" ] && continue
+  awk -F'\t' -v i="$index" '$1 == i { found = 1 } END { exit !found }' "$dir/records.tsv" &&
+    continue
   "$script" --run-part "$dir" "$index" "$prefix"
 done

@@ -20,15 +20,37 @@ public:
     std::string_view Build(const RowState& row, std::int32_t rowSize, bool missingAllowed,
                            SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1);
 
+    // The same line written at `out`, which has room for it and kCapacity more; its length.
+    // Lines of notes alone, the usual layout, take a quicker way: the numbers of the last
+    // positions, which change from row to row, go straight to `out`, and only the others are
+    // kept here.
+    std::size_t BuildInto(char* out, const RowState& row, std::int32_t rowSize, bool missingAllowed,
+                          SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1);
+
     // The next line is built whole.
     void Forget() noexcept { valid_ = false; }
 
     // More than the longest line (200 numbers of up to 4 bytes, their separators) and 32
     // bytes: a caller may copy a line in 32-byte steps, reading past its end.
     static constexpr std::size_t kCapacity = 4096;
+    // The largest number a line holds: a note or interval in base 1, the forced missing one.
+    static constexpr int kMaxNumber = kMaxRowSize + 1;
 
 private:
     static constexpr int kMaxItems = 2 * kMaxRowSize;
+    // The positions at the end of a line of notes that are written only where the line goes.
+    static constexpr int kDirectNotes = 3;
+    std::size_t BuildNotesInto(char* out, const RowState& row, std::int32_t rowSize,
+                               std::int32_t changedFrom);
+    void MakeNoteTexts();
+    // The text of each note number (at most three digits) with the list separator after it,
+    // and with CR LF after it.
+    struct NoteText {
+        std::uint32_t WithSeparator = 0;
+        std::uint64_t WithLineEnd = 0;
+        std::uint8_t Length = 0;  // of the number
+    };
+    NoteText noteTexts_[kMaxNumber + 1];
 
     // The line kept, valid only for the options, size and flag it was built for.
     bool valid_ = false;

@@ -114,6 +114,10 @@ void ResultWriter::Append(const char* text, std::size_t length) {
     // Copied in fixed 32-byte steps into the buffer's slack: a line is a few short moves.
     char* out = buffer_.get() + used_;
     for (std::size_t off = 0; off < length; off += 32) std::memcpy(out + off, text + off, 32);
+    Advance(length);
+}
+
+void ResultWriter::Advance(std::size_t length) {
     used_ += length;
     if (used_ < kBufferSize) return;
     // Every write but the last is one whole buffer; what spilled over starts the next one, and
@@ -137,9 +141,11 @@ void ResultWriter::WriteRow(const RowState& row, std::int32_t rowSize, bool miss
         ++linesUsed_;
         return Append(notes, static_cast<std::size_t>(rowSize));
     }
-    const std::string_view line = line_.Build(row, rowSize, missingAllowed, options, changedFrom);
+    // Built in place: the buffer has room for a line past its size.
+    const std::size_t length =
+        line_.BuildInto(buffer_.get() + used_, row, rowSize, missingAllowed, options, changedFrom);
     ++linesUsed_;
-    Append(line.data(), line.size());
+    Advance(length);
 }
 
 void ResultWriter::CloseResultFile() {

@@ -79,6 +79,7 @@ public:
 
 private:
     void Append(const char* text, std::size_t length);
+    void Advance(std::size_t length);  // a line was put at the end of what is buffered
     void Flush(std::size_t count, std::uint64_t lines);
     void WriteOut(const char* data, std::size_t count);
     void Fail(int err);

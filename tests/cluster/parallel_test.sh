@@ -6,6 +6,8 @@
 #              a command: joins its words and hands them to the other end's shell
 #   repeated   the same command again keeps the finished parts; --fresh starts over
 #   killed     a part killed part-way fails the run; --resume runs that part alone
+#   joinkilled a part of a count by joining half-rows killed; the records, the estimate, and
+#              --resume running it alone, the parts adding up to the whole count
 #   lock       a second run, resume or join on a folder in use is refused, naming the first
 #   short      a part cut short after it was described: the join refuses
 #   limit      a join that fails part-way (a file size limit) leaves no rows.tmp
@@ -50,7 +52,7 @@ refused() {
 }
 
 # A stand-in for dodeko-cli whose run of 0,2,7 dies part-way, leaving half a file, once
-# $tmp/kill is made, and whose run of 0,1,2, while $tmp/slow exists, says so through the FIFO
+# $tmp/kill is made, whose part 3/7 dies once $tmp/killjoin is made, and whose run of 0,1,2, while $tmp/slow exists, says so through the FIFO
 # $tmp/started and then waits for the lock on $tmp/slow.
 cat > "$tmp/cli" <<STUB
 #!/usr/bin/env bash
@@ -60,6 +62,10 @@ if [[ " \$* " == *" --notes 0,2,7 "* && -e "$tmp/kill" ]]; then
   out=\${@: -1}
   "$real" "\$@" 2> /dev/null
   head -c 1000 "\$out" > "\$out.cut" && mv "\$out.cut" "\$out"
+  kill -9 \$\$
+fi
+if [[ " \$* " == *" --part 3/7 "* && -e "$tmp/killjoin" ]]; then
+  rm "$tmp/killjoin"
   kill -9 \$\$
 fi
 if [[ " \$* " == *" --notes 0,1,2 "* && -e "$tmp/slow" ]]; then
@@ -122,13 +128,12 @@ SSH
 
 repeated() {
   whole_run again
-  local parts before
-  parts=$(ls "$odd/again/parts"/*.meta | wc -l)
-  before=$(stat -c %Y "$odd/again/parts/0.meta")
+  local parts
+  parts=$(wc -l < "$odd/again/jobs.tsv")
+  cp "$odd/again/records.tsv" "$tmp/records.before"
   refused 2 "holds $parts finished parts: --resume completes the run, --fresh starts it again" \
     "$script" --dir "$odd/again" --jobs 2 -- "${args[@]}"
-  [ "$(ls "$odd/again/parts"/*.meta | wc -l)" = "$parts" ]
-  [ "$(stat -c %Y "$odd/again/parts/0.meta")" = "$before" ]
+  cmp "$odd/again/records.tsv" "$tmp/records.before"
   cmp "$odd/again/rows.txt" "$(single)"
   "$script" --dir "$odd/again" --jobs 2 --fresh -- "${args[@]}" 2> /dev/null
   cmp "$odd/again/rows.txt" "$(single)"
@@ -147,6 +152,35 @@ killed() {
   grep -q -- '--notes 0,2,7 ' "$tmp/calls"
   cmp "$odd/killed/rows.txt" "$(single)"
   echo "killed: the run fails naming the part; --resume runs it alone; identical"
+}
+
+joinkilled() {
+  local dir="$odd/join killed" whole
+  whole=$("$real" --size 16 --type allint --notes 0 --count 2>&1 | tail -n 1)
+  rm -f "$tmp/calls"
+  touch "$tmp/killjoin"
+  refused 1 'part 3 (part 3/7) did not complete' env DODEKO_CLI="$tmp/cli" DODEKO_JOIN_PARTS=7 \
+    "$script" --dir "$dir" --jobs 2 -- --size 16 --type allint --notes 0 --count
+  # One record for each of the six others: index, prefix, rows, bytes, sha256, seconds, host.
+  [ "$(wc -l < "$dir/records.tsv")" = 6 ]
+  ! grep -q $'^3\t' "$dir/records.tsv"
+  awk -F'\t' -v host="$(hostname)" 'NF != 7 || $2 != "part " $1 "/7" || $3 !~ /^[0-9]+$/ ||
+    $6 !~ /^[0-9]+\.[0-9]$/ || $7 != host { print "bad record: " $0; bad = 1 } END { exit bad }' \
+    "$dir/records.tsv"
+  "$script" --estimate --dir "$dir" > "$tmp/estimate"
+  grep -q '^6 of 7 parts completed in [0-9.]* core-seconds' "$tmp/estimate"
+  grep -q '^all 7 parts: about [0-9.]* core-hours; the 1 left: about' "$tmp/estimate"
+  rm "$tmp/calls"
+  DODEKO_CLI=$tmp/cli "$script" --dir "$dir" --jobs 2 --resume 2> "$tmp/joinkilled.err"
+  [ "$(wc -l < "$tmp/calls")" = 1 ] || { echo "resumed: $(cat "$tmp/calls")"; exit 1; }
+  grep -q -- '--part 3/7 ' "$tmp/calls"
+  # The seven parts add up to the count of one run.
+  [ "$(tail -n 1 "$tmp/joinkilled.err")" = "$whole" ]
+  [ "$whole" = "2755968 rows generated." ]
+  local sum
+  sum=$(awk -F'\t' '{ s += $3 } END { print s }' "$dir/records.tsv")
+  [ "$sum rows generated." = "$whole" ]
+  echo "joinkilled: a part of a join killed; six records, the estimate; --resume runs it alone"
 }
 
 lock() {
@@ -197,10 +231,10 @@ small() {
   refused 1 "the join needs [0-9,]* bytes and .* has [0-9,]* free; the parts are kept" \
     "$script" --dir "$small/run" --jobs 2 -- "${args[@]}"
   [ ! -e "$small/run/rows.tmp" ] && [ ! -e "$small/run/rows.txt" ]
-  [ "$(ls "$small/run/parts"/*.meta | wc -l)" = "$(wc -l < "$small/run/jobs.tsv")" ]
+  [ "$(wc -l < "$small/run/records.tsv")" = "$(wc -l < "$small/run/jobs.tsv")" ]
   echo "small: a disk too small is refused with both figures, the parts kept"
 }
 
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(identical remote repeated killed lock short limit small)
+[ ${#sections[@]} -gt 0 ] || sections=(identical remote repeated killed joinkilled lock short limit small)
 for section in "${sections[@]}"; do "$section"; done

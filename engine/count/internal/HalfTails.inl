@@ -14,15 +14,11 @@ public:
     // Never the whole half, so that a tail always meets a used interval (the blocks are padded
     // with sets that meet every one). Six steps pay from 24 notes; at 26 their table would take
     // 100 MB on two threads, and five are as fast.
-#ifdef TAILS_TRY
-    static constexpr std::int32_t kTailSteps = std::clamp<std::int32_t>(TAILS_TRY, 0, h_ - 1);
-#else
     static constexpr std::int32_t kTailSteps = std::clamp<std::int32_t>(N >= 26   ? 5
                                                                         : N >= 24 ? 6
                                                                         : N >= 20 ? 5
                                                                                   : 4,
                                                                         0, h_ - 1);
-#endif
     static constexpr std::uint32_t kUnmade = UINT32_MAX;
     static constexpr std::size_t kBlockStep = 8;
     // Where a block of tails lies in the table.

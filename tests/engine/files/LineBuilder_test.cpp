@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TestSupport.h"
@@ -133,6 +135,42 @@ TEST(LineBuilder, ALineRebuiltFromItsChangedPositionEqualsOneBuiltWhole) {
             << "row " << i + 1;
         ASSERT_EQ(expected, test::PlainLine(rows[i], s, s.SaveMissingInterval) + "\r\n")
             << "row " << i + 1;
+    }
+}
+
+// Lines written in place, as the result file takes them: notes alone go a quicker way, which
+// keeps part of the line and writes the last positions where the line goes. Every row of All 6
+// and All Int - 1 of 5 notes, the layout changing every few rows (notes alone in bases 0 and 1,
+// with a blank separator, and with intervals), the place a new line starts at moving, and
+// nothing written before it.
+TEST(LineBuilder, LinesWrittenInPlaceEqualTheDefinition) {
+    OutputSettings layouts[4];
+    layouts[1].NotesBase = 1;
+    layouts[1].ListSeparator = ' ';
+    layouts[2].SaveIntervals = true;
+    layouts[2].SaveMissingInterval = true;
+    layouts[3].NotesBase = 1;
+    for (const auto& [type, n] : {std::pair{RowType::All, 6}, std::pair{RowType::AllInt1, 5},
+                                  std::pair{RowType::All, 2}, std::pair{RowType::All, 3}}) {
+        const auto rows = test::PlainRows(type, n, {});
+        LineBuilder builder;
+        char out[LineBuilder::kCapacity + 64];
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const OutputSettings& s = layouts[(i / 5) % 4];
+            int changedFrom = 1;
+            if (i > 0)
+                while (changedFrom <= n &&
+                       rows[i].Notes[changedFrom - 1] == rows[i - 1].Notes[changedFrom - 1])
+                    ++changedFrom;
+            const bool missing = type == RowType::AllInt1 && s.SaveMissingInterval;
+            const std::string expected = test::PlainLine(rows[i], s, missing) + "\r\n";
+            const std::size_t at = i % 7;
+            std::memset(out, '#', sizeof out);
+            const std::size_t length = builder.BuildInto(
+                out + at, StateOf(rows[i]), n, missing, SharedOutputSettings::Pack(s), changedFrom);
+            ASSERT_EQ(std::string(out + at, length), expected) << n << ", row " << i + 1;
+            ASSERT_EQ(std::string(out, at), std::string(at, '#')) << n << ", row " << i + 1;
+        }
     }
 }
 
