@@ -161,12 +161,13 @@ joinkilled() {
   touch "$tmp/killjoin"
   refused 1 'part 3 (part 3/7) did not complete' env DODEKO_CLI="$tmp/cli" DODEKO_JOIN_PARTS=7 \
     "$script" --dir "$dir" --jobs 2 -- --size 16 --type allint --notes 0 --count
-  # One record for each of the six others: index, prefix, rows, bytes, sha256, seconds, host.
+  # One record for each of the six others: index, prefix, rows, bytes, sha256, seconds,
+  # processor seconds, host.
   [ "$(wc -l < "$dir/records.tsv")" = 6 ]
   ! grep -q $'^3\t' "$dir/records.tsv"
-  awk -F'\t' -v host="$(hostname)" 'NF != 7 || $2 != "part " $1 "/7" || $3 !~ /^[0-9]+$/ ||
-    $6 !~ /^[0-9]+\.[0-9]$/ || $7 != host { print "bad record: " $0; bad = 1 } END { exit bad }' \
-    "$dir/records.tsv"
+  awk -F'\t' -v host="$(hostname)" 'NF != 8 || $2 != "part " $1 "/7" || $3 !~ /^[0-9]+$/ ||
+    $6 !~ /^[0-9]+\.[0-9]$/ || $7 !~ /^[0-9]+\.[0-9]$/ || $8 != host {
+      print "bad record: " $0; bad = 1 } END { exit bad }' "$dir/records.tsv"
   "$script" --estimate --dir "$dir" > "$tmp/estimate"
   grep -q '^6 of 7 parts completed in [0-9.]* core-seconds' "$tmp/estimate"
   grep -q '^all 7 parts: about [0-9.]* core-hours; the 1 left: about' "$tmp/estimate"
