@@ -112,17 +112,13 @@ std::string_view LineBuilder::Build(const RowState& row, std::int32_t n, bool mi
     return {line_, static_cast<std::size_t>(out - line_)};
 }
 
-std::size_t LineBuilder::BuildInto(char* out, const RowState& row, std::int32_t n,
-                                   bool missingAllowed, SharedOutputSettings::Snapshot options,
-                                   std::int32_t changedFrom) {
-    constexpr SharedOutputSettings::Snapshot kLayout =
-        SharedOutputSettings::kSaveNotes | SharedOutputSettings::kSaveIntervals;
+std::size_t LineBuilder::BuildIntoAnew(char* out, const RowState& row, std::int32_t n,
+                                       bool missingAllowed, SharedOutputSettings::Snapshot options,
+                                       std::int32_t changedFrom) {
     if ((options & kLayout) == SharedOutputSettings::kSaveNotes) {
-        if (!valid_ || options != options_ || n != rowSize_) {
-            valid_ = false;
-            settings_ = SharedOutputSettings::Unpack(options);
-            MakeNoteTexts();
-        }
+        valid_ = false;
+        settings_ = SharedOutputSettings::Unpack(options);
+        MakeNoteTexts();
         const std::size_t length = BuildNotesInto(out, row, n, changedFrom);
         valid_ = true;
         options_ = options;
@@ -134,40 +130,6 @@ std::size_t LineBuilder::BuildInto(char* out, const RowState& row, std::int32_t 
     for (std::size_t off = 0; off < line.size(); off += 32)
         std::memcpy(out + off, line.data() + off, 32);
     return line.size();
-}
-
-// The text kept here ends before the last positions: it is only ever read in whole 32-byte
-// blocks, and a block read over a byte just written waits for that write to land. Each number
-// goes with what follows it (the separator, or the line's end) in one store.
-std::size_t LineBuilder::BuildNotesInto(char* out, const RowState& row, std::int32_t n,
-                                        std::int32_t changedFrom) {
-    const int base = settings_.NotesBase;
-    const NoteText* const texts = noteTexts_;  // a local: the byte stores could alias a member
-    const int direct = n > kDirectNotes ? n - kDirectNotes : 0;  // the first written at `out`
-    int first = valid_ ? changedFrom - 1 : 0;
-    first = first < 0 ? 0 : first > direct ? direct : first;
-    // 1. The positions kept that changed.
-    char* kept = line_ + itemStart_[first];
-    for (int i = first; i < direct; ++i) {
-        itemStart_[i] = static_cast<std::uint16_t>(kept - line_);
-        const NoteText& t = texts[row.Notes[i + 1] + base];
-        std::memcpy(kept, &t.WithSeparator, 4);
-        kept += t.Length + 1;
-    }
-    itemStart_[direct] = static_cast<std::uint16_t>(kept - line_);
-    // 2. The kept text, in whole blocks.
-    const std::size_t keptLength = itemStart_[direct];
-    for (std::size_t off = 0; off < keptLength; off += 32) std::memcpy(out + off, line_ + off, 32);
-    // 3. The last positions, straight where the line goes.
-    char* end = out + keptLength;
-    for (int i = direct; i < n - 1; ++i) {
-        const NoteText& t = texts[row.Notes[i + 1] + base];
-        std::memcpy(end, &t.WithSeparator, 4);
-        end += t.Length + 1;
-    }
-    const NoteText& last = texts[row.Notes[n] + base];
-    std::memcpy(end, &last.WithLineEnd, 8);
-    return static_cast<std::size_t>(end + last.Length + 2 - out);
 }
 
 void LineBuilder::MakeNoteTexts() {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/files/OutputSettings.h"
@@ -21,11 +22,16 @@ public:
                            SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1);
 
     // The same line written at `out`, which has room for it and kCapacity more; its length.
-    // Lines of notes alone, the usual layout, take a quicker way: the numbers of the last
-    // positions, which change from row to row, go straight to `out`, and only the others are
-    // kept here.
+    // Lines of notes alone, the usual layout, take a quicker way, inline in the search's loop:
+    // the numbers of the last positions, which change from row to row, go straight to `out`,
+    // and only the others are kept here.
     std::size_t BuildInto(char* out, const RowState& row, std::int32_t rowSize, bool missingAllowed,
-                          SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1);
+                          SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1) {
+        if (valid_ && options == options_ && rowSize == rowSize_ &&
+            (options & kLayout) == SharedOutputSettings::kSaveNotes)
+            return BuildNotesInto(out, row, rowSize, changedFrom);
+        return BuildIntoAnew(out, row, rowSize, missingAllowed, options, changedFrom);
+    }
 
     // The next line is built whole.
     void Forget() noexcept { valid_ = false; }
@@ -40,8 +46,46 @@ private:
     static constexpr int kMaxItems = 2 * kMaxRowSize;
     // The positions at the end of a line of notes that are written only where the line goes.
     static constexpr int kDirectNotes = 3;
-    std::size_t BuildNotesInto(char* out, const RowState& row, std::int32_t rowSize,
-                               std::int32_t changedFrom);
+    static constexpr SharedOutputSettings::Snapshot kLayout =
+        SharedOutputSettings::kSaveNotes | SharedOutputSettings::kSaveIntervals;
+    // Another layout, size or set of options than the line before's.
+    std::size_t BuildIntoAnew(char* out, const RowState& row, std::int32_t rowSize,
+                              bool missingAllowed, SharedOutputSettings::Snapshot options,
+                              std::int32_t changedFrom);
+    // The text kept here ends before the last positions: it is only ever read in whole 32-byte
+    // blocks, and a block read over a byte just written waits for that write to land. Each
+    // number goes with what follows it (the separator, or the line's end) in one store.
+    std::size_t BuildNotesInto(char* out, const RowState& row, std::int32_t n,
+                               std::int32_t changedFrom) {
+        const int base = settings_.NotesBase;
+        const NoteText* const texts = noteTexts_;  // a local: the byte stores could alias a member
+        const int direct = n > kDirectNotes ? n - kDirectNotes : 0;  // the first written at `out`
+        int first = valid_ ? changedFrom - 1 : 0;
+        first = first < 0 ? 0 : first > direct ? direct : first;
+        // 1. The positions kept that changed.
+        char* kept = line_ + itemStart_[first];
+        for (int i = first; i < direct; ++i) {
+            itemStart_[i] = static_cast<std::uint16_t>(kept - line_);
+            const NoteText& t = texts[row.Notes[i + 1] + base];
+            std::memcpy(kept, &t.WithSeparator, 4);
+            kept += t.Length + 1;
+        }
+        itemStart_[direct] = static_cast<std::uint16_t>(kept - line_);
+        // 2. The kept text, in whole blocks.
+        const std::size_t keptLength = itemStart_[direct];
+        for (std::size_t off = 0; off < keptLength; off += 32)
+            std::memcpy(out + off, line_ + off, 32);
+        // 3. The last positions, straight where the line goes.
+        char* end = out + keptLength;
+        for (int i = direct; i < n - 1; ++i) {
+            const NoteText& t = texts[row.Notes[i + 1] + base];
+            std::memcpy(end, &t.WithSeparator, 4);
+            end += t.Length + 1;
+        }
+        const NoteText& last = texts[row.Notes[n] + base];
+        std::memcpy(end, &last.WithLineEnd, 8);
+        return static_cast<std::size_t>(end + last.Length + 2 - out);
+    }
     void MakeNoteTexts();
     // The text of each note number (at most three digits) with the list separator after it,
     // and with CR LF after it.

@@ -114,12 +114,11 @@ void ResultWriter::Append(const char* text, std::size_t length) {
     // Copied in fixed 32-byte steps into the buffer's slack: a line is a few short moves.
     char* out = buffer_.get() + used_;
     for (std::size_t off = 0; off < length; off += 32) std::memcpy(out + off, text + off, 32);
-    Advance(length);
+    used_ += length;
+    if (used_ >= kBufferSize) Spill();
 }
 
-void ResultWriter::Advance(std::size_t length) {
-    used_ += length;
-    if (used_ < kBufferSize) return;
+void ResultWriter::Spill() {
     // Every write but the last is one whole buffer; what spilled over starts the next one, and
     // holds the end of the last line unless the line ended exactly at the buffer's end.
     const std::uint64_t lastLineSpilled = used_ > kBufferSize ? 1 : 0;
@@ -130,22 +129,13 @@ void ResultWriter::Advance(std::size_t length) {
     std::memmove(buffer_.get(), buffer_.get() + kBufferSize, used_);
 }
 
-void ResultWriter::WriteRow(const RowState& row, std::int32_t rowSize, bool missingAllowed,
-                            SharedOutputSettings::Snapshot options, std::int32_t changedFrom) {
-    if (!isOpen_ || !Writable()) return;  // no file, or it failed: the lines are lost
-    if (options & SharedOutputSettings::kRawNotes) {
-        // With slack for Append's 32-byte steps.
-        char notes[kMaxRowSize + 32];
-        for (std::int32_t k = 0; k < rowSize; ++k)
-            notes[k] = static_cast<char>(row.Notes[static_cast<std::size_t>(k) + 1]);
-        ++linesUsed_;
-        return Append(notes, static_cast<std::size_t>(rowSize));
-    }
-    // Built in place: the buffer has room for a line past its size.
-    const std::size_t length =
-        line_.BuildInto(buffer_.get() + used_, row, rowSize, missingAllowed, options, changedFrom);
+void ResultWriter::WriteRawNotes(const RowState& row, std::int32_t rowSize) {
+    // With slack for Append's 32-byte steps.
+    char notes[kMaxRowSize + 32];
+    for (std::int32_t k = 0; k < rowSize; ++k)
+        notes[k] = static_cast<char>(row.Notes[static_cast<std::size_t>(k) + 1]);
     ++linesUsed_;
-    Advance(length);
+    Append(notes, static_cast<std::size_t>(rowSize));
 }
 
 void ResultWriter::CloseResultFile() {

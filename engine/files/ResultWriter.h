@@ -64,8 +64,17 @@ public:
 
     // Appends the line of the current row. changedFrom is the lowest position whose note
     // changed since the previous call (1 when unknown): the line text before it is reused.
+    // Inline, as the search's loop calls it for every row.
     void WriteRow(const RowState& row, std::int32_t rowSize, bool missingAllowed,
-                  SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1);
+                  SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1) {
+        if (!isOpen_ || !Writable()) return;  // no file, or it failed: the lines are lost
+        if (options & SharedOutputSettings::kRawNotes) return WriteRawNotes(row, rowSize);
+        // Built in place: the buffer has room for a line past its size.
+        used_ += line_.BuildInto(buffer_.get() + used_, row, rowSize, missingAllowed, options,
+                                 changedFrom);
+        ++linesUsed_;
+        if (used_ >= kBufferSize) Spill();
+    }
 
     // Writes out what is buffered and closes the file.
     void CloseResultFile();
@@ -79,7 +88,8 @@ public:
 
 private:
     void Append(const char* text, std::size_t length);
-    void Advance(std::size_t length);  // a line was put at the end of what is buffered
+    void WriteRawNotes(const RowState& row, std::int32_t rowSize);
+    void Spill();  // the buffer is full: written out, what passed its end kept
     void Flush(std::size_t count, std::uint64_t lines);
     void WriteOut(const char* data, std::size_t count);
     void Fail(int err);

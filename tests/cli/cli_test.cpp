@@ -23,6 +23,7 @@
 #include <set>
 #include <tuple>
 
+#include "engine/count/AllIntJoin.h"
 #include "engine/files/ResultWriter.h"
 #include "engine/rows/RowTheory.h"
 #include "engine/search/Search.h"
@@ -557,6 +558,14 @@ TEST(Cli, PartsOfAJoinedCountAddUp) {
         Cli({"--size", "16", "--type", "allint", "--notes", "0", "--count", "--no-retrograde"})
             .LastErrLine(),
         "2755968 rows generated.");
+    // The same count on each version of the join this processor runs.
+    for (const char* isa : {"scalar", "avx2", "avx512"}) {
+        if (!JoinIsaRuns(*JoinIsaNamed(isa))) continue;
+        EXPECT_EQ(Cli({"--size", "16", "--type", "allint", "--notes", "0", "--count", "--isa", isa})
+                      .LastErrLine(),
+                  "2755968 rows generated.")
+            << isa;
+    }
     // Each refused with a message that names the option.
     const std::pair<std::vector<std::string>, std::string> refused[] = {
         {{"--size", "16", "--type", "allint", "--count", "--part", "3/3"}, "--part takes K/N"},
@@ -573,12 +582,23 @@ TEST(Cli, PartsOfAJoinedCountAddUp) {
          "--no-retrograde applies"},
         {{"--size", "16", "--type", "allint", "--count", "--units", "--no-symmetry"},
          "--units applies"},
+        {{"--size", "12", "--type", "all", "--count", "--isa", "scalar"}, "--isa applies"},
+        {{"--size", "16", "--type", "allint", "--count", "--isa", "sse"}, "--isa: sse not in"},
     };
     for (const auto& [args, message] : refused) {
         const Result r = Cli(args);
         EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
         EXPECT_NE(r.err.find("dodeko-cli: " + message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
+    }
+    // A version the processor does not run is refused, naming the one it runs.
+    for (const char* isa : {"avx2", "avx512"}) {
+        if (JoinIsaRuns(*JoinIsaNamed(isa))) continue;
+        const Result r = Cli({"--size", "16", "--type", "allint", "--count", "--isa", isa});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "dodeko-cli: --isa " + std::string(isa) +
+                             ": this processor does not run those instructions (it runs " +
+                             std::string(JoinIsaName(FastestJoinIsa())) + ")\n");
     }
 }
 

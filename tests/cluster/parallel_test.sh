@@ -171,6 +171,9 @@ joinkilled() {
   "$script" --estimate --dir "$dir" > "$tmp/estimate"
   grep -q '^6 of 7 parts completed in [0-9.]* core-seconds' "$tmp/estimate"
   grep -q '^all 7 parts: about [0-9.]* core-hours; the 1 left: about' "$tmp/estimate"
+  # Part 0 as an earlier version kept it, a parts/0.meta: it is taken as finished.
+  grep $'^0\t' "$dir/records.tsv" | cut -f2-5 > "$dir/parts/0.meta"
+  sed -i '/^0\t/d' "$dir/records.tsv"
   rm "$tmp/calls"
   DODEKO_CLI=$tmp/cli "$script" --dir "$dir" --jobs 2 --resume 2> "$tmp/joinkilled.err"
   [ "$(wc -l < "$tmp/calls")" = 1 ] || { echo "resumed: $(cat "$tmp/calls")"; exit 1; }

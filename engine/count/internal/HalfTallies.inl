@@ -46,6 +46,7 @@ private:
         tails_.Prepare(set);
         table_ = table.data();
         paths_ = 0;
+        queued_ = 0;  // a stopped walk may have left paths queued
         // The stop request is looked at before each branch from the first note: a branch is
         // at most a few million steps.
         Mask first = set & intervals_;
@@ -61,13 +62,15 @@ private:
         return true;
     }
 
-    // In whole chunks of a constant length, which the compiler turns into vector adds.
+    // In whole chunks of a constant length, which the compiler turns into vector adds. A chunk
+    // of counters of 32 bits may pass 32 bits.
     static std::uint64_t Sum(const std::vector<Counter>& table) {
         constexpr std::size_t kChunk = 64;
+        using ChunkSum = std::conditional_t<(sizeof(Counter) < 4), std::uint32_t, std::uint64_t>;
         std::uint64_t sum = 0;
         std::size_t k = 0;
         for (; k + kChunk <= table.size(); k += kChunk) {
-            std::uint32_t chunk = 0;
+            ChunkSum chunk = 0;
             for (std::size_t i = 0; i < kChunk; ++i)
                 chunk += static_cast<std::uint32_t>(table[k + i]);
             sum += chunk;
