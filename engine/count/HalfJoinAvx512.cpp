@@ -1,31 +1,8 @@
 // The walk and join of half-rows for processors with AVX-512 (F and VL), chosen at run time.
 #include "engine/count/internal/HalfJoinKernel.h"
 
-#if DODEKO_JOIN_X86
+#define DODEKO_JOIN_NAMESPACE avx512
+#define DODEKO_JOIN_TARGET "avx2,avx512f,avx512vl,bmi,popcnt"
 #define DODEKO_JOIN_AVX2 0
 #define DODEKO_JOIN_AVX512 1
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512vl,bmi,popcnt"))), \
-                             apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2,avx512f,avx512vl,bmi,popcnt")
-#endif
-
-namespace dodeko::join::avx512 {
-#include "engine/count/internal/HalfTails.inl"
-#include "engine/count/internal/HalfTallies.inl"
-}  // namespace dodeko::join::avx512
-
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
-#else
-namespace dodeko::join::avx512 {
-std::unique_ptr<HalfJoin> MakeHalfJoin(std::int32_t, HalfCounters) {
-    return nullptr;
-}
-}  // namespace dodeko::join::avx512
-#endif
+#include "engine/count/internal/HalfJoinWide.inl"
