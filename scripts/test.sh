@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
 echo "== format"
-find engine cli settings ui bench tests \( -name '*.cpp' -o -name '*.h' \) -print0 |
+find engine cli settings ui bench tests python \( -name '*.cpp' -o -name '*.h' -o -name '*.inl' \) -print0 |
   xargs -0 clang-format --dry-run --Werror
 for preset in default asan tsan; do
   echo "== $preset"
