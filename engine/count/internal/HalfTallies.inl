@@ -80,8 +80,8 @@ private:
     }
 
     // The paths' interval sets wait in a queue: their ranks are worked out together and their
-    // counters fetched ahead, so that the walk does not wait on each counter in turn.
-    //    Counters of a byte may alias anything, this object too: the loops work on copies.
+    // counters fetched ahead, so that the walk does not wait on each counter in turn. Counters
+    // of a byte may alias anything, this object too: the loops work on copies.
     void Flush() {
         const std::size_t queued = queued_;
         Counter* const table = table_;
