@@ -69,7 +69,8 @@ std::string_view LineBuilder::Build(const RowState& row, std::int32_t n, bool mi
 
     // 1. Find the first item whose text may differ from the last line built.
     int first = 0;
-    if (valid_ && options == options_ && n == rowSize_ && missingAllowed == missingAllowed_) {
+    if (valid_ && !keptForInto_ && options == options_ && n == rowSize_ &&
+        missingAllowed == missingAllowed_) {
         // Note p changes interval p - 1 as well.
         first = s.SaveNotes ? changedFrom - 1 : changedFrom - 2;
         if (first < 0) first = 0;
@@ -106,6 +107,7 @@ std::string_view LineBuilder::Build(const RowState& row, std::int32_t n, bool mi
     *out++ = '\n';
 
     valid_ = true;
+    keptForInto_ = false;
     options_ = options;
     rowSize_ = n;
     missingAllowed_ = missingAllowed;
@@ -121,6 +123,7 @@ std::size_t LineBuilder::BuildIntoAnew(char* out, const RowState& row, std::int3
         MakeNoteTexts();
         const std::size_t length = BuildNotesInto(out, row, n, changedFrom);
         valid_ = true;
+        keptForInto_ = true;
         options_ = options;
         rowSize_ = n;
         missingAllowed_ = missingAllowed;

@@ -27,8 +27,7 @@ public:
     // and only the others are kept here.
     std::size_t BuildInto(char* out, const RowState& row, std::int32_t rowSize, bool missingAllowed,
                           SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1) {
-        if (valid_ && options == options_ && rowSize == rowSize_ &&
-            (options & kLayout) == SharedOutputSettings::kSaveNotes)
+        if (valid_ && keptForInto_ && options == options_ && rowSize == rowSize_)
             return BuildNotesInto(out, row, rowSize, changedFrom);
         return BuildIntoAnew(out, row, rowSize, missingAllowed, options, changedFrom);
     }
@@ -96,8 +95,11 @@ private:
     };
     NoteText noteTexts_[kMaxNumber + 1];
 
-    // The line kept, valid only for the options, size and flag it was built for.
+    // The line kept, valid only for the options, size and flag it was built for, and by the
+    // way it was built: BuildNotesInto keeps only the start of a line, each number with its
+    // separator.
     bool valid_ = false;
+    bool keptForInto_ = false;
     SharedOutputSettings::Snapshot options_ = 0;
     OutputSettings settings_;
     std::int32_t rowSize_ = 0;

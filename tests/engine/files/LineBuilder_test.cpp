@@ -141,8 +141,8 @@ TEST(LineBuilder, ALineRebuiltFromItsChangedPositionEqualsOneBuiltWhole) {
 // Lines written in place, as the result file takes them: notes alone go a quicker way, which
 // keeps part of the line and writes the last positions where the line goes. Every row of All 6
 // and All Int - 1 of 5 notes, the layout changing every few rows (notes alone in bases 0 and 1,
-// with a blank separator, and with intervals), the place a new line starts at moving, and
-// nothing written before it.
+// with a blank separator, and with intervals), every fourth line built the common way between
+// them, the place a new line starts at moving, and nothing written before it.
 TEST(LineBuilder, LinesWrittenInPlaceEqualTheDefinition) {
     OutputSettings layouts[4];
     layouts[1].NotesBase = 1;
@@ -164,6 +164,14 @@ TEST(LineBuilder, LinesWrittenInPlaceEqualTheDefinition) {
                     ++changedFrom;
             const bool missing = type == RowType::AllInt1 && s.SaveMissingInterval;
             const std::string expected = test::PlainLine(rows[i], s, missing) + "\r\n";
+            // Every fourth line is built the common way, by the same builder.
+            if (i % 4 == 3) {
+                ASSERT_EQ(std::string(builder.Build(StateOf(rows[i]), n, missing,
+                                                    SharedOutputSettings::Pack(s), changedFrom)),
+                          expected)
+                    << n << ", row " << i + 1;
+                continue;
+            }
             const std::size_t at = i % 7;
             std::memset(out, '#', sizeof out);
             const std::size_t length = builder.BuildInto(
