@@ -108,6 +108,7 @@ std::string_view LineBuilder::Build(const RowState& row, std::int32_t n, bool mi
 
     valid_ = true;
     keptForInto_ = false;
+    notesOptions_ = kNoOptions;
     options_ = options;
     rowSize_ = n;
     missingAllowed_ = missingAllowed;
@@ -118,16 +119,28 @@ std::size_t LineBuilder::BuildIntoAnew(char* out, const RowState& row, std::int3
                                        bool missingAllowed, SharedOutputSettings::Snapshot options,
                                        std::int32_t changedFrom) {
     if ((options & kLayout) == SharedOutputSettings::kSaveNotes) {
-        valid_ = false;
         settings_ = SharedOutputSettings::Unpack(options);
         MakeNoteTexts();
-        const std::size_t length = BuildNotesInto(out, row, n, changedFrom);
         valid_ = true;
         keptForInto_ = true;
         options_ = options;
         rowSize_ = n;
         missingAllowed_ = missingAllowed;
-        return length;
+        if (n > kDirectNotes) {
+            notesOptions_ = options;
+            return BuildNotesInto(out, row, n, row.Notes[n - 1], row.Notes[n], 1);
+        }
+        // Too short to keep a part: built whole, each time.
+        notesOptions_ = kNoOptions;
+        char* end = out;
+        for (int p = 1; p < n; ++p) {
+            const NoteText& t = noteTexts_[row.Notes[p]];
+            std::memcpy(end, &t.WithSeparator, 4);
+            end += t.Length + 1;
+        }
+        const NoteText& last = noteTexts_[row.Notes[n]];
+        std::memcpy(end, &last.WithLineEnd, 8);
+        return static_cast<std::size_t>(end + last.Length + 2 - out);
     }
     const std::string_view line = Build(row, n, missingAllowed, options, changedFrom);
     for (std::size_t off = 0; off < line.size(); off += 32)
@@ -136,8 +149,8 @@ std::size_t LineBuilder::BuildIntoAnew(char* out, const RowState& row, std::int3
 }
 
 void LineBuilder::MakeNoteTexts() {
-    for (int v = 0; v <= kMaxNumber; ++v) {
-        const NumberText& t = kNumbers[v];
+    for (int v = 0; v < kMaxRowSize; ++v) {
+        const NumberText& t = kNumbers[v + settings_.NotesBase];
         char withSeparator[4] = {}, withLineEnd[8] = {};
         std::memcpy(withSeparator, t.text, t.length);
         std::memcpy(withLineEnd, t.text, t.length);

@@ -27,13 +27,55 @@ public:
     // and only the others are kept here.
     std::size_t BuildInto(char* out, const RowState& row, std::int32_t rowSize, bool missingAllowed,
                           SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1) {
-        if (valid_ && keptForInto_ && options == options_ && rowSize == rowSize_)
-            return BuildNotesInto(out, row, rowSize, changedFrom);
+        if (TakesNotesLine(options, rowSize))
+            return BuildNotesInto(out, row, rowSize, row.Notes[rowSize - 1], row.Notes[rowSize],
+                                  changedFrom);
         return BuildIntoAnew(out, row, rowSize, missingAllowed, options, changedFrom);
     }
 
+    // Whether BuildNotesInto may write the next line: the line before was built in place, of
+    // notes alone, for the same options and size.
+    bool TakesNotesLine(SharedOutputSettings::Snapshot options, std::int32_t n) const noexcept {
+        return options == notesOptions_ && n == rowSize_;
+    }
+
+    // The line of notes alone of a row whose last two notes are given apart from it (the search
+    // writes them before it places them), at `out`; its length. Only when TakesNotesLine.
+    // The text kept here ends before the last positions: it is only ever read in whole 32-byte
+    // blocks, and a block read over a byte just written waits for that write to land. Each
+    // number goes with what follows it (the separator, or the line's end) in one store.
+    std::size_t BuildNotesInto(char* out, const RowState& row, std::int32_t n,
+                               std::int32_t beforeLast, std::int32_t last,
+                               std::int32_t changedFrom) {
+        const NoteText* const texts = noteTexts_;  // a local: the byte stores could alias a member
+        // 1. The positions kept that changed.
+        const int direct = n - kDirectNotes;  // the first position written at `out`, from 0
+        if (changedFrom <= direct) KeepNotes(row, changedFrom - 1, direct);
+        // 2. The kept text, in whole blocks; it holds one number at least.
+        const std::size_t keptLength = itemStart_[direct];
+        std::size_t off = 0;
+        do {
+            std::memcpy(out + off, line_ + off, 32);
+            off += 32;
+        } while (off < keptLength);
+        // 3. The last positions, straight where the line goes.
+        char* end = out + keptLength;
+        const NoteText& third = texts[row.Notes[n - 2]];
+        std::memcpy(end, &third.WithSeparator, 4);
+        end += third.Length + 1;
+        const NoteText& second = texts[beforeLast];
+        std::memcpy(end, &second.WithSeparator, 4);
+        end += second.Length + 1;
+        const NoteText& first = texts[last];
+        std::memcpy(end, &first.WithLineEnd, 8);
+        return static_cast<std::size_t>(end + first.Length + 2 - out);
+    }
+
     // The next line is built whole.
-    void Forget() noexcept { valid_ = false; }
+    void Forget() noexcept {
+        valid_ = false;
+        notesOptions_ = kNoOptions;
+    }
 
     // More than the longest line (200 numbers of up to 4 bytes, their separators) and 32
     // bytes: a caller may copy a line in 32-byte steps, reading past its end.
@@ -47,59 +89,41 @@ private:
     static constexpr int kDirectNotes = 3;
     static constexpr SharedOutputSettings::Snapshot kLayout =
         SharedOutputSettings::kSaveNotes | SharedOutputSettings::kSaveIntervals;
+    // No set of options packs to this.
+    static constexpr SharedOutputSettings::Snapshot kNoOptions = ~SharedOutputSettings::Snapshot{0};
     // Another layout, size or set of options than the line before's.
     std::size_t BuildIntoAnew(char* out, const RowState& row, std::int32_t rowSize,
                               bool missingAllowed, SharedOutputSettings::Snapshot options,
                               std::int32_t changedFrom);
-    // The text kept here ends before the last positions: it is only ever read in whole 32-byte
-    // blocks, and a block read over a byte just written waits for that write to land. Each
-    // number goes with what follows it (the separator, or the line's end) in one store.
-    std::size_t BuildNotesInto(char* out, const RowState& row, std::int32_t n,
-                               std::int32_t changedFrom) {
-        const int base = settings_.NotesBase;
-        const NoteText* const texts = noteTexts_;  // a local: the byte stores could alias a member
-        const int direct = n > kDirectNotes ? n - kDirectNotes : 0;  // the first written at `out`
-        int first = valid_ ? changedFrom - 1 : 0;
-        first = first < 0 ? 0 : first > direct ? direct : first;
-        // 1. The positions kept that changed.
+    // The kept text of positions first..end - 1 (from 0), each number with its separator.
+    void KeepNotes(const RowState& row, int first, int end) {
+        const NoteText* const texts = noteTexts_;
         char* kept = line_ + itemStart_[first];
-        for (int i = first; i < direct; ++i) {
+        for (int i = first; i < end; ++i) {
             itemStart_[i] = static_cast<std::uint16_t>(kept - line_);
-            const NoteText& t = texts[row.Notes[i + 1] + base];
+            const NoteText& t = texts[row.Notes[i + 1]];
             std::memcpy(kept, &t.WithSeparator, 4);
             kept += t.Length + 1;
         }
-        itemStart_[direct] = static_cast<std::uint16_t>(kept - line_);
-        // 2. The kept text, in whole blocks.
-        const std::size_t keptLength = itemStart_[direct];
-        for (std::size_t off = 0; off < keptLength; off += 32)
-            std::memcpy(out + off, line_ + off, 32);
-        // 3. The last positions, straight where the line goes.
-        char* end = out + keptLength;
-        for (int i = direct; i < n - 1; ++i) {
-            const NoteText& t = texts[row.Notes[i + 1] + base];
-            std::memcpy(end, &t.WithSeparator, 4);
-            end += t.Length + 1;
-        }
-        const NoteText& last = texts[row.Notes[n] + base];
-        std::memcpy(end, &last.WithLineEnd, 8);
-        return static_cast<std::size_t>(end + last.Length + 2 - out);
+        itemStart_[end] = static_cast<std::uint16_t>(kept - line_);
     }
     void MakeNoteTexts();
-    // The text of each note number (at most three digits) with the list separator after it,
-    // and with CR LF after it.
+    // The text of each note, in the notes base (at most three digits), with the list separator
+    // after it, and with CR LF after it: 16 bytes, so that an index is one shift.
     struct NoteText {
-        std::uint32_t WithSeparator = 0;
         std::uint64_t WithLineEnd = 0;
+        std::uint32_t WithSeparator = 0;
         std::uint8_t Length = 0;  // of the number
     };
-    NoteText noteTexts_[kMaxNumber + 1];
+    static_assert(sizeof(NoteText) == 16);
+    NoteText noteTexts_[kMaxRowSize];
 
     // The line kept, valid only for the options, size and flag it was built for, and by the
     // way it was built: BuildNotesInto keeps only the start of a line, each number with its
-    // separator.
+    // separator, and notesOptions_ holds the options it was kept for (kNoOptions otherwise).
     bool valid_ = false;
     bool keptForInto_ = false;
+    SharedOutputSettings::Snapshot notesOptions_ = kNoOptions;
     SharedOutputSettings::Snapshot options_ = 0;
     OutputSettings settings_;
     std::int32_t rowSize_ = 0;

@@ -78,6 +78,7 @@ void ResultWriter::Fail(int err) {
     if (fd_ >= 0 && ownsFd_) ::close(fd_);
     fd_ = -1;
     used_ = 0;
+    line_.Forget();
 }
 
 void ResultWriter::Flush(std::size_t count, std::uint64_t lines) {
@@ -141,6 +142,7 @@ void ResultWriter::WriteRawNotes(const RowState& row, std::int32_t rowSize) {
 void ResultWriter::CloseResultFile() {
     if (!isOpen_) return;
     isOpen_ = false;
+    line_.Forget();
     if (!Writable()) return;
     Flush(used_, linesUsed_);
     used_ = 0;

@@ -228,7 +228,7 @@ private:
             }
 
             // 10. A complete row; a stopped search leaves it in the row model.
-            if (CompleteRow()) return SearchResult::Stopped;
+            if (CompleteRow(options_.Load())) return SearchResult::Stopped;
             Unplace(n_);
             if (p < n_) Unplace(p);
         }
@@ -238,17 +238,34 @@ private:
         return SearchResult::Finished;
     }
 
-    // The two rows of the two notes left ("All"). Returns whether the run must stop.
+    // The two rows of the two notes left ("All"), the smaller note first. Returns whether the
+    // run must stop.
     bool LastTwo() {
         const int a = Lowest(freeNotes_);
         const int b = Lowest(freeNotes_ & (freeNotes_ - 1));
-        for (const int first : {a, b}) {
-            Place(n_ - 1, first);
-            Place(n_, first == a ? b : a);
-            if (CompleteRow()) return true;
-            Unplace(n_);
-            Unplace(n_ - 1);
+        return RowEndingIn(a, b) || RowEndingIn(b, a);
+    }
+
+    // The row completed by the notes beforeLast and last ("All"). Returns whether the run must
+    // stop.
+    [[gnu::always_inline]] bool RowEndingIn(int beforeLast, int last) {
+        const SharedOutputSettings::Snapshot options = options_.Load();
+        // A line of notes alone, the usual layout, is written before the two notes are placed:
+        // the row model takes them only when the run stops on this row.
+        if constexpr (!Filtered) {
+            if (file_.WriteNotesRow(row_, n_, beforeLast, last, options, changedFrom_)) {
+                changedFrom_ = n_ + 1;
+                if (!CountRow()) return false;
+                Place(n_ - 1, beforeLast);
+                Place(n_, last);
+                return true;
+            }
         }
+        Place(n_ - 1, beforeLast);
+        Place(n_, last);
+        if (CompleteRow(options)) return true;
+        Unplace(n_);
+        Unplace(n_ - 1);
         return false;
     }
 
@@ -360,7 +377,7 @@ private:
 
     // A complete row: count it, write it with one snapshot of the options, report every
     // 100th, then look at the stop request. Returns whether the run must stop.
-    bool CompleteRow() {
+    bool CompleteRow(SharedOutputSettings::Snapshot options) {
         if constexpr (Filtered) {
             // The positions placed outside the loop's test: the last two of "All", the last.
             if (lastTests_) {
@@ -371,20 +388,25 @@ private:
             }
         }
         bool missingAllowed = false;
-        const SharedOutputSettings::Snapshot options = options_.Load();
         if constexpr (Type == RowType::AllInt1) {
             const Mask missing = intervalValues_ & ~usedIntervals_;
             row_.Intervals[n_] = missing != 0 ? Lowest(missing) : 0;
             missingAllowed = (options & SharedOutputSettings::kSaveMissing) != 0;
         }
-        if constexpr (HalfTurn)
-            count_ += halfAt_ < n_ / 2 ? 2 : 1;
-        else
-            ++count_;
         if (options & (SharedOutputSettings::kSaveNotes | SharedOutputSettings::kSaveIntervals)) {
             file_.WriteRow(row_, n_, missingAllowed, options, changedFrom_);
             changedFrom_ = n_ + 1;
         }
+        return CountRow();
+    }
+
+    // Counts the row just written, reports every 100th, then looks at the stop request.
+    // Returns whether the run must stop.
+    bool CountRow() {
+        if constexpr (HalfTurn)
+            count_ += halfAt_ < n_ / 2 ? 2 : 1;
+        else
+            ++count_;
         if (--untilProgress_ == 0) {
             untilProgress_ = 100;
             run_.ShowProgress(count_);
