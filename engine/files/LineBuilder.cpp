@@ -128,7 +128,7 @@ std::size_t LineBuilder::BuildIntoAnew(char* out, const RowState& row, std::int3
         missingAllowed_ = missingAllowed;
         if (n > kDirectNotes) {
             notesOptions_ = options;
-            return BuildNotesInto(out, row, n, row.Notes[n - 1], row.Notes[n], 1);
+            return BuildNotesInto(out, row, n, row.Notes[n - 2], row.Notes[n - 1], row.Notes[n], 1);
         }
         // Too short to keep a part: built whole, each time.
         notesOptions_ = kNoOptions;

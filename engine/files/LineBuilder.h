@@ -28,8 +28,8 @@ public:
     std::size_t BuildInto(char* out, const RowState& row, std::int32_t rowSize, bool missingAllowed,
                           SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1) {
         if (TakesNotesLine(options, rowSize))
-            return BuildNotesInto(out, row, rowSize, row.Notes[rowSize - 1], row.Notes[rowSize],
-                                  changedFrom);
+            return BuildNotesInto(out, row, rowSize, row.Notes[rowSize - 2], row.Notes[rowSize - 1],
+                                  row.Notes[rowSize], changedFrom);
         return BuildIntoAnew(out, row, rowSize, missingAllowed, options, changedFrom);
     }
 
@@ -39,30 +39,33 @@ public:
         return options == notesOptions_ && n == rowSize_;
     }
 
-    // The line of notes alone of a row whose last two notes are given apart from it (the search
-    // writes them before it places them), at `out`; its length. Only when TakesNotesLine.
-    // The text kept here ends before the last positions: it is only ever read in whole 32-byte
-    // blocks, and a block read over a byte just written waits for that write to land. Each
-    // number goes with what follows it (the separator, or the line's end) in one store.
-    std::size_t BuildNotesInto(char* out, const RowState& row, std::int32_t n,
+    // The line of notes alone of a row whose last three notes are given apart from it (the
+    // search writes them before it places them), at `out`; its length. Only when
+    // TakesNotesLine.
+    // The text kept here ends before the last positions, and it is read in whole 32-byte blocks
+    // before any of it changes: a block read over a byte just written waits for that write to
+    // land. Each number goes with what follows it (the separator, or the line's end) in one
+    // store.
+    std::size_t BuildNotesInto(char* out, const RowState& row, std::int32_t n, std::int32_t third,
                                std::int32_t beforeLast, std::int32_t last,
                                std::int32_t changedFrom) {
         const NoteText* const texts = noteTexts_;  // a local: the byte stores could alias a member
-        // 1. The positions kept that changed.
-        const int direct = n - kDirectNotes;  // the first position written at `out`, from 0
-        if (changedFrom <= direct) KeepNotes(row, changedFrom - 1, direct);
-        // 2. The kept text, in whole blocks; it holds one number at least.
-        const std::size_t keptLength = itemStart_[direct];
+        const int direct = n - kDirectNotes;       // the first position written at `out`, from 0
+        // 1. The kept text as it stands, in whole blocks; it holds one number at least.
         std::size_t off = 0;
         do {
             std::memcpy(out + off, line_ + off, 32);
             off += 32;
-        } while (off < keptLength);
+        } while (off < itemStart_[direct]);
+        // 2. The kept positions that changed, here and where the line goes. A longer text
+        //    than the blocks copied ends in what they rewrite.
+        if (changedFrom <= direct) KeepNotes(out, row, changedFrom - 1, direct);
+        const std::size_t keptLength = itemStart_[direct];
         // 3. The last positions, straight where the line goes.
         char* end = out + keptLength;
-        const NoteText& third = texts[row.Notes[n - 2]];
-        std::memcpy(end, &third.WithSeparator, 4);
-        end += third.Length + 1;
+        const NoteText& before = texts[third];
+        std::memcpy(end, &before.WithSeparator, 4);
+        end += before.Length + 1;
         const NoteText& second = texts[beforeLast];
         std::memcpy(end, &second.WithSeparator, 4);
         end += second.Length + 1;
@@ -95,17 +98,19 @@ private:
     std::size_t BuildIntoAnew(char* out, const RowState& row, std::int32_t rowSize,
                               bool missingAllowed, SharedOutputSettings::Snapshot options,
                               std::int32_t changedFrom);
-    // The kept text of positions first..end - 1 (from 0), each number with its separator.
-    void KeepNotes(const RowState& row, int first, int end) {
+    // The kept text of positions first..end - 1 (from 0), each number with its separator, and
+    // the same at `out`, the start of a line.
+    void KeepNotes(char* out, const RowState& row, int first, int end) {
         const NoteText* const texts = noteTexts_;
-        char* kept = line_ + itemStart_[first];
+        int at = itemStart_[first];
         for (int i = first; i < end; ++i) {
-            itemStart_[i] = static_cast<std::uint16_t>(kept - line_);
+            itemStart_[i] = static_cast<std::uint16_t>(at);
             const NoteText& t = texts[row.Notes[i + 1]];
-            std::memcpy(kept, &t.WithSeparator, 4);
-            kept += t.Length + 1;
+            std::memcpy(line_ + at, &t.WithSeparator, 4);
+            std::memcpy(out + at, &t.WithSeparator, 4);
+            at += t.Length + 1;
         }
-        itemStart_[end] = static_cast<std::uint16_t>(kept - line_);
+        itemStart_[end] = static_cast<std::uint16_t>(at);
     }
     void MakeNoteTexts();
     // The text of each note, in the notes base (at most three digits), with the list separator

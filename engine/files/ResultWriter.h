@@ -76,15 +76,15 @@ public:
         if (used_ >= kBufferSize) Spill();
     }
 
-    // The line of a row of notes alone whose last two notes the search has not placed yet;
+    // The line of a row of notes alone whose last three notes the search has not placed yet;
     // false, writing nothing, unless the line before went the same way with the same options
     // (the caller then places them and calls WriteRow). No file, or a failed one, never
     // takes it.
-    bool WriteNotesRow(const RowState& row, std::int32_t rowSize, std::int32_t beforeLast,
-                       std::int32_t last, SharedOutputSettings::Snapshot options,
-                       std::int32_t changedFrom) {
+    bool WriteNotesRow(const RowState& row, std::int32_t rowSize, std::int32_t third,
+                       std::int32_t beforeLast, std::int32_t last,
+                       SharedOutputSettings::Snapshot options, std::int32_t changedFrom) {
         if (!line_.TakesNotesLine(options, rowSize)) return false;
-        used_ += line_.BuildNotesInto(buffer_.get() + used_, row, rowSize, beforeLast, last,
+        used_ += line_.BuildNotesInto(buffer_.get() + used_, row, rowSize, third, beforeLast, last,
                                       changedFrom);
         ++linesUsed_;
         if (used_ >= kBufferSize) Spill();

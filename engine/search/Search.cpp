@@ -200,9 +200,15 @@ private:
                 }
             }
 
-            // 7. "All" with two positions to go: the two notes left give two rows, the smaller
-            //    note first. Done here, they spare the loop a pass per row.
+            // 7. "All" with three or two positions to go: the notes left give six or two rows,
+            //    in ascending order. Done here, they spare the loop its passes at the last
+            //    positions. A filter tests the third position from the end in the loop.
             if constexpr (Type == RowType::All && Mode == Walk::Rows) {
+                if (!Filtered && p + 3 == n_) {
+                    if (LastThree()) return SearchResult::Stopped;
+                    Unplace(p);
+                    continue;
+                }
                 if (p + 2 == n_) {
                     if (LastTwo()) return SearchResult::Stopped;
                     Unplace(p);
@@ -238,34 +244,54 @@ private:
         return SearchResult::Finished;
     }
 
-    // The two rows of the two notes left ("All"), the smaller note first. Returns whether the
-    // run must stop.
-    bool LastTwo() {
-        const int a = Lowest(freeNotes_);
-        const int b = Lowest(freeNotes_ & (freeNotes_ - 1));
-        return RowEndingIn(a, b) || RowEndingIn(b, a);
+    // The six rows of the three notes left ("All"). Returns whether the run must stop.
+    bool LastThree() {
+        const Mask rest = freeNotes_ & (freeNotes_ - 1);
+        const int notes[3] = {Lowest(freeNotes_), Lowest(rest), Lowest(rest & (rest - 1))};
+        // The six orders of three notes, ascending: indexes into notes, two bits each.
+        constexpr int kOrders[6] = {0b100100, 0b011000, 0b100001, 0b001001, 0b010010, 0b000110};
+        for (const int order : kOrders)
+            if (RowEndingIn(notes[order & 3], notes[(order >> 2) & 3], notes[order >> 4]))
+                return true;
+        return false;
     }
 
-    // The row completed by the notes beforeLast and last ("All"). Returns whether the run must
-    // stop.
-    [[gnu::always_inline]] bool RowEndingIn(int beforeLast, int last) {
+    // The row completed by the notes third, beforeLast and last ("All"). Returns whether the
+    // run must stop.
+    [[gnu::always_inline]] bool RowEndingIn(int third, int beforeLast, int last) {
         const SharedOutputSettings::Snapshot options = options_.Load();
-        // A line of notes alone, the usual layout, is written before the two notes are placed:
+        // A line of notes alone, the usual layout, is written before the notes are placed:
         // the row model takes them only when the run stops on this row.
-        if constexpr (!Filtered) {
-            if (file_.WriteNotesRow(row_, n_, beforeLast, last, options, changedFrom_)) {
-                changedFrom_ = n_ + 1;
-                if (!CountRow()) return false;
-                Place(n_ - 1, beforeLast);
-                Place(n_, last);
-                return true;
-            }
+        if (file_.WriteNotesRow(row_, n_, third, beforeLast, last, options, changedFrom_)) {
+            changedFrom_ = n_ + 1;
+            if (!CountRow()) return false;
+            Place(n_ - 2, third);
+            Place(n_ - 1, beforeLast);
+            Place(n_, last);
+            return true;
         }
+        Place(n_ - 2, third);
         Place(n_ - 1, beforeLast);
         Place(n_, last);
         if (CompleteRow(options)) return true;
         Unplace(n_);
         Unplace(n_ - 1);
+        Unplace(n_ - 2);
+        return false;
+    }
+
+    // The two rows of the two notes left ("All"), the smaller note first. Returns whether the
+    // run must stop.
+    bool LastTwo() {
+        const int a = Lowest(freeNotes_);
+        const int b = Lowest(freeNotes_ & (freeNotes_ - 1));
+        for (const int first : {a, b}) {
+            Place(n_ - 1, first);
+            Place(n_, first == a ? b : a);
+            if (CompleteRow(options_.Load())) return true;
+            Unplace(n_);
+            Unplace(n_ - 1);
+        }
         return false;
     }
 
