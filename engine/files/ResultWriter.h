@@ -67,7 +67,7 @@ public:
     // Inline, as the search's loop calls it for every row.
     void WriteRow(const RowState& row, std::int32_t rowSize, bool missingAllowed,
                   SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1) {
-        if (!isOpen_ || !Writable()) return;  // no file, or it failed: the lines are lost
+        if (!WritesLines()) return;  // no file, or it failed: the lines are lost
         if (options & SharedOutputSettings::kRawNotes) return WriteRawNotes(row, rowSize);
         // Built in place: the buffer has room for a line past its size.
         used_ += line_.BuildInto(buffer_.get() + used_, row, rowSize, missingAllowed, options,
@@ -90,6 +90,9 @@ public:
         if (used_ >= kBufferSize) Spill();
         return true;
     }
+
+    // Whether a line written now would reach the file (or the sink).
+    bool WritesLines() const noexcept { return isOpen_ && Writable(); }
 
     // Writes out what is buffered and closes the file.
     void CloseResultFile();

@@ -53,6 +53,10 @@ inline Mask Rotate(Mask m, int prev, int n, Mask full) {
     return ((m << prev) | (m >> (n - prev))) & full;
 }
 
+// The options that make a line: without either, a row is counted and not written.
+constexpr SharedOutputSettings::Snapshot kLineLayout =
+    SharedOutputSettings::kSaveNotes | SharedOutputSettings::kSaveIntervals;
+
 // Steps back of the search between two looks at the stop request when no row comes: a few
 // microseconds of work.
 constexpr int kBacktracksBetweenStopChecks = 4096;
@@ -260,16 +264,26 @@ private:
     // run must stop.
     [[gnu::always_inline]] bool RowEndingIn(int third, int beforeLast, int last) {
         const SharedOutputSettings::Snapshot options = options_.Load();
-        // A line of notes alone, the usual layout, is written before the notes are placed:
-        // the row model takes them only when the run stops on this row.
+        // A line of notes alone, the usual layout, is written before the notes are placed, and
+        // a row with no line is only counted: the row model takes the notes only when the run
+        // stops on this row.
         if (file_.WriteNotesRow(row_, n_, third, beforeLast, last, options, changedFrom_)) {
             changedFrom_ = n_ + 1;
-            if (!CountRow()) return false;
-            Place(n_ - 2, third);
-            Place(n_ - 1, beforeLast);
-            Place(n_, last);
-            return true;
+        } else if (file_.WritesLines() && (options & kLineLayout) != 0) {
+            return PlacedRowEndingIn(third, beforeLast, last, options);
+        } else {
+            changedFrom_ = std::min(changedFrom_, n_ - 2);
         }
+        if (!CountRow()) return false;
+        Place(n_ - 2, third);
+        Place(n_ - 1, beforeLast);
+        Place(n_, last);
+        return true;
+    }
+
+    // The same row in any other layout, its notes placed for the line.
+    bool PlacedRowEndingIn(int third, int beforeLast, int last,
+                           SharedOutputSettings::Snapshot options) {
         Place(n_ - 2, third);
         Place(n_ - 1, beforeLast);
         Place(n_, last);
@@ -419,7 +433,7 @@ private:
             row_.Intervals[n_] = missing != 0 ? Lowest(missing) : 0;
             missingAllowed = (options & SharedOutputSettings::kSaveMissing) != 0;
         }
-        if (options & (SharedOutputSettings::kSaveNotes | SharedOutputSettings::kSaveIntervals)) {
+        if (options & kLineLayout) {
             file_.WriteRow(row_, n_, missingAllowed, options, changedFrom_);
             changedFrom_ = n_ + 1;
         }

@@ -239,20 +239,24 @@ TEST(Search, ProgressEveryHundredthRowAfterItIsWritten) {
 }
 
 TEST(Search, StopEndsAfterTheNextCompleteRowWhichIsWritten) {
+    // Notes alone, the usual layout, and no line at all: "All" writes or counts those rows
+    // before it places their last notes.
+    enum class Lines { Whole, NotesAlone, None };
     struct Case {
         RowType type;
         int rowSize;
         RowCounter stopAtReport;  // 0: stop requested before the run
         RowCounter expectedCount;
         SearchResult expected;
-        // Notes alone, the usual layout, which "All" writes before it places the last notes.
-        bool notesAlone = false;
+        Lines lines = Lines::Whole;
     };
     const Case cases[] = {
         {RowType::All, 8, 0, 1, SearchResult::Stopped},
         {RowType::All, 8, 300, 300, SearchResult::Stopped},
-        {RowType::All, 8, 0, 1, SearchResult::Stopped, true},
-        {RowType::All, 8, 300, 300, SearchResult::Stopped, true},
+        {RowType::All, 8, 0, 1, SearchResult::Stopped, Lines::NotesAlone},
+        {RowType::All, 8, 300, 300, SearchResult::Stopped, Lines::NotesAlone},
+        {RowType::All, 8, 0, 1, SearchResult::Stopped, Lines::None},
+        {RowType::All, 8, 300, 300, SearchResult::Stopped, Lines::None},
         {RowType::AllInt, 10, 100, 100, SearchResult::Stopped},
         {RowType::AllInt1, 8, 200, 200, SearchResult::Stopped},
         {RowType::All, 6, 200, 120, SearchResult::Finished},  // no 200th row: runs to its end
@@ -263,16 +267,20 @@ TEST(Search, StopEndsAfterTheNextCompleteRowWhichIsWritten) {
         run.onProgress = [&](RowCounter n) {
             if (n == c.stopAtReport) run.RequestStop();
         };
-        const OutputSettings layout = c.notesAlone ? OutputSettings{} : WholeRow();
+        OutputSettings layout = c.lines == Lines::Whole ? WholeRow() : OutputSettings{};
+        layout.SaveNotes = c.lines != Lines::None;
         const Outcome o = RunSearch(c.type, test::FixedRow(c.rowSize, {0}), layout, &run);
         EXPECT_EQ(o.result, c.expected) << RowTypeText(c.type);
         EXPECT_EQ(o.count, c.expectedCount);
-        ASSERT_EQ(o.lines.size(), static_cast<std::size_t>(c.expectedCount));
+        const RowCounter written = c.lines == Lines::None ? 0 : c.expectedCount;
+        ASSERT_EQ(o.lines.size(), static_cast<std::size_t>(written));
         if (c.expected != SearchResult::Stopped) continue;
         // The row model holds the last row found, complete, with its intervals.
         const auto rows = PlainRows(c.type, c.rowSize, {0});
         const FoundRow& last = rows[static_cast<std::size_t>(c.expectedCount - 1)];
-        EXPECT_EQ(o.lines.back(), PlainLine(last, layout, c.type == RowType::AllInt1));
+        if (written > 0) {
+            EXPECT_EQ(o.lines.back(), PlainLine(last, layout, c.type == RowType::AllInt1));
+        }
         for (int k = 1; k <= c.rowSize; ++k) EXPECT_EQ(o.row.Notes[k], last.Notes[k - 1]);
         for (int k = 1; k < c.rowSize; ++k) EXPECT_EQ(o.row.Intervals[k], last.Intervals[k - 1]);
     }
