@@ -7,7 +7,6 @@
 #include <bit>
 #include <climits>
 #include <memory>
-#include <span>
 #include <utility>
 
 #include "engine/count/internal/HalfJoin.h"

@@ -143,8 +143,7 @@ std::size_t LineBuilder::BuildIntoAnew(char* out, const RowState& row, std::int3
         return static_cast<std::size_t>(end + last.Length + 2 - out);
     }
     const std::string_view line = Build(row, n, missingAllowed, options, changedFrom);
-    for (std::size_t off = 0; off < line.size(); off += 32)
-        std::memcpy(out + off, line.data() + off, 32);
+    CopyBlocks(out, line.data(), line.size());
     return line.size();
 }
 

@@ -51,12 +51,8 @@ public:
                                std::int32_t changedFrom) {
         const NoteText* const texts = noteTexts_;  // a local: the byte stores could alias a member
         const int direct = n - kDirectNotes;       // the first position written at `out`, from 0
-        // 1. The kept text as it stands, in whole blocks; it holds one number at least.
-        std::size_t off = 0;
-        do {
-            std::memcpy(out + off, line_ + off, 32);
-            off += 32;
-        } while (off < itemStart_[direct]);
+        // 1. The kept text as it stands; it holds one number at least.
+        CopyBlocks(out, line_, itemStart_[direct]);
         // 2. The kept positions that changed, here and where the line goes. A longer text
         //    than the blocks copied ends in what they rewrite.
         if (changedFrom <= direct) KeepNotes(out, row, changedFrom - 1, direct);
@@ -72,6 +68,16 @@ public:
         const NoteText& first = texts[last];
         std::memcpy(end, &first.WithLineEnd, 8);
         return static_cast<std::size_t>(end + first.Length + 2 - out);
+    }
+
+    // Copies length bytes, at least one, in whole 32-byte blocks, so that a line is a few
+    // fixed moves: both sides have room for 32 bytes past length.
+    static void CopyBlocks(char* out, const char* text, std::size_t length) {
+        std::size_t off = 0;
+        do {
+            std::memcpy(out + off, text + off, 32);
+            off += 32;
+        } while (off < length);
     }
 
     // The next line is built whole.

@@ -112,9 +112,8 @@ void ResultWriter::WriteOut(const char* data, std::size_t count) {
 }
 
 void ResultWriter::Append(const char* text, std::size_t length) {
-    // Copied in fixed 32-byte steps into the buffer's slack: a line is a few short moves.
-    char* out = buffer_.get() + used_;
-    for (std::size_t off = 0; off < length; off += 32) std::memcpy(out + off, text + off, 32);
+    // Into the buffer's slack.
+    LineBuilder::CopyBlocks(buffer_.get() + used_, text, length);
     used_ += length;
     if (used_ >= kBufferSize) Spill();
 }
