@@ -69,7 +69,7 @@ std::string_view LineBuilder::Build(const RowState& row, std::int32_t n, bool mi
 
     // 1. Find the first item whose text may differ from the last line built.
     int first = 0;
-    if (valid_ && !keptForInto_ && options == options_ && n == rowSize_ &&
+    if (valid_ && notesOptions_ == kNoOptions && options == options_ && n == rowSize_ &&
         missingAllowed == missingAllowed_) {
         // Note p changes interval p - 1 as well.
         first = s.SaveNotes ? changedFrom - 1 : changedFrom - 2;
@@ -107,7 +107,6 @@ std::string_view LineBuilder::Build(const RowState& row, std::int32_t n, bool mi
     *out++ = '\n';
 
     valid_ = true;
-    keptForInto_ = false;
     notesOptions_ = kNoOptions;
     options_ = options;
     rowSize_ = n;
@@ -118,30 +117,18 @@ std::string_view LineBuilder::Build(const RowState& row, std::int32_t n, bool mi
 std::size_t LineBuilder::BuildIntoAnew(char* out, const RowState& row, std::int32_t n,
                                        bool missingAllowed, SharedOutputSettings::Snapshot options,
                                        std::int32_t changedFrom) {
-    if ((options & kLayout) == SharedOutputSettings::kSaveNotes) {
+    if ((options & SharedOutputSettings::kLineFields) == SharedOutputSettings::kSaveNotes &&
+        n > kDirectNotes) {
         settings_ = SharedOutputSettings::Unpack(options);
         MakeNoteTexts();
         valid_ = true;
-        keptForInto_ = true;
+        notesOptions_ = options;
         options_ = options;
         rowSize_ = n;
         missingAllowed_ = missingAllowed;
-        if (n > kDirectNotes) {
-            notesOptions_ = options;
-            return BuildNotesInto(out, row, n, row.Notes[n - 2], row.Notes[n - 1], row.Notes[n], 1);
-        }
-        // Too short to keep a part: built whole, each time.
-        notesOptions_ = kNoOptions;
-        char* end = out;
-        for (int p = 1; p < n; ++p) {
-            const NoteText& t = noteTexts_[row.Notes[p]];
-            std::memcpy(end, &t.WithSeparator, 4);
-            end += t.Length + 1;
-        }
-        const NoteText& last = noteTexts_[row.Notes[n]];
-        std::memcpy(end, &last.WithLineEnd, 8);
-        return static_cast<std::size_t>(end + last.Length + 2 - out);
+        return BuildNotesInto(out, row, n, row.Notes[n - 2], row.Notes[n - 1], row.Notes[n], 1);
     }
+    // Any other layout, and rows too short to keep a part of, the common way.
     const std::string_view line = Build(row, n, missingAllowed, options, changedFrom);
     CopyBlocks(out, line.data(), line.size());
     return line.size();

@@ -22,9 +22,9 @@ public:
                            SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1);
 
     // The same line written at `out`, which has room for it and kCapacity more; its length.
-    // Lines of notes alone, the usual layout, take a quicker way, inline in the search's loop:
-    // the numbers of the last positions, which change from row to row, go straight to `out`,
-    // and only the others are kept here.
+    // Lines of four notes or more alone, the usual layout, take a quicker way, inline in the
+    // search's loop: the numbers of the last positions, which change from row to row, go
+    // straight to `out`, and only the others are kept here.
     std::size_t BuildInto(char* out, const RowState& row, std::int32_t rowSize, bool missingAllowed,
                           SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1) {
         if (TakesNotesLine(options, rowSize))
@@ -96,8 +96,6 @@ private:
     static constexpr int kMaxItems = 2 * kMaxRowSize;
     // The positions at the end of a line of notes that are written only where the line goes.
     static constexpr int kDirectNotes = 3;
-    static constexpr SharedOutputSettings::Snapshot kLayout =
-        SharedOutputSettings::kSaveNotes | SharedOutputSettings::kSaveIntervals;
     // No set of options packs to this.
     static constexpr SharedOutputSettings::Snapshot kNoOptions = ~SharedOutputSettings::Snapshot{0};
     // Another layout, size or set of options than the line before's.
@@ -131,9 +129,8 @@ private:
 
     // The line kept, valid only for the options, size and flag it was built for, and by the
     // way it was built: BuildNotesInto keeps only the start of a line, each number with its
-    // separator, and notesOptions_ holds the options it was kept for (kNoOptions otherwise).
+    // separator, and then notesOptions_ holds the options (kNoOptions after the common way).
     bool valid_ = false;
-    bool keptForInto_ = false;
     SharedOutputSettings::Snapshot notesOptions_ = kNoOptions;
     SharedOutputSettings::Snapshot options_ = 0;
     OutputSettings settings_;

@@ -41,6 +41,8 @@ public:
     static constexpr int kListSepShift = 8;
     static constexpr int kFieldSepShift = 16;
     static constexpr Snapshot kRawNotes = 1u << 24;
+    // The fields a line holds: without either, a row is counted and not written.
+    static constexpr Snapshot kLineFields = kSaveNotes | kSaveIntervals;
 
     SharedOutputSettings() : bits_(Pack(OutputSettings{})) {}
     explicit SharedOutputSettings(const OutputSettings& s) : bits_(Pack(s)) {}

@@ -53,10 +53,6 @@ inline Mask Rotate(Mask m, int prev, int n, Mask full) {
     return ((m << prev) | (m >> (n - prev))) & full;
 }
 
-// The options that make a line: without either, a row is counted and not written.
-constexpr SharedOutputSettings::Snapshot kLineLayout =
-    SharedOutputSettings::kSaveNotes | SharedOutputSettings::kSaveIntervals;
-
 // Steps back of the search between two looks at the stop request when no row comes: a few
 // microseconds of work.
 constexpr int kBacktracksBetweenStopChecks = 4096;
@@ -269,7 +265,7 @@ private:
         // stops on this row.
         if (file_.WriteNotesRow(row_, n_, third, beforeLast, last, options, changedFrom_)) {
             changedFrom_ = n_ + 1;
-        } else if (file_.WritesLines() && (options & kLineLayout) != 0) {
+        } else if (file_.WritesLines() && (options & SharedOutputSettings::kLineFields) != 0) {
             return PlacedRowEndingIn(third, beforeLast, last, options);
         } else {
             changedFrom_ = std::min(changedFrom_, n_ - 2);
@@ -433,7 +429,7 @@ private:
             row_.Intervals[n_] = missing != 0 ? Lowest(missing) : 0;
             missingAllowed = (options & SharedOutputSettings::kSaveMissing) != 0;
         }
-        if (options & kLineLayout) {
+        if (options & SharedOutputSettings::kLineFields) {
             file_.WriteRow(row_, n_, missingAllowed, options, changedFrom_);
             changedFrom_ = n_ + 1;
         }
