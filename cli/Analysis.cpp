@@ -19,8 +19,8 @@ namespace {
 // The forms to write: all of them, the one named, or the row as typed (the P form on its first
 // note), named as the matrix in the notes base names them.
 std::vector<NamedRow> FormsToWrite(const Request& request, const Row& row) {
-    const std::int32_t n = request.Row.RowSize;
-    const std::int32_t base = request.Output.NotesBase;
+    const std::int32_t n = request.Run.Row.RowSize;
+    const std::int32_t base = request.Run.Output.NotesBase;
     if (request.Form == "all") return AllForms(row, n, base);
     const std::string name =
         request.Form.empty() ? "P" + std::to_string(row.front() + base) : request.Form;
@@ -39,8 +39,9 @@ bool WriteExports(const Request& request, const Row& row) {
     for (const auto& [path, format] : files) {
         if (path->empty()) continue;
         if (StopRequested()) return false;
-        if (const std::optional<std::string> fault = WriteExport(
-                format, rows, request.Row.RowSize, request.Export, request.SoundFont, *path)) {
+        if (const std::optional<std::string> fault =
+                WriteExport(format, rows, request.Run.Row.RowSize, request.Export.Settings,
+                            request.Export.SoundFont, *path)) {
             std::fprintf(stderr, "dodeko-cli: %s\n", fault->c_str());
             return false;
         }
@@ -51,18 +52,18 @@ bool WriteExports(const Request& request, const Row& row) {
 }  // namespace
 
 int Analyze(const Request& request) {
-    const std::int32_t n = request.Row.RowSize;
-    const Row row(request.Row.Notes.begin() + 1, request.Row.Notes.begin() + 1 + n);
+    const std::int32_t n = request.Run.Row.RowSize;
+    const Row row(request.Run.Row.Notes.begin() + 1, request.Run.Row.Notes.begin() + 1 + n);
     if (!WriteExports(request, row)) return StopRequested() ? SayStopped() : kExitFileError;
     const RowProperties p =
         AnalyzeRow(row, n, *ParseRowGroup(request.AnalyzeGroup), request.SegmentSize);
-    const RowMatrix matrix(request.Row);
+    const RowMatrix matrix(request.Run.Row);
     if (!request.Json) {
-        for (const std::string& line : PropertiesLines(p, request.Output.NotesBase))
+        for (const std::string& line : PropertiesLines(p, request.Run.Output.NotesBase))
             std::printf("%s\n", line.c_str());
         LineLayout layout;
         layout.RowSize = n;
-        layout.NotesBase = request.Output.NotesBase;
+        layout.NotesBase = request.Run.Output.NotesBase;
         std::printf("Matrix:\n%s", matrix.Text(layout).c_str());
         return FlushStandardOutput();
     }

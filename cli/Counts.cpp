@@ -15,15 +15,15 @@
 namespace dodeko::cli {
 
 int Count(const Request& request) {
-    const RowFilter* filter = request.Filter ? &*request.Filter : nullptr;
+    const RunRequest& r = request.Run;
+    const RowFilter* filter = r.Filter ? &*r.Filter : nullptr;
     const ChosenCount end = RunStoppable(request.Progress, [&](CliRun& run) {
-        return CountChosen(
-            {{request.Type, request.Row, request.Threads, request.Symmetry, true, filter},
-             request.Part,
-             request.Parts,
-             request.Retrograde,
-             request.Isa},
-            run);
+        return CountChosen({{r.Type, r.Row, r.Threads, request.Symmetry, true, filter},
+                            request.Part,
+                            request.Parts,
+                            request.Retrograde,
+                            request.Isa},
+                           run);
     });
     if (end.Count.empty()) {
         std::fprintf(stderr, "dodeko-cli: the classes do not divide evenly\n");
@@ -40,8 +40,9 @@ int Count(const Request& request) {
 }
 
 int ListPrefixes(const Request& request) {
-    const OutputSettings& s = request.Output;
-    for (const RowState& prefix : SplitPrefixes(request.Row, request.Type, request.Prefixes)) {
+    const OutputSettings& s = request.Run.Output;
+    for (const RowState& prefix :
+         SplitPrefixes(request.Run.Row, request.Run.Type, request.Prefixes)) {
         // A list cut short would start a cluster run on part of the work: say so.
         if (StopRequested()) return SayStopped();
         const std::string text =
@@ -52,7 +53,7 @@ int ListPrefixes(const Request& request) {
 }
 
 int ListUnits(const Request& request) {
-    std::printf("%zu\n", HalfSetOrbits(request.Row.RowSize, request.Retrograde).size());
+    std::printf("%zu\n", HalfSetOrbits(request.Run.Row.RowSize, request.Retrograde).size());
     return FlushStandardOutput();
 }
 

@@ -11,8 +11,7 @@
 #include "cli/Terminal.h"
 #include "engine/files/OutputSettings.h"
 #include "engine/files/ResultWriter.h"
-#include "engine/search/ParallelRun.h"
-#include "engine/search/Search.h"
+#include "engine/request/RunRequest.h"
 #include "engine/search/StatusText.h"
 
 namespace {
@@ -22,19 +21,14 @@ using namespace dodeko::cli;
 
 // The rows into the result file (or counted one by one), stoppable after any complete row.
 int WriteRows(const Request& request) {
-    SharedOutputSettings options(request.Output);
+    SharedOutputSettings options(request.Run.Output);
     ResultWriter file = request.CountOnly ? ResultWriter()
-                        : request.ResultFile == "-"
+                        : request.Run.ResultFile == "-"
                             ? ResultWriter::ToDescriptor(STDOUT_FILENO, "standard output")
-                            : ResultWriter(request.ResultFile);
+                            : ResultWriter(request.Run.ResultFile);
     file.GiveUpOnStop(StopDescriptor());
-    RowState row = request.Row;
-    const RowFilter* filter = request.Filter ? &*request.Filter : nullptr;
-    const SearchOutcome end = RunStoppable(request.Progress, [&](CliRun& run) {
-        return request.Threads > 1 ? WriteInParallel(request.Type, row, request.Threads, options,
-                                                     file, run, kParallelWindow, filter)
-                                   : Generate({run, row, file, options, filter}, request.Type);
-    });
+    const SearchOutcome end = RunStoppable(
+        request.Progress, [&](CliRun& run) { return RunRows(request.Run, file, options, run); });
 
     // The file's failure, then the final status as the last line. A reader given up at the
     // stop is part of the stop, not a failure of the file.
@@ -57,7 +51,7 @@ int Execute(const Request& request) {
     if (request.Analyze) return Analyze(request);
     if (request.Prefixes > 0) return ListPrefixes(request);
     if (request.Units) return ListUnits(request);
-    if (request.CountOnly && (request.Threads > 1 || request.Symmetry)) return Count(request);
+    if (request.CountOnly && (request.Run.Threads > 1 || request.Symmetry)) return Count(request);
     return WriteRows(request);
 }
 

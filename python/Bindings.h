@@ -1,26 +1,28 @@
-// The parts of the Python module dodeko, each binding one side of the engine.
+// The parts of the Python module dodeko, each binding one side of the engine. Every binding
+// states how it holds the interpreter's lock and who owns what it returns.
 #pragma once
 
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
-#include <string>
+#include <cstdint>
 
-#include "engine/rows/RowFilter.h"
-#include "engine/rows/RowModel.h"
+#include "engine/request/RunRequest.h"
 
 namespace dodeko::python {
 
-// A run as Python asks for it: the row type by its Python name, the fixed beginning, and the
-// filter; checked as the command line checks it, a refusal raised as ValueError.
-struct RunRequest {
-    RowType Type = RowType::All;
-    RowState Row;
-    std::optional<RowFilter> Filter;
-    int Threads = 1;
+// The arguments rows(), rows_array() and count() share, checked by the front door as the
+// command line's are: a wrong type raises TypeError, a refused value ValueError in the
+// command line's words.
+struct RunArguments {
+    pybind11::object Size, Kind, Notes, Intervals, Dup, Classes, Where, Threads;
 };
-RunRequest ReadRunRequest(int size, const std::string& kind, const pybind11::object& notes,
-                          const pybind11::object& intervals, const pybind11::object& classes,
-                          const pybind11::object& where, const pybind11::object& threads);
+RunRequest ReadRunRequest(const RunArguments& arguments);
+
+// Called with the lock held; it lets go of it while the search fills the array, which then
+// owns its memory (unmapped with the array's last view).
+pybind11::array_t<std::uint8_t> RowsArray(RunRequest request, std::int64_t mostRows,
+                                          pybind11::object progress);
 
 // rows(), rows_array() and count().
 void BindRuns(pybind11::module_& module);

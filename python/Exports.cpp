@@ -1,15 +1,15 @@
 // Rows written from Python as MIDI, MusicXML, LilyPond and WAV, with the command line's options.
 #include <pybind11/stl.h>
 
-#include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/music/ExportFile.h"
 #include "engine/music/RowExport.h"
-#include "engine/music/RowPitch.h"
-#include "engine/music/RowSound.h"
+#include "engine/request/ExportRequest.h"
 #include "python/Bindings.h"
+#include "python/Values.h"
 
 namespace py = pybind11;
 
@@ -56,84 +56,48 @@ std::vector<NamedRow> RowsOf(const py::object& rows, std::int32_t& n) {
     return out;
 }
 
-struct ExportOptions {
-    int Size = 0;
-    int Tempo = 60;
-    int Program = 0;
-    py::object Note0Hz;
-    std::string Spelling = "mixed";
-    std::string Register = "octave";
-    std::pair<int, int> KeyRange{21, 108};
-    std::string Title;
-    double PeakDb = -1;
+// The options as given, each a Python value until the front door checks them.
+struct ExportArguments {
+    py::object Size, Tempo, Program, Note0Hz, Spelling, Register, KeyRange, Title, PeakDb,
+        SoundFont;
 };
 
-// The options as the command line checks them, refused with its words.
-ExportSettings SettingsOf(const ExportOptions& o) {
-    ExportSettings e;
-    if (o.Tempo < 1 || o.Tempo > 1000)
-        throw py::value_error("tempo takes 1 to 1000 quarter notes a minute, not " +
-                              std::to_string(o.Tempo));
-    if (o.Program < 0 || o.Program > 127)
-        throw py::value_error("program takes 0 to 127, not " + std::to_string(o.Program));
-    e.Tempo = o.Tempo;
-    e.Program = o.Program;
-    if (!o.Note0Hz.is_none()) {
-        const double hz = o.Note0Hz.cast<double>();
-        if (!std::isfinite(hz) || hz < 8 || hz > 12000)
-            throw py::value_error("note0_hz takes a frequency from 8 to 12000 Hz");
-        const double key = KeyOfHz(hz);
-        e.Pitch.Note0Key = std::abs(key - std::round(key)) < 1e-8 ? std::round(key) : key;
-    }
-    if (o.Spelling == "mixed")
-        e.Pitch.Spell = Spelling::Mixed;
-    else if (o.Spelling == "sharps")
-        e.Pitch.Spell = Spelling::Sharps;
-    else if (o.Spelling == "flats")
-        e.Pitch.Spell = Spelling::Flats;
-    else if (o.Spelling == "meantone")
-        e.Pitch.Spell = Spelling::Meantone;
-    else
-        throw py::value_error("spelling takes mixed, sharps, flats or meantone, not " + o.Spelling);
-    if (o.Register != "octave" && o.Register != "closest")
-        throw py::value_error("register takes octave or closest, not " + o.Register);
-    e.Pitch.Place = o.Register == "closest" ? Register::Closest : Register::Octave;
-    if (!KeyRangeFits(o.KeyRange.first, o.KeyRange.second))
-        throw py::value_error(
-            "key_range takes two MIDI keys from 12 to 127, at least an octave apart");
-    e.Pitch.LowKey = o.KeyRange.first;
-    e.Pitch.HighKey = o.KeyRange.second;
-    if (!std::isfinite(o.PeakDb) || o.PeakDb < -60 || o.PeakDb > 0)
-        throw py::value_error("peak_db takes a level from -60 to 0 dBFS");
-    e.PeakDb = o.PeakDb;
-    e.Title = o.Title;
-    return e;
-}
-
-void Write(ExportFormat format, const py::object& rows, const std::string& path,
-           const ExportOptions& o, const std::string& soundFont = std::string()) {
-    std::int32_t n = o.Size;
-    if (n != 0 && (n < kMinRowSize || n > kMaxRowSize))
-        throw py::value_error("size takes 2 to 100 notes, not " + std::to_string(n));
+void Write(ExportFormat format, const py::object& rows, const py::object& path,
+           const ExportArguments& a) {
+    std::int32_t n = 0;
+    const std::int64_t size = WholeNumber(a.Size, "size");
+    if (size != 0 && (size < kMinRowSize || size > kMaxRowSize))
+        throw py::value_error("size takes 2 to 100 notes, not " + std::to_string(size));
+    n = static_cast<std::int32_t>(size);
+    const std::string file = Text(path, "path");
     const std::vector<NamedRow> list = RowsOf(rows, n);
     if (py::hasattr(rows, "size")) n = rows.attr("size").cast<std::int32_t>();
-    ExportSettings settings = SettingsOf(o);
-    if (settings.Pitch.Spell == Spelling::Meantone && !HasMeantoneSpelling(n))
-        throw py::value_error("spelling meantone takes a scale of 19 or 31 notes");
-    const std::string font = soundFont.empty() ? DefaultSoundFont() : soundFont;
-    if (format == ExportFormat::Wav)
-        if (const std::optional<std::string> fault = SoundFontFault(font))
-            throw py::value_error(*fault);
+    ExportChoice choice;
+    choice.Tempo = WholeNumber(a.Tempo, "tempo");
+    choice.Program = WholeNumber(a.Program, "program");
+    if (!a.Note0Hz.is_none()) choice.Note0Hz = RealNumber(a.Note0Hz, "note0_hz");
+    if (a.Spelling) choice.Spelling = Text(a.Spelling, "spelling");
+    choice.Register = Text(a.Register, "register");
+    std::tie(choice.LowKey, choice.HighKey) = WholePair(a.KeyRange, "key_range");
+    if (a.Title) choice.Title = Text(a.Title, "title");
+    if (a.PeakDb) choice.PeakDb = RealNumber(a.PeakDb, "peak_db");
+    if (a.SoundFont) choice.SoundFont = Text(a.SoundFont, "soundfont");
+    std::string refusal;
+    const std::optional<ExportRequest> request =
+        ReadExportRequest(choice, n, format == ExportFormat::Wav, Front::Python, refusal);
+    if (!request) throw py::value_error(refusal);
     std::optional<std::string> fault;
     {
         const py::gil_scoped_release release;
-        fault = WriteExport(format, list, n, settings, font, path);
+        fault = WriteExport(format, list, n, request->Settings, request->SoundFont, file);
     }
     if (fault) throw std::runtime_error(*fault);
 }
 
 }  // namespace
 
+// Each writes its file without the interpreter's lock, once the rows and options are read; it
+// returns nothing and keeps nothing.
 void BindExports(py::module_& m) {
     const char* common =
         "`rows` is a Row, a form (a sequence of notes) or a list of them. The options are the\n"
@@ -143,16 +107,17 @@ void BindExports(py::module_& m) {
     const auto bind = [&](const char* name, ExportFormat format, const char* what) {
         m.def(
             name,
-            [format](const py::object& rows, const std::string& path, int size, int tempo,
-                     int program, py::object note0Hz, const std::string& spelling,
-                     const std::string& reg, std::pair<int, int> keyRange,
-                     const std::string& title) {
+            [format](const py::object& rows, const py::object& path, py::object size,
+                     py::object tempo, py::object program, py::object note0Hz, py::object spelling,
+                     py::object reg, py::object keyRange, py::object title) {
                 Write(format, rows, path,
-                      {size, tempo, program, std::move(note0Hz), spelling, reg, keyRange, title});
+                      {std::move(size), std::move(tempo), std::move(program), std::move(note0Hz),
+                       std::move(spelling), std::move(reg), std::move(keyRange), std::move(title),
+                       py::object(), py::object()});
             },
             py::arg("rows"), py::arg("path"), py::arg("size") = 0, py::arg("tempo") = 60,
             py::arg("program") = 0, py::arg("note0_hz") = py::none(), py::arg("spelling") = "mixed",
-            py::arg("register") = "octave", py::arg("key_range") = std::pair<int, int>{21, 108},
+            py::arg("register") = "octave", py::arg("key_range") = py::make_tuple(21, 108),
             py::arg("title") = "", (std::string(what) + "\n" + common).c_str());
     };
     bind("to_midi", ExportFormat::Midi,
@@ -161,16 +126,17 @@ void BindExports(py::module_& m) {
     bind("to_lilypond", ExportFormat::LilyPond, "Writes a LilyPond file.");
     m.def(
         "to_wav",
-        [](const py::object& rows, const std::string& path, const std::string& soundfont, int size,
-           int tempo, int program, py::object note0Hz, const std::string& reg,
-           std::pair<int, int> keyRange, double peakDb) {
+        [](const py::object& rows, const py::object& path, py::object soundfont, py::object size,
+           py::object tempo, py::object program, py::object note0Hz, py::object reg,
+           py::object keyRange, py::object peakDb) {
             Write(ExportFormat::Wav, rows, path,
-                  {size, tempo, program, std::move(note0Hz), "mixed", reg, keyRange, "", peakDb},
-                  soundfont);
+                  {std::move(size), std::move(tempo), std::move(program), std::move(note0Hz),
+                   py::object(), std::move(reg), std::move(keyRange), py::object(),
+                   std::move(peakDb), std::move(soundfont)});
         },
         py::arg("rows"), py::arg("path"), py::arg("soundfont") = "", py::arg("size") = 0,
         py::arg("tempo") = 60, py::arg("program") = 0, py::arg("note0_hz") = py::none(),
-        py::arg("register") = "octave", py::arg("key_range") = std::pair<int, int>{21, 108},
+        py::arg("register") = "octave", py::arg("key_range") = py::make_tuple(21, 108),
         py::arg("peak_db") = -1.0,
         "Renders the rows through FluidSynth with a SoundFont (Debian's General MIDI one by\n"
         "default) into a 16-bit stereo WAV file whose loudest sample is at peak_db dBFS.");

@@ -12,18 +12,6 @@ inline constexpr int kMaxRowSize = 100;
 // Row types, numbered as the row-type list shows them.
 enum class RowType : std::int32_t { All = 0, AllInt = 1, AllInt1 = 2 };
 
-inline constexpr const char* RowTypeText(RowType type) {
-    switch (type) {
-        case RowType::All:
-            return "All";
-        case RowType::AllInt:
-            return "All Int";
-        case RowType::AllInt1:
-            return "All Int - 1";
-    }
-    return "";
-}
-
 enum class SearchResult : std::int32_t { Stopped = 0, Finished = 2 };
 
 // 64 bits: "All" with 13 or more free positions finds more than 2^31 rows.

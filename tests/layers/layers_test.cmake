@@ -41,7 +41,7 @@ set(faults "")
 set(files_read 0)
 foreach(name IN LISTS libraries)
   file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${folder_${name}}/*.h
-       ${ROOT}/${folder_${name}}/*.cpp)
+       ${ROOT}/${folder_${name}}/*.cpp ${ROOT}/${folder_${name}}/*.inl)
   foreach(source IN LISTS sources)
     math(EXPR files_read "${files_read} + 1")
     file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")

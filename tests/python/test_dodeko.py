@@ -232,7 +232,7 @@ def test_exports_take_lists_titles_and_a_wav_level(tmp_path):
         (lambda: dodeko.count(notes=(0, 1), intervals=(2,)), "intervals takes at most one note"),
         (lambda: dodeko.count(classes="IX"), "I, R, M and Q"),
         (lambda: dodeko.count(where="colour=red"), "colour"),
-        (lambda: dodeko.count(threads=0), "threads takes 1 to 256, not 0"),
+        (lambda: dodeko.count(threads=0), "threads takes 1 to 1024, not 0"),
         (lambda: dodeko.Row([0, 1, 2]), "a row of 12 notes takes 12 notes, not 3"),
         (lambda: dodeko.Row([0, 1, 1], size=3), "Duplicated note!"),
         (lambda: dodeko.Row(list(range(12))).M(2), "M takes a unit of 12 notes"),

@@ -259,7 +259,7 @@ void MainWindow::Run() {
     RunRequest request;
     request.Type = *type;
     request.Row = row_;
-    request.ResultFileName = QFile::encodeName(resultFileName_).toStdString();
+    request.ResultFile = QFile::encodeName(resultFileName_).toStdString();
     request.Filter = std::move(filter);
     if (!run_->Start(std::move(request), output_)) {
         SetRunning(false);

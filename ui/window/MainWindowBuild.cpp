@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "engine/rows/RowKinds.h"
 #include "ui/widgets/Named.h"
 #include "ui/window/MainWindow.h"
 

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <memory>
 
+#include "engine/request/SearchThread.h"
 #include "engine/search/RunListener.h"
-#include "engine/search/SearchThread.h"
 #include "engine/search/StatusText.h"
 
 class QTimer;

@@ -1,5 +1,6 @@
 // Burnside's counts of classes against the classes enumerated row by row.
 #include "engine/count/ClassCount.h"
+#include "engine/rows/RowKinds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Files written on threads, byte for byte the single search's.
 #include "engine/search/ParallelRun.h"
+#include "engine/rows/RowKinds.h"
 
 #include <gtest/gtest.h>
 

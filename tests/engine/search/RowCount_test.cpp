@@ -1,5 +1,6 @@
 // Counts on threads and by symmetry against the plain walk, with stops and progress.
 #include "engine/search/RowCount.h"
+#include "engine/rows/RowKinds.h"
 
 #include <gtest/gtest.h>
 

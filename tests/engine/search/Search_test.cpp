@@ -6,6 +6,7 @@
 
 #include "engine/files/ResultWriter.h"
 #include "engine/rows/IntervalCheck.h"
+#include "engine/rows/RowKinds.h"
 #include "engine/search/Search.h"
 #include "tests/support/TestSupport.h"
 

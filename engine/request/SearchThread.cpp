@@ -1,9 +1,7 @@
 // A search run on a thread of its own, with its reports to a listener.
-#include "engine/search/SearchThread.h"
+#include "engine/request/SearchThread.h"
 
 #include <system_error>
-
-#include "engine/search/Search.h"
 
 namespace dodeko {
 
@@ -32,10 +30,8 @@ void SearchThread::Join() {
 
 void SearchThread::Execute() {
     // 1. The search of the row type, in the run's own row state and result file.
-    ResultWriter file(request_.ResultFileName);
-    const SearchOutcome end = Generate(
-        {*this, request_.Row, file, options_, request_.Filter ? &*request_.Filter : nullptr},
-        request_.Type);
+    ResultWriter file(request_.ResultFile);
+    const SearchOutcome end = RunRows(request_, file, options_, *this);
 
     // 2. The outcome is settled before the end is posted, so the front end reads it whole.
     outcome_ = RunOutcome{end.Result, end.RowCount, file.Error()};

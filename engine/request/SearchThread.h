@@ -9,21 +9,11 @@
 
 #include "engine/files/OutputSettings.h"
 #include "engine/files/ResultWriter.h"
-#include "engine/rows/RowFilter.h"
-#include "engine/rows/RowModel.h"
+#include "engine/request/RunRequest.h"
 #include "engine/search/RunContext.h"
 #include "engine/search/RunListener.h"
 
 namespace dodeko {
-
-// What a run is handed when it starts. The row state is the run's own copy: edits made in the
-// window during the run never reach the search.
-struct RunRequest {
-    RowType Type = RowType::All;
-    RowState Row;  // RowSize, StartPosition, DuplicateInterval, Notes and Intervals
-    std::string ResultFileName;
-    std::optional<RowFilter> Filter;  // only the rows it keeps
-};
 
 // How a run ended.
 struct RunOutcome {
@@ -32,8 +22,10 @@ struct RunOutcome {
     std::optional<FileError> Error;
 };
 
-// The worker of one run: a thread that runs the search of the row type and reports through
-// its listener. The owner joins it after the end has been handled (or on shutdown).
+// The worker of one run: a thread that runs the request and reports through its listener. The
+// request is the run's own copy: edits made in the window during the run never reach it; the
+// options are shared, read as the lines are written. The owner joins it after the end has been
+// handled (or on shutdown).
 class SearchThread : private RunContext {
 public:
     SearchThread(RunRequest request, const SharedOutputSettings& options, RunListener& listener);

@@ -5,7 +5,7 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/search/SearchThread.h"
+#include "engine/request/SearchThread.h"
 #include "engine/search/StatusText.h"
 #include "tests/support/TestSupport.h"
 
@@ -48,7 +48,7 @@ RunRequest Request(RowType type, int rowSize, const std::string& path) {
     RunRequest r;
     r.Type = type;
     r.Row = test::FixedRow(rowSize, {0});
-    r.ResultFileName = path;
+    r.ResultFile = path;
     return r;
 }
 

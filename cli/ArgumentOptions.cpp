@@ -1,0 +1,243 @@
+// The command line's options, as --help lists them, and the parse that reads them.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "cli/Arguments.h"
+#include "cli/Terminal.h"
+
+namespace dodeko::cli {
+namespace {
+
+// Refuses an empty value, which would otherwise pass for the option not given.
+CLI::Validator NotEmpty(const std::string& what) {
+    return CLI::Validator(
+        [what](std::string& value) {
+            return value.empty() ? "takes " + what + ", not an empty text" : std::string();
+        },
+        "");
+}
+
+// What is read into a temporary and handed on only when given.
+struct Given {
+    std::string Intervals;
+    std::int64_t Threads = 0;
+    double Note0Hz = 0;
+    CLI::Option* IntervalsOption = nullptr;
+    CLI::Option* ThreadsOption = nullptr;
+    CLI::Option* Note0HzOption = nullptr;
+};
+
+// The options of the fixed beginning.
+void AddRowOptions(CLI::App& app, Arguments& a, Given& given) {
+    app.add_option("--size", a.Run.Size, "scale size, 2 to 100 notes");
+    app.add_option("--type", a.Run.Kind, "row type: all, allint (All Int), allint1 (All Int - 1)");
+    app.add_option("--notes", a.Run.Notes, "fixed notes, shown values in the notes base");
+    given.IntervalsOption = app.add_option("--intervals", given.Intervals,
+                                           "fixed intervals, shown values in the intervals base");
+    app.add_option("--dup", a.Dup,
+                   "the interval an All Int - 1 row may repeat, in steps; any or 0: any");
+    app.add_flag("--transpose", a.Run.Transpose,
+                 "move the fixed notes down so that the first is 0");
+}
+
+// The options of the line layout.
+void AddLineOptions(CLI::App& app, Arguments& a) {
+    app.add_option("--notes-base", a.NotesBase, "number written for note 0")
+        ->check(CLI::IsMember({0, 1}));
+    app.add_option("--intervals-base", a.IntervalsBase, "number written for the one-step interval")
+        ->check(CLI::IsMember({0, 1, 2}));
+    app.add_option("--save", a.Save,
+                   "comma list of notes, intervals, missing, force-missing, or none")
+        ->delimiter(',')
+        ->check(CLI::IsMember({"notes", "intervals", "missing", "force-missing", "none"}));
+    app.add_flag("--separate-fields", a.SeparateFields, "write the field separator between fields");
+    app.add_option("--list-sep", a.ListSep, "list separator, one character");
+    app.add_option("--field-sep", a.FieldSep, "field separator, one character");
+}
+
+// The options that say what is run: a file, a count, a split, threads, parts.
+struct RunOptions {
+    CLI::Option* Output = nullptr;
+    CLI::Option* Count = nullptr;
+    CLI::Option* Prefixes = nullptr;
+};
+RunOptions AddRunOptions(CLI::App& app, Arguments& a, Given& given) {
+    RunOptions o;
+    o.Output = app.add_option("-o,--output", a.Output, "the result file; - for standard output")
+                   ->check(NotEmpty("a file name, or - for standard output"));
+    o.Count = app.add_flag("--count", a.CountOnly, "count the rows only, write no file");
+    o.Prefixes = app.add_option(
+        "--prefixes", a.Prefixes,
+        "list the beginnings D notes longer that split the run, one per line, each ready for "
+        "--notes, and run nothing");
+    o.Prefixes->check(CLI::Range(1, kMaxRowSize))->default_str("");
+    given.ThreadsOption =
+        app.add_option("--threads", given.Threads,
+                       "worker threads for a count or a file, 1 to 1024 (default: the processors "
+                       "this process may run on); 1: one search, as the desktop program runs it")
+            ->default_str("");
+    app.add_flag("--no-symmetry", a.NoSymmetry,
+                 "count by visiting every row, not by the symmetries of the rows (nor, for All, "
+                 "by the formula)");
+    app.add_option("--part", a.Part,
+                   "K/N: count only the units of work K, K + N, K + 2N... (0 <= K < N) of a "
+                   "count by joining half-rows (--count of All Int rows of an even size from " +
+                       std::to_string(kJoinFromSize) + " to " + std::to_string(kJoinMaxSize) +
+                       ", from note 0 or none, no filter); the parts of 0..N-1 add up to the "
+                       "count");
+    app.add_flag("--units", a.Units,
+                 "print the number of units of work of a count by joining half-rows (as for "
+                 "--part; the largest N for --part K/N that gives every part work), and count "
+                 "nothing");
+    app.add_flag("--no-retrograde", a.NoRetrograde,
+                 "count by joining half-rows with one set of each orbit of the units alone, "
+                 "not of the units and the retrograde: the same count from other "
+                 "representatives, for cross-checks");
+    app.add_option("--isa", a.Isa,
+                   "scalar, avx2 or avx512: the processor's instructions a count by joining "
+                   "half-rows uses (default: the fastest this processor has), to compare them")
+        ->check(CLI::IsMember({"scalar", "avx2", "avx512"}));
+    return o;
+}
+
+// The options of the filter: classes and conditions.
+void AddFilterOptions(CLI::App& app, Arguments& a) {
+    app.add_option("--classes", a.Run.Filter.Classes,
+                   "GROUP: only the least row of each class under transposition and the "
+                   "operations named (I inversion, R retrograde, M multiplication by every unit, Q "
+                   "the rotation at the middle interval, All Int only), such as I, IR, IRMQ; the "
+                   "least rows start on note 0, so a run from another first note keeps none")
+        ->check(NotEmpty("a group such as I, IR or IRMQ"));
+    app.add_option(
+           "--where", a.Run.Filter.Where,
+           "NAME=VALUE, repeatable, all must hold: combinatorial=P|I|RI|R|all (hexachordal), "
+           "invariant=R|I|RI|M5|QR... (M: any operation that multiplies by a unit other than 1 "
+           "and I, such as M5, RM5 or QM5), derived=K (K divides the size) or "
+           "derived=SETCLASS, segment=POS:K:SETCLASS (K notes from position POS); "
+           "SETCLASS: a Forte name at 12 notes (6-Z44) or notes such as 0,1,4")
+        ->allow_extra_args(false);
+}
+
+// --analyze, and the options of its report and files, which need it.
+struct AnalyzeOptions {
+    CLI::Option* Analyze = nullptr;
+    std::vector<CLI::Option*> Exports;
+};
+AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a, Given& given) {
+    CLI::Option* analyze = app.add_option(
+        "--analyze", a.Analyze,
+        "ROW: print the properties of one whole row (notes as for --notes): its class under "
+        "--classes (default IRMQ; Q for All Int rows only), invariances, hexachordal "
+        "combinatoriality, set classes of its segments and matrix; the options below write its "
+        "files");
+    app.add_flag("--json", a.Json, "with --analyze: the properties as JSON (notes from 0)");
+    app.add_option("--segment-size", a.SegmentSize,
+                   "with --analyze: the size of the segments whose set classes are shown")
+        ->check(CLI::Range(1, kMaxRowSize));
+    ExportChoice& e = a.Export;
+    given.Note0HzOption = app.add_option("--note0-hz", given.Note0Hz,
+                                         "with --analyze: the frequency of note 0, 8 to 12000 Hz "
+                                         "(default: middle C, 261.63)")
+                              ->default_str("");
+    std::vector<CLI::Option*> exports{
+        app.add_option("--midi", a.Midi, "with --analyze: write a Standard MIDI File")
+            ->check(NotEmpty("a file name")),
+        app.add_option("--musicxml", a.MusicXml, "with --analyze: write MusicXML 4.0")
+            ->check(NotEmpty("a file name")),
+        app.add_option("--ly", a.Ly, "with --analyze: write LilyPond")
+            ->check(NotEmpty("a file name")),
+        app.add_option("--wav", a.Wav,
+                       "with --analyze: render a WAV file through FluidSynth, in the row's "
+                       "equal temperament")
+            ->check(NotEmpty("a file name")),
+        app.add_option("--form", a.Form,
+                       "with --analyze: the form written, as the matrix names it: P, I, R or RI "
+                       "and a note in the notes base (P0, RI7), or all for the 4n forms; "
+                       "default: the row as typed")
+            ->check(NotEmpty("a form such as P0, or all")),
+        app.add_option("--tempo", e.Tempo, "with --analyze: quarter notes a minute, 1 to 1000"),
+        app.add_option("--program", e.Program,
+                       "with --analyze: the General MIDI program, 0..127 (0: piano)"),
+        given.Note0HzOption,
+        app.add_option("--spelling", e.Spelling,
+                       "with --analyze: mixed, sharps, flats, or meantone (19 and 31 notes: "
+                       "the tuning's own names, C# apart from Db, no cents)"),
+        app.add_option("--register", e.Register,
+                       "with --analyze: octave (one octave up from note 0) or closest (each "
+                       "note near the one before)"),
+        app.add_option("--key-range", a.KeyRange,
+                       "with --analyze: LOW,HIGH, the MIDI keys every note is folded into by "
+                       "octaves (default: the piano's, 21,108)")
+            ->check(NotEmpty("two keys LOW,HIGH"))};
+    // Only a WAV file is rendered with these.
+    exports.push_back(app.add_option("--wav-peak", e.PeakDb,
+                                     "with --wav: the level of its loudest sample, in dBFS, -60 "
+                                     "to 0 (the WAV is scaled to it)")
+                          ->needs("--wav"));
+    exports.push_back(app.add_option("--soundfont", e.SoundFont,
+                                     "with --wav: the SoundFont (.sf2, .sf3); default: the "
+                                     "General MIDI one of /usr/share/sounds")
+                          ->check(NotEmpty("a file name"))
+                          ->needs("--wav"));
+    return {analyze, exports};
+}
+
+}  // namespace
+
+std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
+    CLI::App app{"Enumerates tone rows: every completion of a fixed beginning, in ascending order.",
+                 "dodeko-cli"};
+    app.set_version_flag("--version", "dodeko-cli 2.0.0");
+    app.option_defaults()->always_capture_default();
+
+    // 1. The options, in the order --help lists them.
+    Given given;
+    AddRowOptions(app, a, given);
+    AddLineOptions(app, a);
+    const RunOptions run = AddRunOptions(app, a, given);
+    AddFilterOptions(app, a);
+    const AnalyzeOptions analyze = AddAnalyzeOptions(app, a, given);
+    // Two flags of their own: as one negated flag, the help would read "{false}".
+    app.add_flag_callback(
+        "--progress", [&a] { a.Progress = true; },
+        "a live progress line on standard error (default: when it is a terminal)");
+    app.add_flag_callback(
+        "--no-progress", [&a] { a.Progress = false; }, "no progress line, even with --progress");
+
+    // 2. What goes together and what does not: an option that would do nothing is refused.
+    run.Output->excludes(run.Count);
+    for (CLI::Option* option : analyze.Exports) option->needs(analyze.Analyze);
+    for (const char* name : {"--json", "--segment-size"}) app.get_option(name)->needs("--analyze");
+    // --analyze reports on the one row it is given: the options of a run have no say there.
+    for (const char* name :
+         {"--type", "--notes", "--intervals", "--dup", "--transpose", "--intervals-base", "--save",
+          "--separate-fields", "--field-sep", "--output", "--count", "--prefixes", "--threads",
+          "--no-symmetry", "--part", "--units", "--no-retrograde", "--isa", "--where"})
+        analyze.Analyze->excludes(app.get_option(name));
+    app.footer(
+        "Exit status: 0 done; 1 a file could not be written (the result file, standard output, "
+        "an export); 2 refused input, with nothing run and no file touched; 130, 143 and 129 "
+        "stopped after a whole row by SIGINT (Ctrl-C), SIGTERM and SIGHUP, however many come.");
+
+    // 3. The command line itself.
+    try {
+        app.parse(argc, argv);
+        if (!a.CountOnly && run.Output->count() == 0 && run.Prefixes->count() == 0 &&
+            analyze.Analyze->count() == 0)
+            throw CLI::RequiredError("-o,--output (or --count, --prefixes or --analyze)");
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // One line, as every refusal has.
+        std::fprintf(stderr, "dodeko-cli: %s\n", e.what());
+        return kExitRefused;
+    }
+    if (given.IntervalsOption->count() > 0) a.Run.Intervals = given.Intervals;
+    if (given.ThreadsOption->count() > 0) a.Run.Threads = given.Threads;
+    if (given.Note0HzOption->count() > 0) a.Export.Note0Hz = given.Note0Hz;
+    if (a.Dup != "any") a.Run.Dup = a.Dup;
+    a.HasAnalyze = analyze.Analyze->count() > 0;
+    return std::nullopt;
+}
+
+}  // namespace dodeko::cli
