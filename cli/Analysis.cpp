@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "cli/Terminal.h"
-#include "engine/files/RowMatrix.h"
-#include "engine/files/RowReportJson.h"
 #include "engine/music/ExportFile.h"
 #include "engine/music/RowExport.h"
+#include "engine/rows/RowMatrix.h"
 #include "engine/rows/RowReport.h"
+#include "engine/rows/RowReportJson.h"
 
 namespace dodeko::cli {
 namespace {
@@ -61,10 +61,7 @@ int Analyze(const Request& request) {
     if (!request.Json) {
         for (const std::string& line : PropertiesLines(p, request.Run.Output.NotesBase))
             std::printf("%s\n", line.c_str());
-        LineLayout layout;
-        layout.RowSize = n;
-        layout.NotesBase = request.Run.Output.NotesBase;
-        std::printf("Matrix:\n%s", matrix.Text(layout).c_str());
+        std::printf("Matrix:\n%s", matrix.Text(request.Run.Output.NotesBase).c_str());
         return FlushStandardOutput();
     }
     std::printf("%s\n", PropertiesJson(p, matrix).c_str());

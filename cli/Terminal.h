@@ -11,6 +11,7 @@
 
 #include "engine/search/RunContext.h"
 #include "engine/search/StatusText.h"
+#include "engine/search/TimeLeft.h"
 
 namespace dodeko::cli {
 

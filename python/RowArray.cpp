@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/search/AllCount.h"
 #include "engine/search/RowCount.h"
+#include "engine/search/ThreadSplit.h"
 #include "python/Bindings.h"
 #include "python/RowStream.h"
 

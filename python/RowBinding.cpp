@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/files/RowMatrix.h"
-#include "engine/files/RowReportJson.h"
 #include "engine/rows/RowInput.h"
+#include "engine/rows/RowMatrix.h"
 #include "engine/rows/RowReport.h"
+#include "engine/rows/RowReportJson.h"
 #include "engine/rows/RowTheory.h"
 #include "python/Bindings.h"
 

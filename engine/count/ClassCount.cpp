@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/count/AllIntJoin.h"
+#include "engine/search/AllCount.h"
 #include "engine/search/RowCount.h"
 #include "engine/search/RunContext.h"
+#include "engine/search/ThreadSplit.h"
 
 namespace dodeko {
 namespace {

@@ -5,7 +5,9 @@
 
 #include "engine/count/AllIntJoin.h"
 #include "engine/count/ClassCount.h"
+#include "engine/search/AllCount.h"
 #include "engine/search/RunContext.h"
+#include "engine/search/ThreadSplit.h"
 
 namespace dodeko {
 

@@ -1,4 +1,4 @@
-// Finding segments and properties in a result file, and saving the lines found.
+// Finding segments and properties in a result file.
 #pragma once
 
 #include <atomic>
@@ -31,13 +31,6 @@ std::optional<SegmentQuery> ReadSegment(std::string_view text, bool intervals,
                                         std::string* why);
 
 bool RowMatches(const RowState& row, const SegmentQuery& query);
-
-// Writes lines of a file as they stand, each ended by CR LF as in a result file, to a new
-// file: the 0-based lines given, in their order, that read with the layout. The lines written,
-// or nullopt with the reason.
-std::optional<std::int64_t> SaveLines(const RowFile& file, const LineLayout& layout,
-                                      const std::vector<std::int64_t>& lines,
-                                      const std::string& path, std::string* why);
 
 // Looks for the rows of a file that hold a segment (and that a filter keeps, when one is
 // given), on a thread of its own, over the whole file whether or not it is indexed yet. Every

@@ -215,4 +215,18 @@ IntervalProfile ProfileIntervals(const RowState& row) {
     return profile;
 }
 
+std::string RowNotesText(const RowState& row, const LineLayout& layout) {
+    std::string text;
+    for (std::int32_t k = 1; k <= row.RowSize; ++k)
+        text += (k > 1 ? " " : "") + std::to_string(ShownNote(layout, row.Notes[k]));
+    return text;
+}
+
+std::string RowIntervalsText(const RowState& row, const LineLayout& layout) {
+    std::string text;
+    for (std::int32_t k = 1; k < row.RowSize; ++k)
+        text += (k > 1 ? " " : "") + std::to_string(ShownInterval(layout, row.Intervals[k]));
+    return text;
+}
+
 }  // namespace dodeko

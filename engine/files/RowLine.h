@@ -72,4 +72,8 @@ inline std::int32_t ShownInterval(const LineLayout& layout, std::int32_t interva
     return interval + layout.IntervalsOffset;
 }
 
+// The row's notes, then its intervals, each as the layout shows them, separated by blanks.
+std::string RowNotesText(const RowState& row, const LineLayout& layout);
+std::string RowIntervalsText(const RowState& row, const LineLayout& layout);
+
 }  // namespace dodeko

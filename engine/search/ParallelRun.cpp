@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/search/AllCount.h"
 #include "engine/search/RowCount.h"
+#include "engine/search/ThreadSplit.h"
 #include "engine/search/Workers.h"
 
 namespace dodeko {

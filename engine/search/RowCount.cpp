@@ -1,13 +1,13 @@
-// Counting rows on threads, by the units' symmetry and by the formula for All.
+// Counting rows on threads and by the units' symmetry.
 #include "engine/search/RowCount.h"
-
-#include <gmp.h>
 
 #include <atomic>
 #include <numeric>
 
 #include "engine/files/OutputSettings.h"
 #include "engine/files/ResultWriter.h"
+#include "engine/search/AllCount.h"
+#include "engine/search/ThreadSplit.h"
 #include "engine/search/Workers.h"
 
 namespace dodeko {
@@ -101,16 +101,6 @@ std::vector<std::int32_t> RowUnits(RowType type, std::int32_t n, std::int32_t du
     return units;
 }
 
-std::vector<RowState> SplitForThreads(const RowState& row, RowType type, int threads,
-                                      bool halfTurn) {
-    const std::size_t wanted = 64 * static_cast<std::size_t>(std::max(threads, 1));
-    for (std::int32_t depth = 1;; ++depth) {
-        std::vector<RowState> prefixes = SplitPrefixes(row, type, depth, halfTurn);
-        if (prefixes.size() >= wanted || row.StartPosition + depth - 1 >= row.RowSize - 1)
-            return prefixes;
-    }
-}
-
 SearchOutcome CountRows(const CountRequest& request, RunContext& run) {
     const RowType type = request.Type;
     const int threads = std::max(request.Threads, 1);
@@ -181,45 +171,6 @@ SearchOutcome CountRows(const CountRequest& request, RunContext& run) {
                        });
             return sum;
         });
-}
-
-std::vector<double> PrefixWeights(const std::vector<RowState>& prefixes) {
-    std::vector<double> weights(prefixes.size(), 0.0);
-    // The prefixes of [lo, hi) share their notes before position p and the weight w.
-    auto share = [&](auto&& self, std::size_t lo, std::size_t hi, std::int32_t p,
-                     double w) -> void {
-        if (hi - lo == 1) {
-            weights[lo] = w;
-            return;
-        }
-        std::vector<std::pair<std::size_t, std::size_t>> choices;
-        for (std::size_t j = lo; j < hi;) {
-            std::size_t k = j + 1;
-            if (prefixes[j].NoteCount >= p)
-                while (k < hi && prefixes[k].NoteCount >= p &&
-                       prefixes[k].Notes[p] == prefixes[j].Notes[p])
-                    ++k;
-            choices.emplace_back(j, k);
-            j = k;
-        }
-        for (const auto& [from, to] : choices)
-            self(self, from, to, p + 1, w / static_cast<double>(choices.size()));
-    };
-    if (!prefixes.empty()) share(share, 0, prefixes.size(), 1, 1.0);
-    return weights;
-}
-
-std::string AllRowCount(const RowState& row) {
-    const std::int32_t free = row.RowSize - row.StartPosition + 1;
-    if (free <= 0) return "0";  // a whole row fixed leaves nothing to vary
-    mpz_t count;
-    mpz_init(count);
-    mpz_fac_ui(count, static_cast<unsigned long>(free));
-    std::string text(mpz_sizeinbase(count, 10) + 2, '\0');
-    mpz_get_str(text.data(), 10, count);
-    mpz_clear(count);
-    text.resize(text.find('\0'));
-    return text;
 }
 
 }  // namespace dodeko

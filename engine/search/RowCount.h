@@ -24,16 +24,6 @@ class RowFilter;
 std::vector<std::int32_t> RowUnits(RowType type, std::int32_t rowSize,
                                    std::int32_t duplicateInterval);
 
-// The beginnings of a split into enough runs to keep the threads busy: at least 64 for
-// each thread, unless the row has no more positions to split.
-std::vector<RowState> SplitForThreads(const RowState& row, RowType type, int threads,
-                                      bool halfTurn = false);
-
-// The weight of each beginning of a split (in the order of the search) in the search's own
-// estimate of the work: at each position, the choices made there share their parent's weight
-// equally. The weights add up to 1.
-std::vector<double> PrefixWeights(const std::vector<RowState>& prefixes);
-
 struct CountRequest {
     RowType Type = RowType::All;
     RowState Row;                       // the fixed beginning, checked
@@ -47,8 +37,5 @@ struct CountRequest {
 // worker within a few milliseconds; its progress report gets the count so far about ten
 // times a second, on the calling thread.
 SearchOutcome CountRows(const CountRequest& request, RunContext& run);
-
-// The number of "All" rows: the orderings of the free notes, exact at any size.
-std::string AllRowCount(const RowState& row);
 
 }  // namespace dodeko

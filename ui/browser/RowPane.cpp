@@ -21,7 +21,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "engine/files/RowMatrix.h"
+#include "engine/rows/RowMatrix.h"
 #include "ui/views/ExportDialog.h"
 #include "ui/views/RowCircle.h"
 #include "ui/views/RowPlayerBar.h"
@@ -307,10 +307,10 @@ void RowPane::ShowMatrix(const RowState& row) {
         MatrixTable->setItem(r, c, item);
     };
     for (int k = 0; k < n; ++k) {
-        put(0, k + 1, matrix.ColumnLabel(k, false, layout_), true);
-        put(n + 1, k + 1, matrix.ColumnLabel(k, true, layout_), true);
-        put(k + 1, 0, matrix.LineLabel(k, false, layout_), true);
-        put(k + 1, n + 1, matrix.LineLabel(k, true, layout_), true);
+        put(0, k + 1, matrix.ColumnLabel(k, false, layout_.NotesBase), true);
+        put(n + 1, k + 1, matrix.ColumnLabel(k, true, layout_.NotesBase), true);
+        put(k + 1, 0, matrix.LineLabel(k, false, layout_.NotesBase), true);
+        put(k + 1, n + 1, matrix.LineLabel(k, true, layout_.NotesBase), true);
         for (int j = 0; j < n; ++j)
             put(k + 1, j + 1, std::to_string(ShownNote(layout_, matrix.At(k, j))), false);
     }
@@ -331,7 +331,7 @@ QString RowPane::PropertiesText() const {
 }
 
 QString RowPane::MatrixText() const {
-    return row_ ? FromStd(RowMatrix(row_->Row).Text(layout_)) : QString();
+    return row_ ? FromStd(RowMatrix(row_->Row).Text(layout_.NotesBase)) : QString();
 }
 
 bool RowPane::SaveCircle(const QString& path) const {

@@ -20,8 +20,9 @@
 
 #include "engine/files/RowFile.h"
 #include "engine/files/RowFind.h"
-#include "engine/files/RowMatrix.h"
+#include "engine/files/SaveLines.h"
 #include "engine/rows/RowInput.h"
+#include "engine/rows/RowMatrix.h"
 #include "ui/browser/FindBar.h"
 #include "ui/browser/LayoutBar.h"
 #include "ui/browser/RowListModel.h"

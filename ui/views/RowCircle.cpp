@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/files/RowMatrix.h"
+#include "engine/rows/RowMatrix.h"
 
 namespace dodeko {
 

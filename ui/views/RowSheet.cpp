@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/files/RowMatrix.h"
+#include "engine/rows/RowMatrix.h"
 #include "engine/rows/RowReport.h"
 #include "ui/views/RowStaff.h"
 
@@ -158,10 +158,12 @@ double RowSheet::PaintPage(QPainter& painter, const SheetRow& sheet, double widt
         painter.drawText(QRectF(c * cell, y + r * cell, cell, cell), Qt::AlignCenter, text);
     };
     for (int k = 0; k < n; ++k) {
-        put(0, k + 1, QString::fromStdString(matrix.ColumnLabel(k, false, layout)), true);
-        put(n + 1, k + 1, QString::fromStdString(matrix.ColumnLabel(k, true, layout)), true);
-        put(k + 1, 0, QString::fromStdString(matrix.LineLabel(k, false, layout)), true);
-        put(k + 1, n + 1, QString::fromStdString(matrix.LineLabel(k, true, layout)), true);
+        put(0, k + 1, QString::fromStdString(matrix.ColumnLabel(k, false, layout.NotesBase)), true);
+        put(n + 1, k + 1, QString::fromStdString(matrix.ColumnLabel(k, true, layout.NotesBase)),
+            true);
+        put(k + 1, 0, QString::fromStdString(matrix.LineLabel(k, false, layout.NotesBase)), true);
+        put(k + 1, n + 1, QString::fromStdString(matrix.LineLabel(k, true, layout.NotesBase)),
+            true);
         for (int j = 0; j < n; ++j)
             put(k + 1, j + 1, Cell(matrix.At(k, j), n, options_.Matrix, layout, options_.Pitch),
                 false);

@@ -8,6 +8,7 @@
 #include "engine/request/SearchThread.h"
 #include "engine/search/RunListener.h"
 #include "engine/search/StatusText.h"
+#include "engine/search/TimeLeft.h"
 
 class QTimer;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/files/RowFind.h"
-#include "engine/files/RowMatrix.h"
+#include "engine/rows/RowMatrix.h"
 #include "tests/support/TestSupport.h"
 
 namespace dodeko {
@@ -133,7 +133,7 @@ TEST(RowMatrix, KnownRowInTheTextbookLayout) {
     const RowState row = test::FixedRow(4, {1, 2, 0, 3});
     const RowMatrix matrix(row);
     LineLayout layout;
-    EXPECT_EQ(matrix.Text(layout),
+    EXPECT_EQ(matrix.Text(layout.NotesBase),
               "      I1  I2  I0  I3\n"
               "  P1   1   2   0   3  R1\n"
               "  P0   0   1   3   2  R0\n"
@@ -141,8 +141,8 @@ TEST(RowMatrix, KnownRowInTheTextbookLayout) {
               "  P3   3   0   2   1  R3\n"
               "     RI1 RI2 RI0 RI3\n");
     layout.NotesBase = 1;
-    EXPECT_EQ(matrix.LineLabel(1, true, layout), "R1");
-    EXPECT_EQ(matrix.ColumnLabel(2, false, layout), "I1");
+    EXPECT_EQ(matrix.LineLabel(1, true, layout.NotesBase), "R1");
+    EXPECT_EQ(matrix.ColumnLabel(2, false, layout.NotesBase), "I1");
     EXPECT_EQ(RowNotesText(row, layout), "2 3 1 4");
     layout.IntervalsOffset = -1;
     EXPECT_EQ(RowIntervalsText(row, layout), "0 1 2");

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/files/RowMatrix.h"
+#include "engine/rows/RowMatrix.h"
 #include "engine/rows/RowModel.h"
 
 namespace dodeko {
@@ -107,16 +107,14 @@ TEST(RowExport, FormsAreTheMatrixLinesAndColumns) {
     state.RowSize = 12;
     for (int k = 0; k < 12; ++k) state.Notes[k + 1] = row[static_cast<std::size_t>(k)];
     const RowMatrix matrix(state);
-    LineLayout layout;
     for (int i = 0; i < 12; ++i) {
         Row line, column;
         for (int j = 0; j < 12; ++j)
             line.push_back(matrix.At(i, j)), column.push_back(matrix.At(j, i));
-        EXPECT_EQ(RowForm(row, 12, matrix.LineLabel(i, false, layout)), line);
-        EXPECT_EQ(RowForm(row, 12, matrix.ColumnLabel(i, false, layout)), column);
-        EXPECT_EQ(RowForm(row, 12, matrix.LineLabel(i, true, layout)),
-                  Row(line.rbegin(), line.rend()));
-        EXPECT_EQ(RowForm(row, 12, matrix.ColumnLabel(i, true, layout)),
+        EXPECT_EQ(RowForm(row, 12, matrix.LineLabel(i, false, 0)), line);
+        EXPECT_EQ(RowForm(row, 12, matrix.ColumnLabel(i, false, 0)), column);
+        EXPECT_EQ(RowForm(row, 12, matrix.LineLabel(i, true, 0)), Row(line.rbegin(), line.rend()));
+        EXPECT_EQ(RowForm(row, 12, matrix.ColumnLabel(i, true, 0)),
                   Row(column.rbegin(), column.rend()));
     }
     EXPECT_EQ(AllForms(row, 12).size(), 48u);

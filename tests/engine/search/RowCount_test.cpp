@@ -1,6 +1,8 @@
 // Counts on threads and by symmetry against the plain walk, with stops and progress.
 #include "engine/search/RowCount.h"
 #include "engine/rows/RowKinds.h"
+#include "engine/search/AllCount.h"
+#include "engine/search/ThreadSplit.h"
 
 #include <gtest/gtest.h>
 

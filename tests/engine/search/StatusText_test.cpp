@@ -1,5 +1,6 @@
 // The status texts and the time left.
 #include "engine/search/StatusText.h"
+#include "engine/search/TimeLeft.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/RowLine.h"
 #include "engine/rows/RowModel.h"
 
 namespace dodeko {
@@ -21,21 +20,18 @@ public:
     std::int32_t At(std::int32_t line, std::int32_t column) const {
         return cells_[static_cast<std::size_t>(line * n_ + column)];
     }
-    // The labels of the textbook layout, numbered by the note each form begins on: P on the
-    // left and R on the right of a line, I above and RI below a column.
-    std::string LineLabel(std::int32_t line, bool retrograde, const LineLayout& layout) const;
-    std::string ColumnLabel(std::int32_t column, bool retrograde, const LineLayout& layout) const;
+    // The labels of the textbook layout, numbered by the note each form begins on, shown in
+    // the notes base (0 or 1): P on the left and R on the right of a line, I above and RI
+    // below a column.
+    std::string LineLabel(std::int32_t line, bool retrograde, std::int32_t notesBase) const;
+    std::string ColumnLabel(std::int32_t column, bool retrograde, std::int32_t notesBase) const;
 
     // The matrix with its labels, as aligned plain text, for the clipboard.
-    std::string Text(const LineLayout& layout) const;
+    std::string Text(std::int32_t notesBase) const;
 
 private:
     std::int32_t n_;
     std::vector<std::int32_t> cells_;
 };
-
-// The row's notes, then its intervals, each as the layout shows them, separated by blanks.
-std::string RowNotesText(const RowState& row, const LineLayout& layout);
-std::string RowIntervalsText(const RowState& row, const LineLayout& layout);
 
 }  // namespace dodeko

@@ -1,5 +1,5 @@
 // Writing a row's report as JSON.
-#include "engine/files/RowReportJson.h"
+#include "engine/rows/RowReportJson.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/files/RowMatrix.h"
+#include "engine/rows/RowMatrix.h"
 #include "engine/rows/RowReport.h"
 
 namespace dodeko {
