@@ -60,7 +60,7 @@ private:
     Mask Retrograde(Mask set) const {
         const Mask rest = full_ & ~set;
         const std::int32_t half = n_ / 2;
-        return ((rest << half) | (rest >> (n_ - half))) & full_;
+        return TransposedNotes(rest, half, n_, full_);
     }
 
     std::int32_t n_;
@@ -166,7 +166,7 @@ std::optional<JoinIsa> JoinIsaNamed(std::string_view name) {
 HalfRows RowsWithFirstHalf(std::int32_t n, std::uint32_t set, HalfCounters counters,
                            std::optional<JoinIsa> isa) {
     HalfRows half;
-    if (!JoinSize(n) || !(set & 1) || set >> (n / 2) & 1 || std::popcount(set) != n / 2 ||
+    if (!JoinSize(n) || !(set & 1) || set >> (n / 2) & 1 || NoteCount(set) != n / 2 ||
         set >> n != 0)
         return half;
     const std::unique_ptr<HalfJoin> join =

@@ -6,28 +6,14 @@
 #include <numeric>
 #include <regex>
 
+#include "engine/rows/NoteBits.h"
+
 namespace dodeko {
 namespace {
 
-using Bits = unsigned __int128;
+using Bits = WideNotes;
 
 enum CombinatorialKind : std::int32_t { kP, kI, kRI, kR, kAll };
-
-Bits Rotated(Bits m, std::int32_t t, std::int32_t n, Bits full) {
-    if (t == 0) return m;
-    return ((m << t) | (m >> (n - t))) & full;
-}
-
-Bits FullSet(std::int32_t n) {
-    return (Bits{1} << n) - 1;  // n <= 100
-}
-
-Bits InvertedSet(Bits m, std::int32_t n) {
-    Bits out = 0;
-    for (std::int32_t x = 0; x < n; ++x)
-        if ((m >> x) & 1) out |= Bits{1} << WrapToRow(-x, n);
-    return out;
-}
 
 Bits SetOf(const std::int32_t* notes, std::int32_t from, std::int32_t k) {
     Bits m = 0;
@@ -49,20 +35,21 @@ bool ReadInt(const std::string& text, std::int32_t& value) {
 
 // Whether some transposition of `from` (by a level other than 0 when `moved`) is `to`.
 bool SomeTransposition(Bits from, Bits to, std::int32_t n, bool moved) {
-    const Bits full = FullSet(n);
+    const Bits full = AllNotes<Bits>(n);
     for (std::int32_t t = moved ? 1 : 0; t < n; ++t)
-        if (Rotated(from, t, n, full) == to) return true;
+        if (TransposedNotes(from, t, n, full) == to) return true;
     return false;
 }
 
 }  // namespace
 
 Bits SetClassKey(Bits notes, std::int32_t n) {
-    const Bits full = FullSet(n);
-    const Bits inverted = InvertedSet(notes, n);
+    const Bits full = AllNotes<Bits>(n);
+    const Bits inverted = InvertedNotes(notes, n);
     Bits least = notes;
     for (std::int32_t t = 0; t < n; ++t)
-        least = std::min({least, Rotated(notes, t, n, full), Rotated(inverted, t, n, full)});
+        least = std::min(
+            {least, TransposedNotes(notes, t, n, full), TransposedNotes(inverted, t, n, full)});
     return least;
 }
 
@@ -327,9 +314,9 @@ bool RowFilter::Passes(const Condition& c, const std::int32_t* notes, std::int32
             return std::any_of(invariants_.begin() + c.A, invariants_.begin() + c.B,
                                [&](const Element& e) { return CompareImage(notes, e) == 0; });
         case Kind::Combinatorial: {
-            const Bits full = FullSet(n);
+            const Bits full = AllNotes<Bits>(n);
             const Bits half = SetOf(notes, 1, n / 2);
-            const Bits inverted = InvertedSet(half, n);
+            const Bits inverted = InvertedNotes(half, n);
             auto byP = [&] { return SomeTransposition(half, full ^ half, n, false); };
             auto byI = [&] { return SomeTransposition(inverted, full ^ half, n, false); };
             switch (c.A) {

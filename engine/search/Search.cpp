@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 
 #include "engine/files/OutputSettings.h"
 #include "engine/files/ResultWriter.h"
 #include "engine/rows/IntervalCheck.h"
+#include "engine/rows/NoteBits.h"
 #include "engine/rows/RowFilter.h"
 #include "engine/search/RunContext.h"
 
@@ -17,41 +17,7 @@ namespace {
 
 // Sets of notes 0..RowSize - 1 (or of intervals 1..RowSize - 1), one bit each: 64 bits cover
 // every size up to 64, 128 bits the rest.
-using Wide = unsigned __int128;
-
-inline int Lowest(std::uint64_t m) {
-    return std::countr_zero(m);
-}
-inline int Lowest(Wide m) {
-    const auto lo = static_cast<std::uint64_t>(m);
-    return lo != 0 ? std::countr_zero(lo)
-                   : 64 + std::countr_zero(static_cast<std::uint64_t>(m >> 64));
-}
-
-inline int Count(std::uint64_t m) {
-    return std::popcount(m);
-}
-inline int Count(Wide m) {
-    return std::popcount(static_cast<std::uint64_t>(m)) +
-           std::popcount(static_cast<std::uint64_t>(m >> 64));
-}
-
-template <class Mask>
-constexpr Mask Bit(int i) {
-    return Mask{1} << i;
-}
-
-template <class Mask>
-constexpr Mask FullMask(int n) {
-    return n == static_cast<int>(8 * sizeof(Mask)) ? ~Mask{0} : Bit<Mask>(n) - 1;
-}
-
-// The notes reached from prev by the intervals in m: bit x becomes bit (prev + x) mod n.
-template <class Mask>
-inline Mask Rotate(Mask m, int prev, int n, Mask full) {
-    if (prev == 0) return m;
-    return ((m << prev) | (m >> (n - prev))) & full;
-}
+using Wide = WideNotes;
 
 // Steps back of the search between two looks at the stop request when no row comes: a few
 // microseconds of work.
@@ -94,7 +60,7 @@ public:
           n_(n),
           start_(start),
           dup_(dup),
-          full_(FullMask<Mask>(n)),
+          full_(AllNotes<Mask>(n)),
           intervalValues_(full_ & ~Mask{1}),
           filter_(job.Filter) {
         assert(n >= kMinRowSize && n <= kMaxRowSize && start >= 1 && start <= n + 1);
@@ -130,9 +96,9 @@ private:
     //    test is a bit test instead of a scan of the earlier positions.
     void TakeFixedPart() {
         freeNotes_ = full_;
-        for (int k = 1; k < start_; ++k) freeNotes_ &= ~Bit<Mask>(row_.Notes[k]);
+        for (int k = 1; k < start_; ++k) freeNotes_ &= ~NoteBit<Mask>(row_.Notes[k]);
         usedIntervals_ = 0;
-        for (int k = 1; k <= start_ - 2; ++k) usedIntervals_ |= Bit<Mask>(row_.Intervals[k]);
+        for (int k = 1; k <= start_ - 2; ++k) usedIntervals_ |= NoteBit<Mask>(row_.Intervals[k]);
         // "All Int - 1": the one interval value that already occurs twice, 0 while none does.
         if constexpr (Type == RowType::AllInt1) {
             std::int32_t found = dup_;
@@ -180,7 +146,7 @@ private:
             }
 
             // 6. Place the smallest candidate left, so that rows come out in ascending order.
-            Place(p, Lowest(candidates[p]));
+            Place(p, LowestNote(candidates[p]));
             candidates[p] &= candidates[p] - 1;
 
             // A beginning the filter rejects is not completed.
@@ -230,7 +196,7 @@ private:
                     Unplace(p);
                     continue;
                 }
-                Place(n_, Lowest(last));
+                Place(n_, LowestNote(last));
             }
 
             // 10. A complete row; a stopped search leaves it in the row model.
@@ -247,7 +213,8 @@ private:
     // The six rows of the three notes left ("All"). Returns whether the run must stop.
     bool LastThree() {
         const Mask rest = freeNotes_ & (freeNotes_ - 1);
-        const int notes[3] = {Lowest(freeNotes_), Lowest(rest), Lowest(rest & (rest - 1))};
+        const int notes[3] = {LowestNote(freeNotes_), LowestNote(rest),
+                              LowestNote(rest & (rest - 1))};
         // The six orders of three notes, ascending: indexes into notes, two bits each.
         constexpr int kOrders[6] = {0b100100, 0b011000, 0b100001, 0b001001, 0b010010, 0b000110};
         for (const int order : kOrders)
@@ -293,8 +260,8 @@ private:
     // The two rows of the two notes left ("All"), the smaller note first. Returns whether the
     // run must stop.
     bool LastTwo() {
-        const int a = Lowest(freeNotes_);
-        const int b = Lowest(freeNotes_ & (freeNotes_ - 1));
+        const int a = LowestNote(freeNotes_);
+        const int b = LowestNote(freeNotes_ & (freeNotes_ - 1));
         for (const int first : {a, b}) {
             Place(n_ - 1, first);
             Place(n_, first == a ? b : a);
@@ -326,26 +293,26 @@ private:
     static Mask Candidates(const Rules& r, const std::int32_t* notes, int p, const Before& b) {
         if (Type == RowType::All || p == 1) return b.free;
         const int prev = notes[p - 1];
-        const Mask newInterval = Rotate(r.intervalValues & ~b.used, prev, r.n, r.full);
+        const Mask newInterval = TransposedNotes(r.intervalValues & ~b.used, prev, r.n, r.full);
         if constexpr (Type == RowType::AllInt) {
             Mask c = b.free & newInterval;
-            if (p < r.n) c &= ~Bit<Mask>(b.lastNote);
+            if (p < r.n) c &= ~NoteBit<Mask>(b.lastNote);
             // The middle interval is due by the middle position.
-            if (HalfTurn && p - 1 == r.n / 2 && (b.used & Bit<Mask>(r.n / 2)) == 0)
-                c &= Bit<Mask>((prev + r.n / 2) % r.n);
+            if (HalfTurn && p - 1 == r.n / 2 && (b.used & NoteBit<Mask>(r.n / 2)) == 0)
+                c &= NoteBit<Mask>((prev + r.n / 2) % r.n);
             return c;
         } else {
             if (b.repeat != 0) return b.free & newInterval;  // the row has its one repeat
             if (r.dup == 0) return b.free;                   // any value may repeat once
             Mask allowed = newInterval;
-            if (r.dup < r.n) allowed |= Bit<Mask>((prev + r.dup) % r.n);
+            if (r.dup < r.n) allowed |= NoteBit<Mask>((prev + r.dup) % r.n);
             return b.free & allowed;
         }
     }
 
     void Place(int p, int note) {
         row_.Notes[p] = note;
-        freeNotes_ &= ~Bit<Mask>(note);
+        freeNotes_ &= ~NoteBit<Mask>(note);
         if (p < changedFrom_) changedFrom_ = p;
         if (p == 1) {
             row_.Intervals[1] = 0;  // gets its value with position 2
@@ -357,22 +324,22 @@ private:
         if constexpr (HalfTurn)
             if (x == n_ / 2) halfAt_ = p - 1;
         if constexpr (Type == RowType::AllInt1) {
-            if ((usedIntervals_ & Bit<Mask>(x)) != 0) {
+            if ((usedIntervals_ & NoteBit<Mask>(x)) != 0) {
                 repeat_ = x;
                 repeatPlacedAt_ = p;
             }
         }
-        if constexpr (Type != RowType::All) usedIntervals_ |= Bit<Mask>(x);
+        if constexpr (Type != RowType::All) usedIntervals_ |= NoteBit<Mask>(x);
     }
 
     void Unplace(int p) {
-        freeNotes_ |= Bit<Mask>(row_.Notes[p]);
+        freeNotes_ |= NoteBit<Mask>(row_.Notes[p]);
         if (p == 1 || Type == RowType::All) return;
         if (Type == RowType::AllInt1 && p == repeatPlacedAt_) {
             repeat_ = 0;  // the value was in the row before: its bit stays
             repeatPlacedAt_ = 0;
         } else {
-            usedIntervals_ &= ~Bit<Mask>(row_.Intervals[p - 1]);
+            usedIntervals_ &= ~NoteBit<Mask>(row_.Intervals[p - 1]);
         }
     }
 
@@ -394,19 +361,20 @@ private:
         for (int p = start; p <= top && p < start + 24; ++p) {
             const Mask c = Candidates(r, notes, p, b);
             const int note = notes[p];
-            const int total = Count(c);
+            const int total = NoteCount(c);
             if (total == 0) break;
-            const int tried = Count(c & (Bit<Mask>(note) - 1)) + (p == top && topDone ? 1 : 0);
+            const int tried =
+                NoteCount(c & (NoteBit<Mask>(note) - 1)) + (p == top && topDone ? 1 : 0);
             share += weight * tried / total;
             weight /= total;
-            b.free &= ~Bit<Mask>(note);
+            b.free &= ~NoteBit<Mask>(note);
             if (p == 1) {
                 b.lastNote = (note + r.n / 2) % r.n;
                 continue;
             }
             const int x = IntervalBetween(notes[p - 1], note, r.n);
-            if (Type == RowType::AllInt1 && (b.used & Bit<Mask>(x)) != 0) b.repeat = x;
-            if (Type != RowType::All) b.used |= Bit<Mask>(x);
+            if (Type == RowType::AllInt1 && (b.used & NoteBit<Mask>(x)) != 0) b.repeat = x;
+            if (Type != RowType::All) b.used |= NoteBit<Mask>(x);
         }
         return share;
     }
@@ -426,7 +394,7 @@ private:
         bool missingAllowed = false;
         if constexpr (Type == RowType::AllInt1) {
             const Mask missing = intervalValues_ & ~usedIntervals_;
-            row_.Intervals[n_] = missing != 0 ? Lowest(missing) : 0;
+            row_.Intervals[n_] = missing != 0 ? LowestNote(missing) : 0;
             missingAllowed = (options & SharedOutputSettings::kSaveMissing) != 0;
         }
         if (options & SharedOutputSettings::kLineFields) {

@@ -135,7 +135,7 @@ private:
     }
 
     static Mask Turn(Mask m, std::int32_t by) {
-        return by == 0 ? m : ((m << by) | (m >> (n_ - by))) & full_;
+        return TransposedNotes(m, by, n_, full_);
     }
 
     // 2. F(A) = the sum over pairs of a first half and a second half whose interval sets are

@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/rows/NoteBits.h"
+
 namespace dodeko::join {
 
 using Mask = std::uint32_t;
 
-// The lowest member of a set that has one: std::countr_zero must also answer for 0, which
-// costs a test in the walk's innermost steps.
+// The lowest member of a set that has one: LowestNote must also answer for the empty set,
+// which costs a test in the walk's innermost steps.
 inline std::int32_t Lowest(Mask m) {
 #if defined(__GNUC__)
     return __builtin_ctz(m);
