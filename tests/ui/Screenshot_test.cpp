@@ -25,6 +25,7 @@
 #include "ui/window/HelpWindow.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/OptionsDialog.h"
+#include "ui/window/RowBeginningPanel.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTest::keyClicks(main.findChild<QLineEdit*>(QStringLiteral("EdtNotes")),
                          QStringLiteral(",4,7"));
-        main.ChooseAllInt1();  // the duplicated interval field is shown too
+        main.Beginning().SetRowType(
+            dodeko::RowType::AllInt1);  // the duplicated interval field is shown too
         CheckLayout(&main);
         Save(&main, "dodeko-main.png");
         QCOMPARE(main.StatusText(), QString());
@@ -221,7 +223,7 @@ private slots:
         main.SetSettingsPath(Folder() + QStringLiteral("/Dodeko.ini"));
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        main.ChooseAllInt();
+        main.Beginning().SetRowType(dodeko::RowType::AllInt);
         dodeko::FilterDialog* dialog = main.FilterWindow();
         dialog->SetChoice({"IR", {"combinatorial=I", "derived=3"}});
         dialog->show();

@@ -1,4 +1,5 @@
-// The main window: the fixed beginning, the row type, Run and Stop, and the status.
+// The main window: the panel of the fixed beginning above the panel of the run, with the menus,
+// the dialogs and the rows browser around them.
 #pragma once
 
 #include <QMainWindow>
@@ -11,41 +12,24 @@
 
 #include "engine/files/OutputSettings.h"
 #include "engine/rows/RowFilter.h"
-#include "engine/rows/RowInput.h"
 #include "engine/rows/RowModel.h"
 #include "settings/ProgramSettings.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QDialog;
 class QFileDialog;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QTimer;
-class QSpinBox;
-class QToolButton;
 
 namespace dodeko {
 
 class FilterDialog;
 class HelpWindow;
+class RowBeginningPanel;
 class RowsBrowser;
-struct ProgramSettings;
-class RunController;
+class RunPanel;
 struct RunOutcome;
 
-// Field texts are 8-bit: one character, one byte, so positions agree with the field's.
-inline std::string FieldBytes(const QString& s) {
-    return s.toLatin1().toStdString();
-}
-
-// The main window: the fixed beginning of the row, the row type, Run/Stop and the status text.
-// It owns the row state and the program-wide values; a run works on its own copy of the row.
+// It owns the program-wide values; the beginning's panel owns the row state, and a run works
+// on its own copy of it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -58,29 +42,11 @@ public:
     void Stop();
     bool IsRunning() const;
 
-    // The entry fields and the input check.
-    bool ParseNotes();
-    bool ParseIntervals();
-    void NotesFromIntervals(std::int32_t count);
-    void IntervalsFromNotes(std::int32_t count);
-    void TransposeUp();
-    void TransposeDown();
-    void Transpose(std::int32_t step);
-    bool CheckInput();
-
-    // Row type commands.
-    void ChooseAll();
-    void ChooseAllInt();
-    void ChooseAllInt1();
-    void ApplyListedRowType();
-    std::optional<RowType> SelectedRowType() const;
-
+    RowBeginningPanel& Beginning() const { return *beginning_; }
+    RunPanel& Runs() const { return *runs_; }
     QString StatusText() const;
     void SetStatusText(const QString& text);
-
-    RowState& Row() { return row_; }
     SharedOutputSettings& Output() { return output_; }
-    char ListSeparator() const { return output_.Get().ListSeparator; }
 
     // Program-wide values.
     char WindowsListSeparator() const { return windowsListSeparator_; }
@@ -91,9 +57,9 @@ public:
     const QString& SettingsPath() const { return settingsPath_; }
     void SetSettingsPath(const QString& path) { settingsPath_ = path; }
 
-    // The window's part of the settings: the last inputs, the folder of the results and the
-    // transposition switch. Loading sets the fields as typing would; applying then brings the
-    // scale size and the row type into force.
+    // The window's part of the settings: the last inputs, the folder of the results, the
+    // filter and the browser's sound. Loading sets the fields as typing would; applying then
+    // brings the scale size and the row type into force.
     void LoadInputs(const ProgramSettings& settings);
     void ApplyInputs();
     void SaveInputs(ProgramSettings& settings) const;
@@ -136,94 +102,42 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
-    void BuildScaleRow(QWidget* panel, QGridLayout* grid);
-    std::pair<QToolButton*, QToolButton*> BuildNotesRow(QWidget* panel, QGridLayout* grid);
-    void BuildIntervalsRow(QWidget* panel, QGridLayout* grid);
-    void BuildButtons(QWidget* central, QWidget* panel);
-    void BuildStatusBar();
-    void BuildSaveDialog();
+    void BuildDialogs();
     void BuildMenu();
-    void SetRowType(RowType type);
-
-    // Handlers of the fields.
-    void ReadTypedNotes();
-    void CheckNotesOnLeave();
-    void ReadTypedIntervals();
-    void CheckIntervalsOnLeave();
-    void StepNotesUp();
-    void StepNotesDown();
-    void ChangeScaleSize();
-    void ReadTypedRepeat();
-    void CheckRepeatOnLeave();
+    void ShowRowType(RowType type);
     void RunOrStop();
-    void ShowOptions();
-    void ShowAbout();
-    void ShowHelpContents();
-    void ShowHelpIndex();
-    void ChooseRowsToOpen();
     void ChooseFilter();
     // The filter of a run of this type at the window's size, or why it cannot be used.
     std::optional<RowFilter> FilterFor(RowType type, std::string& refusal) const;
+    void ChooseRowsToOpen();
     void ShowRunRows();
     void ShowBrowser();
     void ReleaseBrowsedFile();
-
-    bool ParseField(QLineEdit* field, FieldKind kind, bool typing);
-    void ShowNotes(std::int32_t count);
-    void ShowIntervals(std::int32_t count);
-    void SetRunning(bool running);
-    bool CutAtLineBreak(QLineEdit* field);
-    void Refocus(QLineEdit* field);
-    void FocusAndSelect(QLineEdit* field, const QString& text, std::int32_t token);
-    void RefocusLater(QLineEdit* field);
-    void SetFieldText(QLineEdit* field, const QString& text, bool detached);
-    std::int32_t ScaleValue() const;
-
-    // The run's reports, from its controller.
-    void ShowShare(double share, double secondsLeft);
     void EndRun(const RunOutcome& end, bool reportFileError);
     void EndRunForShutdown(bool reportFileError);
     void SaveMainPlacement(bool visible);
 
-    RowState row_;
     SharedOutputSettings output_;
-    RunController* run_ = nullptr;
+    RowBeginningPanel* beginning_ = nullptr;
+    RunPanel* runs_ = nullptr;
     bool shown_ = false;
     bool placementSaved_ = false;
 
-    QSpinBox* SENum = nullptr;
-    QComboBox* CBRowType = nullptr;
-    QLineEdit* EdtNotes = nullptr;
-    QLineEdit* EdtIntervals = nullptr;
-    QWidget* SpinButton1 = nullptr;
-    QCheckBox* ChBAutoTranspose = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* EdtDInt = nullptr;
-    QPushButton* ButRunStop = nullptr;
-    QPushButton* ButExit = nullptr;
-    QLabel* statusLabel_ = nullptr;
-    QProgressBar* progressBar_ = nullptr;
-    QLabel* timeLeft_ = nullptr;
-    QLabel* filterNote_ = nullptr;
     FilterChoice filter_;
     FilterDialog* filterDialog_ = nullptr;
-    QToolButton* ButShowRows = nullptr;
     QFileDialog* saveDialog_ = nullptr;
     QFileDialog* openDialog_ = nullptr;
     std::unique_ptr<RowsBrowser> browser_;
     SoundSettings sound_;  // the browser's staff and sound, kept until it is opened
-    QAction* ItmAll = nullptr;
-    QAction* ItmAllInt = nullptr;
-    QAction* ItmAllInt1 = nullptr;
-    QAction* ItmRun = nullptr;
+    QAction* ItmAll_ = nullptr;
+    QAction* ItmAllInt_ = nullptr;
+    QAction* ItmAllInt1_ = nullptr;
+    QAction* ItmRun_ = nullptr;
     QDialog* optionsDialog_ = nullptr;
     QDialog* aboutBox_ = nullptr;
     std::unique_ptr<HelpWindow> help_;
-    QLineEdit* refocusTarget_ = nullptr;  // a field taking the focus back, while on its way
 
     QString appDir_;
     char windowsListSeparator_ = ',';

@@ -1,15 +1,12 @@
 // The main window's filter of the runs, and its part of the settings.
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QSpinBox>
 
 #include "settings/ProgramSettings.h"
 #include "ui/browser/RowsBrowser.h"
 #include "ui/window/FilterDialog.h"
 #include "ui/window/MainWindow.h"
+#include "ui/window/RowBeginningPanel.h"
+#include "ui/window/RunPanel.h"
 
 namespace dodeko {
 
@@ -17,18 +14,13 @@ namespace dodeko {
 
 std::optional<RowFilter> MainWindow::FilterFor(RowType type, std::string& refusal) const {
     if (filter_.Empty()) return std::nullopt;
-    return RowFilter::Make(filter_, type, row_.RowSize, row_.DuplicateInterval, refusal);
+    const RowState& row = beginning_->Row();
+    return RowFilter::Make(filter_, type, row.RowSize, row.DuplicateInterval, refusal);
 }
 
 void MainWindow::SetFilter(const FilterChoice& choice) {
     filter_ = choice;
-    const QString text = QString::fromStdString(ChoiceText(choice));
-    const QString note = tr("Filter: %1").arg(text);
-    filterNote_->setText(
-        filterNote_->fontMetrics().elidedText(note, Qt::ElideRight, filterNote_->maximumWidth()));
-    filterNote_->setAccessibleName(note);
-    filterNote_->setToolTip(note);
-    filterNote_->setVisible(!choice.Empty());
+    runs_->ShowFilter(choice);
 }
 
 FilterDialog* MainWindow::FilterWindow() {
@@ -36,10 +28,11 @@ FilterDialog* MainWindow::FilterWindow() {
         filterDialog_ = new FilterDialog(this);
         // Checked against the row type and size of the window when OK is pressed.
         filterDialog_->SetCheck([this](const FilterChoice& choice) {
-            const std::optional<RowType> type = SelectedRowType();
+            const std::optional<RowType> type = beginning_->SelectedRowType();
+            const RowState& row = beginning_->Row();
             std::string refusal;
             if (!choice.Empty() && type)
-                RowFilter::Make(choice, *type, row_.RowSize, row_.DuplicateInterval, refusal);
+                RowFilter::Make(choice, *type, row.RowSize, row.DuplicateInterval, refusal);
             return refusal;
         });
     }
@@ -56,31 +49,19 @@ void MainWindow::ChooseFilter() {
 
 void MainWindow::LoadInputs(const ProgramSettings& s) {
     resultsPath_ = QString::fromStdString(s.ResultsPath);
-    ChBAutoTranspose->setChecked(s.AutoTranspose);
-    // The size first, since the fields are read in it.
-    row_.RowSize = s.RowSize;
-    CBRowType->setCurrentIndex(s.Type ? static_cast<int>(*s.Type) : -1);
-    EdtNotes->setText(QString::fromStdString(s.Notes));
-    EdtIntervals->setText(QString::fromStdString(s.Intervals));
-    EdtDInt->setText(QString::fromStdString(s.DuplicateInterval));
+    beginning_->LoadInputs(s);
     SetFilter(s.Filter);
     sound_ = s.Sound;
     if (browser_) browser_->Pane().SetSound(sound_);
 }
 
 void MainWindow::ApplyInputs() {
-    SENum->setValue(row_.RowSize);
-    ApplyListedRowType();
+    beginning_->ApplyInputs();
 }
 
 void MainWindow::SaveInputs(ProgramSettings& s) const {
     s.ResultsPath = resultsPath_.toStdString();
-    s.AutoTranspose = ChBAutoTranspose->isChecked();
-    s.RowSize = row_.RowSize;
-    s.Type = SelectedRowType();
-    s.Notes = FieldBytes(EdtNotes->text());
-    s.Intervals = FieldBytes(EdtIntervals->text());
-    s.DuplicateInterval = FieldBytes(EdtDInt->text());
+    beginning_->SaveInputs(s);
     s.Filter = filter_;
     s.Sound = browser_ ? browser_->Pane().Sound() : sound_;
 }

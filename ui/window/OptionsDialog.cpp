@@ -17,6 +17,7 @@
 #include "ui/widgets/RadioGroup.h"
 #include "ui/window/HelpWindow.h"
 #include "ui/window/MainWindow.h"
+#include "ui/window/RowBeginningPanel.h"
 #include "ui/window/WindowPlacement.h"
 
 namespace dodeko {
@@ -183,12 +184,12 @@ void OptionsDialog::ApplySaveMissingInterval() {
 
 void OptionsDialog::ApplyNotesBase() {
     main_.Output().SetNotesBase(RGNotes->ItemIndex());
-    main_.NotesFromIntervals(main_.Row().NoteCount);
+    main_.Beginning().NotesFromIntervals(main_.Beginning().Row().NoteCount);
 }
 
 void OptionsDialog::ApplyIntervalsBase() {
     main_.Output().SetIntervalsOffset(RGIntervals->ItemIndex() - 1);
-    main_.IntervalsFromNotes(main_.Row().NoteCount - 1);
+    main_.Beginning().IntervalsFromNotes(main_.Beginning().Row().NoteCount - 1);
 }
 
 // --- Help ----------------------------------------------------------------------------------

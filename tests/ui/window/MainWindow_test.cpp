@@ -34,6 +34,7 @@
 #include "ui/window/HelpWindow.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/ProgramPaths.h"
+#include "ui/window/RowBeginningPanel.h"
 
 using dodeko::test::CountLines;
 using dodeko::test::Paste;
@@ -96,7 +97,7 @@ private slots:
         QVERIFY(Get<QCheckBox>("ChBAutoTranspose")->isChecked());
         QCOMPARE(RunStop()->text(), QStringLiteral("Run"));
         QVERIFY(Action("ItmAll")->isChecked());
-        QCOMPARE(w->Row().NoteCount, 1);
+        QCOMPARE(w->Beginning().Row().NoteCount, 1);
     }
 
     void notesField_data() {
@@ -147,7 +148,7 @@ private slots:
         Paste(Notes(), edit);
         QCOMPARE(Notes()->text(), notes);
         QCOMPARE(Intervals()->text(), intervals);
-        QCOMPARE(w->Row().NoteCount, noteCount);
+        QCOMPARE(w->Beginning().Row().NoteCount, noteCount);
         if (cursor >= 0) QCOMPARE(Notes()->cursorPosition(), cursor);
         QCOMPARE(Notes()->selectedText(), selected);
         QCOMPARE(w->StatusText(), QString());
@@ -156,7 +157,7 @@ private slots:
     void unreadableTokenWhileTyping() {
         Type(Notes(), QStringLiteral("0,4,x"));
         QCOMPARE(Notes()->selectedText(), QStringLiteral("x"));
-        QCOMPARE(w->Row().NoteCount, 2);
+        QCOMPARE(w->Beginning().Row().NoteCount, 2);
         QCOMPARE(Intervals()->text(), QStringLiteral("4"));
         QTest::keyClicks(Notes(), QStringLiteral("7"));  // replaces the selected x
         QCOMPARE(Notes()->text(), QStringLiteral("0,4,7"));
@@ -164,7 +165,7 @@ private slots:
 
         // Leaving a field that does not read gives it the focus back.
         Paste(Notes(), QStringLiteral("0,x,7"));
-        QCOMPARE(w->Row().NoteCount, 3);
+        QCOMPARE(w->Beginning().Row().NoteCount, 3);
         QCOMPARE(Intervals()->text(), QStringLiteral("4,3"));
         Intervals()->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(Notes()->hasFocus());
@@ -177,17 +178,17 @@ private slots:
     void intervalsField() {
         Paste(Notes(), QStringLiteral("5"));
         Paste(Notes(), QString());
-        QCOMPARE(w->Row().NoteCount, 0);
+        QCOMPARE(w->Beginning().Row().NoteCount, 0);
         Paste(Intervals(), QStringLiteral("4"));
         QCOMPARE(Notes()->text(), QStringLiteral("5,9"));
-        QCOMPARE(w->Row().NoteCount, 2);
+        QCOMPARE(w->Beginning().Row().NoteCount, 2);
 
         Paste(Intervals(), QStringLiteral("4,0"));
         QCOMPARE(Intervals()->selectedText(), QStringLiteral("0"));
-        QCOMPARE(w->Row().NoteCount, 2);
+        QCOMPARE(w->Beginning().Row().NoteCount, 2);
 
         Paste(Intervals(), QString());
-        QCOMPARE(w->Row().NoteCount, 1);
+        QCOMPARE(w->Beginning().Row().NoteCount, 1);
         QCOMPARE(Notes()->text(), QStringLiteral("5"));
 
         // 12 steps are no interval only after the reduction: the notes repeat.
@@ -195,7 +196,7 @@ private slots:
         Paste(Intervals(), QStringLiteral("12"));
         QCOMPARE(Intervals()->text(), QStringLiteral("0"));
         QCOMPARE(Notes()->text(), QStringLiteral("0,0"));
-        QVERIFY(!w->CheckInput());
+        QVERIFY(!w->Beginning().CheckInput());
         QCOMPARE(w->StatusText(), QStringLiteral("Duplicated note!"));
     }
 
@@ -241,23 +242,23 @@ private slots:
 
     void intervalRuleOfTheRowType() {
         Paste(Notes(), QStringLiteral("0,4,8"));
-        QVERIFY(w->CheckInput());  // All
+        QVERIFY(w->Beginning().CheckInput());  // All
         Action("ItmAllInt")->trigger();
-        QVERIFY(!w->CheckInput());
+        QVERIFY(!w->Beginning().CheckInput());
         QCOMPARE(w->StatusText(), QStringLiteral("Duplicated interval !"));
         QVERIFY(Intervals()->hasFocus());
         QCOMPARE(Intervals()->selectionStart(), 2);
         QCOMPARE(Intervals()->selectedText(), QStringLiteral("4"));
 
         Action("ItmAllInt1")->trigger();
-        QVERIFY(w->CheckInput());  // Any
+        QVERIFY(w->Beginning().CheckInput());  // Any
         Paste(DInt(), QStringLiteral("3"));
-        QVERIFY(!w->CheckInput());
+        QVERIFY(!w->Beginning().CheckInput());
         Paste(DInt(), QStringLiteral("4"));
-        QVERIFY(w->CheckInput());
+        QVERIFY(w->Beginning().CheckInput());
 
         Paste(Notes(), QStringLiteral("0,4,7,4,0"));
-        QVERIFY(!w->CheckInput());
+        QVERIFY(!w->Beginning().CheckInput());
         QCOMPARE(w->StatusText(), QStringLiteral("Duplicated note!"));
         QCOMPARE(Notes()->selectionStart(), 8);
     }
@@ -268,20 +269,20 @@ private slots:
         QVERIFY(Get<QLabel>("Label4")->isVisible());
         for (const char* text : {" 7", "+7", "$7"}) {
             Paste(DInt(), QString::fromLatin1(text));
-            QCOMPARE(w->Row().DuplicateInterval, 7);
+            QCOMPARE(w->Beginning().Row().DuplicateInterval, 7);
         }
         for (const char* text : {"0", "-2"}) {
             Paste(DInt(), QString::fromLatin1(text));
             QCOMPARE(DInt()->text(), QStringLiteral("Any"));
             QCOMPARE(DInt()->selectedText(), QStringLiteral("Any"));
-            QCOMPARE(w->Row().DuplicateInterval, 0);
+            QCOMPARE(w->Beginning().Row().DuplicateInterval, 0);
         }
         Type(DInt(), QStringLiteral("5x"));
         QCOMPARE(DInt()->selectedText(), QStringLiteral("5x"));
-        QCOMPARE(w->Row().DuplicateInterval, 5);
+        QCOMPARE(w->Beginning().Row().DuplicateInterval, 5);
         Notes()->setFocus(Qt::TabFocusReason);
         QCOMPARE(DInt()->text(), QStringLiteral("Any"));
-        QCOMPARE(w->Row().DuplicateInterval, 0);
+        QCOMPARE(w->Beginning().Row().DuplicateInterval, 0);
     }
 
     void rowTypeCommands() {
@@ -583,7 +584,7 @@ private slots:
     void typingANegativeOrAHexNumber() {
         Type(Notes(), QStringLiteral("0,-"));
         QCOMPARE(Notes()->selectedText(), QString());  // left alone while typed
-        QCOMPARE(w->Row().NoteCount, 1);
+        QCOMPARE(w->Beginning().Row().NoteCount, 1);
         QTest::keyClicks(Notes(), QStringLiteral("1"));
         QCOMPARE(Notes()->text(), QStringLiteral("0,11"));
         Type(Notes(), QStringLiteral("0,$A"));
@@ -595,7 +596,7 @@ private slots:
         QCOMPARE(Notes()->text(), QStringLiteral("0,3"));
         // Left unfinished, it is refused as any token that does not read.
         Type(Notes(), QStringLiteral("0,-"));
-        QVERIFY(!w->CheckInput());
+        QVERIFY(!w->Beginning().CheckInput());
         QCOMPARE(Notes()->selectedText(), QStringLiteral("-"));
         // A token that cannot become readable is refused at once.
         Type(Notes(), QStringLiteral("0,-$"));
@@ -681,7 +682,7 @@ private slots:
         // The status text is on the bus: the label's name is its text, which it announces
         // (as a name change) whenever it changes.
         Paste(Notes(), QStringLiteral("0,4,0"));
-        QVERIFY(!w->CheckInput());
+        QVERIFY(!w->Beginning().CheckInput());
         auto* status = Get<QLabel>("StatusText");
         QVERIFY(status->accessibleName().isEmpty());
         QCOMPARE(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name),

@@ -26,6 +26,7 @@
 #include "ui/window/OptionsDialog.h"
 #include "ui/window/Program.h"
 #include "ui/window/ProgramPaths.h"
+#include "ui/window/RowBeginningPanel.h"
 #include "ui/window/StopSignals.h"
 
 #include <signal.h>
@@ -136,7 +137,7 @@ private slots:
                  QCOMPARE(p.Main<QLineEdit>("EdtIntervals")->text(), QString());
                  QCOMPARE(p.Main<QLineEdit>("EdtDInt")->text(), QStringLiteral("Any"));
                  QCOMPARE(p.Opt<RadioGroup>("RGListSep")->ItemIndex(), 0);
-                 QCOMPARE(p.main->Row().NoteCount, 0);
+                 QCOMPARE(p.main->Beginning().Row().NoteCount, 0);
              }},
             {"missing keys, hex and junk",
              "[Settings]\nSaveNotes=x\nSaveIntervals=5\n[data]\nROWSIZE=0x10\nNotes=3,5\nIntervals="
@@ -145,9 +146,9 @@ private slots:
                  QVERIFY(p.Opt<QCheckBox>("ChBNotes")->isChecked());
                  QVERIFY(p.Opt<QCheckBox>("ChBIntervals")->isChecked());
                  QCOMPARE(p.Main<QSpinBox>("SENum")->value(), 16);
-                 QCOMPARE(p.main->Row().RowSize, 16);
+                 QCOMPARE(p.main->Beginning().Row().RowSize, 16);
                  QCOMPARE(p.Main<QLineEdit>("EdtNotes")->text(), QStringLiteral("3,5"));
-                 QCOMPARE(p.main->Row().NoteCount, 2);
+                 QCOMPARE(p.main->Beginning().Row().NoteCount, 2);
              }},
             {"size too large", "[Data]\nRowSize=500\n",
              [](ProgramUnderTest& p) { QCOMPARE(p.Main<QSpinBox>("SENum")->value(), 100); }},
@@ -167,7 +168,7 @@ private slots:
             {"All Int - 1 with its field", "[Data]\nRowType=2\nRowSize=9\nDuplicateInterval=4\n",
              [](ProgramUnderTest& p) {
                  QVERIFY(p.Main<QLineEdit>("EdtDInt")->isVisible());
-                 QCOMPARE(p.main->Row().DuplicateInterval, 4);
+                 QCOMPARE(p.main->Beginning().Row().DuplicateInterval, 4);
                  QCOMPARE(p.Main<QSpinBox>("SENum")->value(), 9);
              }},
             {"custom separator equal to the locale's",
@@ -182,14 +183,14 @@ private slots:
              [&](ProgramUnderTest& p) {
                  QCOMPARE(p.Opt<RadioGroup>("RGListSep")->ItemIndex(), 1);
                  QCOMPARE(p.Opt<QLineEdit>("ESep")->text(), QString(QChar::fromLatin1(other)));
-                 QCOMPARE(p.main->Row().NoteCount, 2);
+                 QCOMPARE(p.main->Beginning().Row().NoteCount, 2);
                  QCOMPARE(p.Main<QLineEdit>("EdtIntervals")->text(), QStringLiteral("4"));
              }},
             {"bases", "[Settings]\nNotesBase=1\nIntervalsBase=0\n[Data]\nNotes=1,5\nIntervals=3\n",
              [](ProgramUnderTest& p) {
                  QCOMPARE(p.Main<QLineEdit>("EdtNotes")->text(), QStringLiteral("1,5"));
                  QCOMPARE(p.Main<QLineEdit>("EdtIntervals")->text(), QStringLiteral("3"));
-                 QCOMPARE(p.main->Row().Notes[1], 0);
+                 QCOMPARE(p.main->Beginning().Row().Notes[1], 0);
              }},
             {"bases that name no item", "[Settings]\nNotesBase=4\nIntervalsBase=-1\n",
              [](ProgramUnderTest& p) {
@@ -267,8 +268,8 @@ private slots:
         QCOMPARE(p.Main<QLineEdit>("EdtNotes")->text(), QStringLiteral("1;5"));
         QCOMPARE(p.Main<QLineEdit>("EdtIntervals")->text(), QStringLiteral("3"));
         QCOMPARE(p.Main<QLineEdit>("EdtDInt")->text(), QStringLiteral("3"));
-        QCOMPARE(p.main->Row().Notes[2], 4);
-        QCOMPARE(p.main->Row().DuplicateInterval, 3);
+        QCOMPARE(p.main->Beginning().Row().Notes[2], 4);
+        QCOMPARE(p.main->Beginning().Row().DuplicateInterval, 3);
     }
 
     // A filter survives a restart in its own section; without one the file has no such section.

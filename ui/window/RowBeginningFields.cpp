@@ -1,17 +1,19 @@
-// The main window's entry fields: read token by token into the row state, rewritten in place,
+// The fixed beginning's fields: read token by token into the row state, rewritten in place,
 // and given the focus back when what they hold does not read.
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
 
 #include "engine/rows/FieldSyntax.h"
 #include "engine/rows/RowInput.h"
-#include "ui/window/MainWindow.h"
+#include "ui/window/RowBeginningPanel.h"
 
 namespace dodeko {
-void MainWindow::SetFieldText(QLineEdit* field, const QString& text, bool detached) {
+
+void RowBeginningPanel::SetFieldText(QLineEdit* field, const QString& text, bool detached) {
     if (!detached) {
         field->setText(text);
         return;
@@ -23,7 +25,7 @@ void MainWindow::SetFieldText(QLineEdit* field, const QString& text, bool detach
 // Reads a field into the row state, token by token. Only the window's part is here: a reduced
 // number is rewritten in place, with the change handler attached, so the nested reading
 // rebuilds the other field; the caret goes after it; a refused token is selected.
-bool MainWindow::ParseField(QLineEdit* field, FieldKind kind, bool typing) {
+bool RowBeginningPanel::ParseField(QLineEdit* field, FieldKind kind, bool typing) {
     using Status = TokenReading::Status;
     const std::string sep(1, ListSeparator());
     const OutputSettings s = output_.Get();
@@ -59,16 +61,16 @@ bool MainWindow::ParseField(QLineEdit* field, FieldKind kind, bool typing) {
     return true;
 }
 
-bool MainWindow::ParseNotes() {
-    return ParseField(EdtNotes, FieldKind::Notes, false);
+bool RowBeginningPanel::ParseNotes() {
+    return ParseField(EdtNotes_, FieldKind::Notes, false);
 }
-bool MainWindow::ParseIntervals() {
-    return ParseField(EdtIntervals, FieldKind::Intervals, false);
+bool RowBeginningPanel::ParseIntervals() {
+    return ParseField(EdtIntervals_, FieldKind::Intervals, false);
 }
 
 // A field holds one line: a pasted line break ends the text there, as in any single-line field.
 // Returns whether the text was cut (its change handler has then already run).
-bool MainWindow::CutAtLineBreak(QLineEdit* field) {
+bool RowBeginningPanel::CutAtLineBreak(QLineEdit* field) {
     const QString text = field->text();
     const auto lineBreak =
         std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
@@ -77,63 +79,72 @@ bool MainWindow::CutAtLineBreak(QLineEdit* field) {
     return true;
 }
 
-void MainWindow::NotesFromIntervals(std::int32_t count) {
+void RowBeginningPanel::NotesFromIntervals(std::int32_t count) {
     dodeko::NotesFromIntervals(row_, count);
     ShowNotes(std::max(count, 1));  // the first note is shown whatever the count
 }
 
-void MainWindow::IntervalsFromNotes(std::int32_t count) {
+void RowBeginningPanel::IntervalsFromNotes(std::int32_t count) {
     dodeko::IntervalsFromNotes(row_, count);
     ShowIntervals(count);
 }
 
 // Rebuilding a field never reads it back: its change handler is detached while it is written.
-void MainWindow::ShowNotes(std::int32_t count) {
+void RowBeginningPanel::ShowNotes(std::int32_t count) {
     const OutputSettings s = output_.Get();
     const std::string text = FieldText(row_, FieldKind::Notes, count, s.NotesBase, s.ListSeparator);
-    SetFieldText(EdtNotes, QString::fromStdString(text), true);
+    SetFieldText(EdtNotes_, QString::fromStdString(text), true);
 }
 
-void MainWindow::ShowIntervals(std::int32_t count) {
+void RowBeginningPanel::ShowIntervals(std::int32_t count) {
     const OutputSettings s = output_.Get();
     const std::string text =
         FieldText(row_, FieldKind::Intervals, count, s.IntervalsOffset, s.ListSeparator);
-    SetFieldText(EdtIntervals, QString::fromStdString(text), true);
-}
-
-void MainWindow::TransposeUp() {
-    Transpose(+1);
-}
-void MainWindow::TransposeDown() {
-    Transpose(-1);
+    SetFieldText(EdtIntervals_, QString::fromStdString(text), true);
 }
 
 // Moves every fixed note; the intervals stay as they are.
-void MainWindow::Transpose(std::int32_t step) {
+void RowBeginningPanel::Transpose(std::int32_t step) {
     dodeko::Transpose(row_, step);
     if (row_.NoteCount > 0) ShowNotes(row_.NoteCount);
 }
 
-void MainWindow::ReadTypedNotes() {
-    if (CutAtLineBreak(EdtNotes)) return;
-    SetStatusText(QString());
-    ParseField(EdtNotes, FieldKind::Notes, true);
+void RowBeginningPanel::Step(std::int32_t step) {
+    emit Said(QString());
+    Transpose(step);
+}
+
+void RowBeginningPanel::ReadTypedNotes() {
+    if (CutAtLineBreak(EdtNotes_)) return;
+    emit Said(QString());
+    ParseField(EdtNotes_, FieldKind::Notes, true);
     IntervalsFromNotes(row_.NoteCount - 1);
 }
 
-void MainWindow::CheckNotesOnLeave() {
-    if (!ParseNotes()) RefocusLater(EdtNotes);
-}
-
-void MainWindow::ReadTypedIntervals() {
-    if (CutAtLineBreak(EdtIntervals)) return;
-    SetStatusText(QString());
-    ParseField(EdtIntervals, FieldKind::Intervals, true);
+void RowBeginningPanel::ReadTypedIntervals() {
+    if (CutAtLineBreak(EdtIntervals_)) return;
+    emit Said(QString());
+    ParseField(EdtIntervals_, FieldKind::Intervals, true);
     NotesFromIntervals(row_.NoteCount);
 }
 
-void MainWindow::CheckIntervalsOnLeave() {
-    if (!ParseIntervals()) RefocusLater(EdtIntervals);
+void RowBeginningPanel::ReadTypedRepeat() {
+    if (CutAtLineBreak(EdtDInt_)) return;
+    emit Said(QString());
+    const auto value = ReadDuplicateInterval(FieldBytes(EdtDInt_->text()));
+    if (!value) {
+        EdtDInt_->setSelection(0, static_cast<int>(EdtDInt_->text().size()));
+        return;
+    }
+    row_.DuplicateInterval = *value;
+    if (*value == 0)
+        EdtDInt_->setText(QStringLiteral("Any"));  // runs this handler again, which selects it
+}
+
+void RowBeginningPanel::CheckRepeatOnLeave() {
+    emit Said(QString());
+    row_.DuplicateInterval = ReadDuplicateInterval(FieldBytes(EdtDInt_->text())).value_or(0);
+    if (row_.DuplicateInterval == 0) EdtDInt_->setText(QStringLiteral("Any"));
 }
 
 // Called while the field is losing the focus: it takes the focus back once that has happened,
@@ -141,12 +152,12 @@ void MainWindow::CheckIntervalsOnLeave() {
 // (two unreadable fields would otherwise pass the focus back and forth for ever), and a mouse
 // button still held is let go first: taking the focus from a button being pressed cancels
 // its click.
-void MainWindow::RefocusLater(QLineEdit* field) {
+void RowBeginningPanel::RefocusLater(QLineEdit* field) {
     refocusTarget_ = field;
     QTimer::singleShot(0, this, [this, field] { Refocus(field); });
 }
 
-void MainWindow::Refocus(QLineEdit* field) {
+void RowBeginningPanel::Refocus(QLineEdit* field) {
     if (refocusTarget_ != field) return;
     if (QGuiApplication::mouseButtons() != Qt::NoButton) {
         QTimer::singleShot(20, this, [this, field] { Refocus(field); });
@@ -156,34 +167,24 @@ void MainWindow::Refocus(QLineEdit* field) {
     refocusTarget_ = nullptr;
 }
 
-void MainWindow::StepNotesUp() {
-    SetStatusText(QString());
-    TransposeUp();
-}
-
-void MainWindow::StepNotesDown() {
-    SetStatusText(QString());
-    TransposeDown();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+bool RowBeginningPanel::eventFilter(QObject* watched, QEvent* event) {
     // Leaving a field, but not the window losing the focus to another window or a popup.
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool onTheWayBack = refocusTarget_ != nullptr && refocusTarget_ != watched;
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             !onTheWayBack) {
-            if (watched == EdtNotes) CheckNotesOnLeave();
-            if (watched == EdtIntervals) CheckIntervalsOnLeave();
-            if (watched == EdtDInt) CheckRepeatOnLeave();
+            if (watched == EdtNotes_ && !ParseNotes()) RefocusLater(EdtNotes_);
+            if (watched == EdtIntervals_ && !ParseIntervals()) RefocusLater(EdtIntervals_);
+            if (watched == EdtDInt_) CheckRepeatOnLeave();
         }
     }
-    return QMainWindow::eventFilter(watched, event);
+    return QFrame::eventFilter(watched, event);
 }
 
 // Gives a field the focus from code, which selects its whole text, then selects token
 // `token` of `text` when one is named.
-void MainWindow::FocusAndSelect(QLineEdit* field, const QString& text, std::int32_t token) {
+void RowBeginningPanel::FocusAndSelect(QLineEdit* field, const QString& text, std::int32_t token) {
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
     if (token <= 0) return;
