@@ -11,26 +11,25 @@
 #include "engine/files/RowLine.h"
 #include "ui/browser/RowPane.h"
 
-class QCheckBox;
 class QFileDialog;
-class QFileSystemWatcher;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
 class QTimer;
 
 namespace dodeko {
 
+class ChangeBar;
 class FindBar;
+class IndexBar;
 class LayoutBar;
+class LookAtBar;
+class MarkBar;
 class RowFile;
 class RowListModel;
 class RowPage;
 
 // A window on a result file: its lines as a list that fills while the file is indexed, the
 // selected row on a circle, its intervals and its matrix, and a find of note or interval
-// segments over the whole file.
+// segments over the whole file. Each bar around the list is a widget of its own; the window
+// holds the file and what the list shows.
 class RowsBrowser : public QMainWindow {
     Q_OBJECT
 
@@ -93,25 +92,20 @@ public:
     RowPane& Pane() const { return *pane_; }
 
 private:
-    bool Open(const QString& path, const LineLayout& layout, std::int64_t line);
-    QWidget* BuildChangeBar();
-    void StopWatching();
     QWidget* BuildListPane();
-    QWidget* BuildFindBar();
+    bool Open(const QString& path, const LineLayout& layout, std::int64_t line);
     void ApplyLayout(const LineLayout& layout);
     void Tick();
     void ShowIndexState();
-    void LookForChange();
-    void ShowChange();
     void FollowFind();
     void CancelFind();
     void ShowRow(std::int64_t line);
-    void SaveListedRowsAs();
-    QLayout* BuildLookAtRow(QWidget* parent);
-    QLayout* BuildMarkRow(QWidget* parent);
+    // The list shows these lines alone, or every line; the first listed is selected.
+    void ShowListed(std::optional<std::vector<std::int64_t>> lines);
     void ShowMarkState();
-    bool SaveLinesTo(const std::vector<std::int64_t>& lines, const QString& path);
+    void SaveListedRowsAs();
     void SaveMarkedRowsAs();
+    bool SaveLinesTo(const std::vector<std::int64_t>& lines, const QString& path);
     // A chooser of a new result file, and its answer: none when cancelled or the file shown.
     QFileDialog* NewResultFileDialog(const char* name, const QString& title);
     std::optional<QString> AskNewResultFile(QFileDialog& dialog);
@@ -128,25 +122,15 @@ private:
 
     RowListModel* model_ = nullptr;
     QTimer* timer_ = nullptr;
-    QTimer* changeTimer_ = nullptr;
-    QFileSystemWatcher* watcher_ = nullptr;
-    QWidget* BarChanged = nullptr;
-    QLabel* LblChanged = nullptr;
-    QPushButton* ButReload = nullptr;
     LayoutBar* layoutBar_ = nullptr;
-    QLabel* LblIndex = nullptr;
-    QPushButton* ButStopIndex = nullptr;
-    QSpinBox* SpinGotoLine = nullptr;
-    QPushButton* ButGoto = nullptr;
+    ChangeBar* changeBar_ = nullptr;
+    LookAtBar* lookAtBar_ = nullptr;
+    IndexBar* indexBar_ = nullptr;
     RowPage* page_ = nullptr;
+    MarkBar* markBar_ = nullptr;
     FindBar* findBar_ = nullptr;
     QFileDialog* saveListedDialog_ = nullptr;
     QFileDialog* saveMarkedDialog_ = nullptr;
-    QLineEdit* EdtLookAt = nullptr;
-    QPushButton* ButLookAt = nullptr;
-    QCheckBox* ChkMarkedOnly = nullptr;
-    QLabel* LblMarked = nullptr;
-    QPushButton* ButSaveMarked = nullptr;
     RowPane* pane_ = nullptr;
 };
 
