@@ -20,59 +20,59 @@ namespace dodeko {
 FindBar::FindBar(QWidget* parent) : QGroupBox(tr("Find"), parent) {
     Named(this, "GrpFind", tr("Find"));
     auto* grid = new QGridLayout(this);
-    CBFindKind = Named(new QComboBox(this), "CBFindKind", tr("Find"));
-    CBFindKind->addItems({tr("Notes"), tr("Intervals")});
-    EdtFind = Named(new QLineEdit(this), "EdtFind", tr("Segment"));
-    EdtFind->setPlaceholderText(tr("e.g. 1 2"));
-    SpinFindPosition = Named(new QSpinBox(this), "SpinFindPosition", tr("At position"));
-    SpinFindPosition->setRange(0, kMaxRowSize);
-    SpinFindPosition->setSpecialValueText(tr("anywhere"));
-    ButFind = Named(new QPushButton(tr("Find"), this), "ButFind", tr("Find"));
-    ButShowAll =
+    CBFindKind_ = Named(new QComboBox(this), "CBFindKind", tr("Find"));
+    CBFindKind_->addItems({tr("Notes"), tr("Intervals")});
+    EdtFind_ = Named(new QLineEdit(this), "EdtFind", tr("Segment"));
+    EdtFind_->setPlaceholderText(tr("e.g. 1 2"));
+    SpinFindPosition_ = Named(new QSpinBox(this), "SpinFindPosition", tr("At position"));
+    SpinFindPosition_->setRange(0, kMaxRowSize);
+    SpinFindPosition_->setSpecialValueText(tr("anywhere"));
+    ButFind_ = Named(new QPushButton(tr("Find"), this), "ButFind", tr("Find"));
+    ButShowAll_ =
         Named(new QPushButton(tr("Show all rows"), this), "ButShowAll", tr("Show all rows"));
-    ButShowAll->setEnabled(false);
-    FindProgress = Named(new QProgressBar(this), "FindProgress", tr("Share of the file searched"));
-    FindProgress->setRange(0, 1000);
-    FindProgress->setTextVisible(false);
-    FindProgress->hide();
-    EdtFindWhere = Named(new QLineEdit(this), "EdtFindWhere", tr("Properties"));
-    EdtFindWhere->setPlaceholderText(tr("e.g. classes=IR combinatorial=I derived=3"));
-    EdtFindWhere->setToolTip(
+    ButShowAll_->setEnabled(false);
+    FindProgress_ = Named(new QProgressBar(this), "FindProgress", tr("Share of the file searched"));
+    FindProgress_->setRange(0, 1000);
+    FindProgress_->setTextVisible(false);
+    FindProgress_->hide();
+    EdtFindWhere_ = Named(new QLineEdit(this), "EdtFindWhere", tr("Properties"));
+    EdtFindWhere_->setPlaceholderText(tr("e.g. classes=IR combinatorial=I derived=3"));
+    EdtFindWhere_->setToolTip(
         tr("Each NAME=VALUE must hold: classes=I, IR, IRMQ...; combinatorial=P, I, RI, R or "
            "all; invariant=R, RI, M5...; derived=K or a set class; segment=POS:K:SETCLASS"));
-    ButSaveListed = Named(new QPushButton(tr("Save listed rows..."), this), "ButSaveListed",
-                          tr("Save listed rows..."));
-    ButSaveListed->setEnabled(false);
-    LblFind = Named(new QLabel(this), "LblFind", QString());
-    LblFind->setAccessibleDescription(tr("Find result"));
-    LblFind->setWordWrap(true);
+    ButSaveListed_ = Named(new QPushButton(tr("Save listed rows..."), this), "ButSaveListed",
+                           tr("Save listed rows..."));
+    ButSaveListed_->setEnabled(false);
+    LblFind_ = Named(new QLabel(this), "LblFind", QString());
+    LblFind_->setAccessibleDescription(tr("Find result"));
+    LblFind_->setWordWrap(true);
 
-    grid->addWidget(CBFindKind, 0, 0);
-    grid->addWidget(EdtFind, 0, 1, 1, 3);
-    grid->addWidget(BuddyLabel(this, "LblFindPosition", tr("At position:"), SpinFindPosition), 1,
+    grid->addWidget(CBFindKind_, 0, 0);
+    grid->addWidget(EdtFind_, 0, 1, 1, 3);
+    grid->addWidget(BuddyLabel(this, "LblFindPosition", tr("At position:"), SpinFindPosition_), 1,
                     0);
-    grid->addWidget(SpinFindPosition, 1, 1);
-    grid->addWidget(ButFind, 1, 2);
-    grid->addWidget(ButShowAll, 1, 3);
-    grid->addWidget(BuddyLabel(this, "LblFindWhere", tr("&Properties:"), EdtFindWhere), 2, 0);
-    grid->addWidget(EdtFindWhere, 2, 1, 1, 2);
-    grid->addWidget(ButSaveListed, 2, 3);
-    grid->addWidget(FindProgress, 3, 0, 1, 4);
-    grid->addWidget(LblFind, 4, 0, 1, 4);
+    grid->addWidget(SpinFindPosition_, 1, 1);
+    grid->addWidget(ButFind_, 1, 2);
+    grid->addWidget(ButShowAll_, 1, 3);
+    grid->addWidget(BuddyLabel(this, "LblFindWhere", tr("&Properties:"), EdtFindWhere_), 2, 0);
+    grid->addWidget(EdtFindWhere_, 2, 1, 1, 2);
+    grid->addWidget(ButSaveListed_, 2, 3);
+    grid->addWidget(FindProgress_, 3, 0, 1, 4);
+    grid->addWidget(LblFind_, 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
 
-    connect(ButFind, &QPushButton::clicked, this, [this] {
+    connect(ButFind_, &QPushButton::clicked, this, [this] {
         if (Finding())
             Stop();
         else
             emit StartAsked();
     });
-    for (QLineEdit* field : {EdtFind, EdtFindWhere})
+    for (QLineEdit* field : {EdtFind_, EdtFindWhere_})
         connect(field, &QLineEdit::returnPressed, this, [this] {
             if (!Finding()) emit StartAsked();
         });
-    connect(ButShowAll, &QPushButton::clicked, this, &FindBar::ShowAllAsked);
-    connect(ButSaveListed, &QPushButton::clicked, this, &FindBar::SaveListedAsked);
+    connect(ButShowAll_, &QPushButton::clicked, this, &FindBar::ShowAllAsked);
+    connect(ButSaveListed_, &QPushButton::clicked, this, &FindBar::SaveListedAsked);
 }
 
 FindBar::~FindBar() = default;
@@ -82,7 +82,7 @@ bool FindBar::Start(const RowFile& file, const LineLayout& layout) {
     // The properties, each of which a row found must have.
     std::optional<RowFilter> filter;
     const std::optional<FilterChoice> choice =
-        ReadFilterText(EdtFindWhere->text().toLatin1().toStdString(), &why);
+        ReadFilterText(EdtFindWhere_->text().toLatin1().toStdString(), &why);
     if (choice && !choice->Empty())
         filter = RowFilter::Make(*choice, RowType::AllInt, layout.RowSize, 0, why);
     if (!choice || (!choice->Empty() && !filter)) {
@@ -90,21 +90,21 @@ bool FindBar::Start(const RowFile& file, const LineLayout& layout) {
         return false;
     }
     // No segment with properties: every row is a candidate.
-    const bool intervals = CBFindKind->currentIndex() == 1;
+    const bool intervals = CBFindKind_->currentIndex() == 1;
     std::optional<SegmentQuery> query;
-    if (filter && EdtFind->text().trimmed().isEmpty())
+    if (filter && EdtFind_->text().trimmed().isEmpty())
         query = SegmentQuery{intervals, {}, 0};
     else
-        query = ReadSegment(EdtFind->text().toLatin1().toStdString(), intervals,
-                            SpinFindPosition->value(), layout, &why);
+        query = ReadSegment(EdtFind_->text().toLatin1().toStdString(), intervals,
+                            SpinFindPosition_->value(), layout, &why);
     if (!query) {
         Say(QString::fromStdString(why));
         return false;
     }
     finder_ = std::make_unique<RowFinder>(file, layout, std::move(*query), std::move(filter));
-    SetShownText(ButFind, tr("Stop"));
-    FindProgress->setValue(0);
-    FindProgress->show();
+    SetShownText(ButFind_, tr("Stop"));
+    FindProgress_->setValue(0);
+    FindProgress_->show();
     return true;
 }
 
@@ -115,15 +115,15 @@ void FindBar::Stop() {
 void FindBar::Cancel() {
     if (!finder_) return;
     finder_.reset();
-    FindProgress->hide();
-    SetShownText(ButFind, tr("Find"));
+    FindProgress_->hide();
+    SetShownText(ButFind_, tr("Find"));
     Say(QString());
 }
 
 std::optional<FoundLines> FindBar::Follow() {
     if (!finder_) return std::nullopt;
     if (!finder_->Done()) {
-        FindProgress->setValue(static_cast<int>(finder_->Share() * 1000));
+        FindProgress_->setValue(static_cast<int>(finder_->Share() * 1000));
         Say(tr("Finding: %1 rows so far").arg(CountText(finder_->MatchCount())));
         return std::nullopt;
     }
@@ -137,22 +137,22 @@ std::optional<FoundLines> FindBar::Follow() {
     FoundLines found{finder_->TakeMatches(), finder_->FileChanged()};
     finder_.reset();
     Say(text);
-    FindProgress->hide();
-    SetShownText(ButFind, tr("Find"));
-    ButShowAll->setEnabled(true);
+    FindProgress_->hide();
+    SetShownText(ButFind_, tr("Find"));
+    ButShowAll_->setEnabled(true);
     return found;
 }
 
 void FindBar::Say(const QString& text) {
-    SetShownText(LblFind, text);
+    SetShownText(LblFind_, text);
 }
 
 void FindBar::SetShowAllEnabled(bool on) {
-    ButShowAll->setEnabled(on);
+    ButShowAll_->setEnabled(on);
 }
 
 void FindBar::SetSaveListedEnabled(bool on) {
-    ButSaveListed->setEnabled(on);
+    ButSaveListed_->setEnabled(on);
 }
 
 }  // namespace dodeko

@@ -60,15 +60,15 @@ signals:
 
 private:
     std::unique_ptr<RowFinder> finder_;
-    QComboBox* CBFindKind = nullptr;
-    QLineEdit* EdtFind = nullptr;
-    QSpinBox* SpinFindPosition = nullptr;
-    QPushButton* ButFind = nullptr;
-    QPushButton* ButShowAll = nullptr;
-    QLineEdit* EdtFindWhere = nullptr;
-    QPushButton* ButSaveListed = nullptr;
-    QProgressBar* FindProgress = nullptr;
-    QLabel* LblFind = nullptr;
+    QComboBox* CBFindKind_ = nullptr;
+    QLineEdit* EdtFind_ = nullptr;
+    QSpinBox* SpinFindPosition_ = nullptr;
+    QPushButton* ButFind_ = nullptr;
+    QPushButton* ButShowAll_ = nullptr;
+    QLineEdit* EdtFindWhere_ = nullptr;
+    QPushButton* ButSaveListed_ = nullptr;
+    QProgressBar* FindProgress_ = nullptr;
+    QLabel* LblFind_ = nullptr;
 };
 
 }  // namespace dodeko

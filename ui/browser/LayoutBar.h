@@ -32,14 +32,14 @@ private:
 
     LineLayout layout_;
     bool updating_ = false;
-    QSpinBox* SpinRowSize = nullptr;
-    QCheckBox* ChBNotes = nullptr;
-    QComboBox* CBNotesBase = nullptr;
-    QCheckBox* ChBIntervals = nullptr;
-    QComboBox* CBIntervalsBase = nullptr;
-    QCheckBox* ChBSepFields = nullptr;
-    QLineEdit* EdtListSep = nullptr;
-    QLineEdit* EdtFieldSep = nullptr;
+    QSpinBox* SpinRowSize_ = nullptr;
+    QCheckBox* ChBNotes_ = nullptr;
+    QComboBox* CBNotesBase_ = nullptr;
+    QCheckBox* ChBIntervals_ = nullptr;
+    QComboBox* CBIntervalsBase_ = nullptr;
+    QCheckBox* ChBSepFields_ = nullptr;
+    QLineEdit* EdtListSep_ = nullptr;
+    QLineEdit* EdtFieldSep_ = nullptr;
 };
 
 }  // namespace dodeko

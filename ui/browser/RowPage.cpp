@@ -18,28 +18,28 @@
 namespace dodeko {
 
 RowPage::RowPage(RowListModel* model, QWidget* parent) : QWidget(parent), model_(model) {
-    RowTable = Named(new QTableView(this), "RowTable", tr("Rows"));
-    RowTable->setModel(model_);
-    RowTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    RowTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    RowTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RowTable->setWordWrap(false);
-    RowTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    RowTable->verticalHeader()->hide();
-    RowTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    RowTable->verticalHeader()->setDefaultSectionSize(RowTable->fontMetrics().height() + 4);
-    RowTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
-    RowTable->horizontalHeader()->resizeSection(
-        0, RowTable->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 8);
-    RowTable->horizontalHeader()->setStretchLastSection(true);
+    RowTable_ = Named(new QTableView(this), "RowTable", tr("Rows"));
+    RowTable_->setModel(model_);
+    RowTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    RowTable_->setSelectionMode(QAbstractItemView::SingleSelection);
+    RowTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RowTable_->setWordWrap(false);
+    RowTable_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    RowTable_->verticalHeader()->hide();
+    RowTable_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    RowTable_->verticalHeader()->setDefaultSectionSize(RowTable_->fontMetrics().height() + 4);
+    RowTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    RowTable_->horizontalHeader()->resizeSection(
+        0, RowTable_->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 8);
+    RowTable_->horizontalHeader()->setStretchLastSection(true);
     // The table holds only the rows in view; this scroll bar moves them over the whole list.
-    RowTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    RowTable->installEventFilter(this);
-    RowTable->viewport()->installEventFilter(this);
-    RowScroll = Named(new QScrollBar(Qt::Vertical, this), "RowScroll", tr("Place in the rows"));
-    RowScroll->setRange(0, 0);
-    connect(RowScroll, &QScrollBar::valueChanged, this, &RowPage::PageMoved);
-    connect(RowTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    RowTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RowTable_->installEventFilter(this);
+    RowTable_->viewport()->installEventFilter(this);
+    RowScroll_ = Named(new QScrollBar(Qt::Vertical, this), "RowScroll", tr("Place in the rows"));
+    RowScroll_->setRange(0, 0);
+    connect(RowScroll_, &QScrollBar::valueChanged, this, &RowPage::PageMoved);
+    connect(RowTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (selecting_ || !current.isValid()) return;
                 current_ = model_->LineAt(current.row());
@@ -48,28 +48,28 @@ RowPage::RowPage(RowListModel* model, QWidget* parent) : QWidget(parent), model_
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(RowTable, 1);
-    row->addWidget(RowScroll);
+    row->addWidget(RowTable_, 1);
+    row->addWidget(RowScroll_);
 }
 
 int RowPage::FullRows() const {
-    const int height = RowTable->verticalHeader()->defaultSectionSize();
-    return std::max(1, RowTable->viewport()->height() / std::max(1, height));
+    const int height = RowTable_->verticalHeader()->defaultSectionSize();
+    return std::max(1, RowTable_->viewport()->height() / std::max(1, height));
 }
 
 void RowPage::Update() {
     const int rows = FullRows();
     const std::int64_t last = std::max<std::int64_t>(0, model_->Total() - rows);
     // A scroll bar counts in int: a list longer than that is reached by Go to line.
-    RowScroll->setRange(0, static_cast<int>(std::min<std::int64_t>(last, INT_MAX)));
-    RowScroll->setPageStep(rows);
-    RowScroll->setSingleStep(1);
-    model_->SetPage(RowScroll->value(), rows + 1);  // and the row cut by the bottom edge
+    RowScroll_->setRange(0, static_cast<int>(std::min<std::int64_t>(last, INT_MAX)));
+    RowScroll_->setPageStep(rows);
+    RowScroll_->setSingleStep(1);
+    model_->SetPage(RowScroll_->value(), rows + 1);  // and the row cut by the bottom edge
     SelectCurrent();
 }
 
 void RowPage::Rewind() {
-    RowScroll->setValue(0);
+    RowScroll_->setValue(0);
     Update();
 }
 
@@ -78,7 +78,8 @@ void RowPage::SetCurrent(std::int64_t line, bool centre) {
     const std::int64_t place = model_->PlaceOf(line);
     if (centre && place >= 0) {
         const std::int64_t first = std::max<std::int64_t>(0, place - FullRows() / 2);
-        RowScroll->setValue(static_cast<int>(std::min<std::int64_t>(first, RowScroll->maximum())));
+        RowScroll_->setValue(
+            static_cast<int>(std::min<std::int64_t>(first, RowScroll_->maximum())));
     }
     SelectCurrent();
 }
@@ -94,11 +95,11 @@ void RowPage::SelectCurrent() {
     const std::int64_t row = place - model_->First();
     selecting_ = true;
     if (place >= 0 && row < model_->rowCount())
-        RowTable->selectionModel()->setCurrentIndex(
+        RowTable_->selectionModel()->setCurrentIndex(
             model_->index(static_cast<int>(row), 1),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else
-        RowTable->selectionModel()->clear();
+        RowTable_->selectionModel()->clear();
     selecting_ = false;
 }
 
@@ -110,20 +111,20 @@ void RowPage::MoveTo(std::int64_t place) {
     std::int64_t first = model_->First();
     if (place < first) first = place;
     if (place >= first + rows) first = place - rows + 1;
-    RowScroll->setValue(static_cast<int>(std::min<std::int64_t>(first, RowScroll->maximum())));
+    RowScroll_->setValue(static_cast<int>(std::min<std::int64_t>(first, RowScroll_->maximum())));
     current_ = model_->LineAtPlace(place);
     SelectCurrent();
     emit CurrentChanged(current_);
 }
 
 bool RowPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == RowTable->viewport() && event->type() == QEvent::Resize) {
+    if (watched == RowTable_->viewport() && event->type() == QEvent::Resize) {
         Update();
-    } else if (watched == RowTable->viewport() && event->type() == QEvent::Wheel) {
+    } else if (watched == RowTable_->viewport() && event->type() == QEvent::Wheel) {
         const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
-        RowScroll->setValue(RowScroll->value() - notches * 3);
+        RowScroll_->setValue(RowScroll_->value() - notches * 3);
         return true;
-    } else if (watched == RowTable && event->type() == QEvent::KeyPress) {
+    } else if (watched == RowTable_ && event->type() == QEvent::KeyPress) {
         const std::int64_t place = model_->PlaceOf(current_);
         const int rows = FullRows();
         switch (static_cast<QKeyEvent*>(event)->key()) {

@@ -44,8 +44,8 @@ private:
     RowListModel* model_;
     std::int64_t current_ = -1;
     bool selecting_ = false;
-    QTableView* RowTable = nullptr;
-    QScrollBar* RowScroll = nullptr;
+    QTableView* RowTable_ = nullptr;
+    QScrollBar* RowScroll_ = nullptr;
 };
 
 }  // namespace dodeko

@@ -30,51 +30,51 @@ constexpr FormatChoice kFormats[] = {{"Standard MIDI File (*.mid)", "mid"},
 ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmExport"));
     setWindowTitle(tr("Export"));
-    CBExportWhat = Named(new QComboBox(this), "CBExportWhat", tr("Export what"));
-    CBExportWhat->addItems({tr("The row"), tr("The form on the staff"),
-                            tr("All forms of the matrix"), tr("The listed rows"),
-                            tr("The marked rows")});
-    CBExportFormat = Named(new QComboBox(this), "CBExportFormat", tr("Format"));
-    for (const FormatChoice& f : kFormats) CBExportFormat->addItem(tr(f.Name));
-    EdtExportFile = Named(new QLineEdit(this), "EdtExportFile", tr("File"));
+    CBExportWhat_ = Named(new QComboBox(this), "CBExportWhat", tr("Export what"));
+    CBExportWhat_->addItems({tr("The row"), tr("The form on the staff"),
+                             tr("All forms of the matrix"), tr("The listed rows"),
+                             tr("The marked rows")});
+    CBExportFormat_ = Named(new QComboBox(this), "CBExportFormat", tr("Format"));
+    for (const FormatChoice& f : kFormats) CBExportFormat_->addItem(tr(f.Name));
+    EdtExportFile_ = Named(new QLineEdit(this), "EdtExportFile", tr("File"));
     auto* browse =
         Named(new QPushButton(tr("Browse..."), this), "ButBrowseExport", tr("Browse for the file"));
     connect(browse, &QPushButton::clicked, this, &ExportDialog::ChooseExportFile);
 
     auto* file = new QHBoxLayout;
-    file->addWidget(EdtExportFile, 1);
+    file->addWidget(EdtExportFile_, 1);
     file->addWidget(browse);
     auto* form = new QFormLayout;
-    form->addRow(BuddyLabel(this, "LblExportWhat", tr("&Export:"), CBExportWhat), CBExportWhat);
-    form->addRow(BuddyLabel(this, "LblExportFormat", tr("&As:"), CBExportFormat), CBExportFormat);
-    form->addRow(BuddyLabel(this, "LblExportFile", tr("&File:"), EdtExportFile), file);
+    form->addRow(BuddyLabel(this, "LblExportWhat", tr("&Export:"), CBExportWhat_), CBExportWhat_);
+    form->addRow(BuddyLabel(this, "LblExportFormat", tr("&As:"), CBExportFormat_), CBExportFormat_);
+    form->addRow(BuddyLabel(this, "LblExportFile", tr("&File:"), EdtExportFile_), file);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     ok_->setEnabled(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(EdtExportFile, &QLineEdit::textEdited, this, &ExportDialog::PathEdited);
+    connect(EdtExportFile_, &QLineEdit::textEdited, this, &ExportDialog::PathEdited);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
     column->addWidget(buttons);
-    connect(CBExportFormat, &QComboBox::currentIndexChanged, this, &ExportDialog::FormatChanged);
+    connect(CBExportFormat_, &QComboBox::currentIndexChanged, this, &ExportDialog::FormatChanged);
     resize(520, sizeHint().height());
 }
 
 ExportWhat ExportDialog::What() const {
-    return static_cast<ExportWhat>(CBExportWhat->currentIndex());
+    return static_cast<ExportWhat>(CBExportWhat_->currentIndex());
 }
 
 ExportFormat ExportDialog::Format() const {
-    return static_cast<ExportFormat>(CBExportFormat->currentIndex());
+    return static_cast<ExportFormat>(CBExportFormat_->currentIndex());
 }
 
 QString ExportDialog::Path() const {
-    return EdtExportFile->text().trimmed();
+    return EdtExportFile_->text().trimmed();
 }
 
 void ExportDialog::SetPath(const QString& path) {
-    EdtExportFile->setText(path);
+    EdtExportFile_->setText(path);
     PathEdited(path);
 }
 
@@ -86,8 +86,8 @@ void ExportDialog::PathEdited(const QString& path) {
         if (suffix == QLatin1String(kFormats[f].Suffix) ||
             (f == 0 && suffix == QLatin1String("midi")) ||
             (f == 1 && suffix == QLatin1String("xml"))) {
-            const QSignalBlocker block(CBExportFormat);
-            CBExportFormat->setCurrentIndex(f);
+            const QSignalBlocker block(CBExportFormat_);
+            CBExportFormat_->setCurrentIndex(f);
         }
 }
 
@@ -96,15 +96,15 @@ void ExportDialog::FormatChanged() {
     const QString path = Path();
     if (path.isEmpty()) return;
     const QFileInfo info(path);
-    const QSignalBlocker block(EdtExportFile);
-    EdtExportFile->setText(
+    const QSignalBlocker block(EdtExportFile_);
+    EdtExportFile_->setText(
         QDir(info.path())
             .filePath(info.completeBaseName() + QLatin1Char('.') +
-                      QLatin1String(kFormats[CBExportFormat->currentIndex()].Suffix)));
+                      QLatin1String(kFormats[CBExportFormat_->currentIndex()].Suffix)));
 }
 
 void ExportDialog::ChooseExportFile() {
-    const FormatChoice& f = kFormats[CBExportFormat->currentIndex()];
+    const FormatChoice& f = kFormats[CBExportFormat_->currentIndex()];
     const QString start =
         Path().isEmpty() ? QDir(folder_).filePath(QStringLiteral("row.") + QLatin1String(f.Suffix))
                          : Path();

@@ -34,9 +34,9 @@ private:
     void ChooseExportFile();
 
     QString folder_;
-    QComboBox* CBExportWhat = nullptr;
-    QComboBox* CBExportFormat = nullptr;
-    QLineEdit* EdtExportFile = nullptr;
+    QComboBox* CBExportWhat_ = nullptr;
+    QComboBox* CBExportFormat_ = nullptr;
+    QLineEdit* EdtExportFile_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
 

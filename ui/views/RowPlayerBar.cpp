@@ -14,31 +14,31 @@
 namespace dodeko {
 
 RowPlayerBar::RowPlayerBar(QWidget* parent) : QWidget(parent) {
-    ButPlay = Named(new QPushButton(tr("Play"), this), "ButPlay", tr("Play"));
-    ButStopSound = Named(new QPushButton(tr("Stop"), this), "ButStopSound", tr("Stop"));
-    ButStopSound->setEnabled(false);
-    ChkLoop = Named(new QCheckBox(tr("Loop"), this), "ChkLoop", tr("Loop"));
-    CBPlayWhat = Named(new QComboBox(this), "CBPlayWhat", tr("Play what"));
-    CBPlayWhat->addItems({tr("the row"), tr("the form on the staff"), tr("the listed rows")});
-    ButSoundOptions = Named(new QPushButton(tr("Sound options..."), this), "ButSoundOptions",
-                            tr("Sound options..."));
-    LblSound = Named(new QLabel(this), "LblSound", QString());
-    LblSound->setAccessibleDescription(tr("Sound"));
-    LblSound->setWordWrap(true);
-    connect(ButPlay, &QPushButton::clicked, this, &RowPlayerBar::Play);
-    connect(ButStopSound, &QPushButton::clicked, this, &RowPlayerBar::Stop);
-    connect(ButSoundOptions, &QPushButton::clicked, this, &RowPlayerBar::ShowSoundOptions);
+    ButPlay_ = Named(new QPushButton(tr("Play"), this), "ButPlay", tr("Play"));
+    ButStopSound_ = Named(new QPushButton(tr("Stop"), this), "ButStopSound", tr("Stop"));
+    ButStopSound_->setEnabled(false);
+    ChkLoop_ = Named(new QCheckBox(tr("Loop"), this), "ChkLoop", tr("Loop"));
+    CBPlayWhat_ = Named(new QComboBox(this), "CBPlayWhat", tr("Play what"));
+    CBPlayWhat_->addItems({tr("the row"), tr("the form on the staff"), tr("the listed rows")});
+    ButSoundOptions_ = Named(new QPushButton(tr("Sound options..."), this), "ButSoundOptions",
+                             tr("Sound options..."));
+    LblSound_ = Named(new QLabel(this), "LblSound", QString());
+    LblSound_->setAccessibleDescription(tr("Sound"));
+    LblSound_->setWordWrap(true);
+    connect(ButPlay_, &QPushButton::clicked, this, &RowPlayerBar::Play);
+    connect(ButStopSound_, &QPushButton::clicked, this, &RowPlayerBar::Stop);
+    connect(ButSoundOptions_, &QPushButton::clicked, this, &RowPlayerBar::ShowSoundOptions);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : std::initializer_list<QWidget*>{ButPlay, CBPlayWhat, ButStopSound, ChkLoop,
-                                                      ButSoundOptions})
+    for (QWidget* w : std::initializer_list<QWidget*>{ButPlay_, CBPlayWhat_, ButStopSound_,
+                                                      ChkLoop_, ButSoundOptions_})
         buttons->addWidget(w);
     buttons->addStretch(1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addLayout(buttons);
-    column->addWidget(LblSound);
+    column->addWidget(LblSound_);
 }
 
 // The player goes first: its thread must not post to a bar half taken down.
@@ -53,11 +53,11 @@ void RowPlayerBar::SetAudioDriver(const QString& driver, const QString& file) {
 }
 
 PlayWhat RowPlayerBar::What() const {
-    return static_cast<PlayWhat>(CBPlayWhat->currentIndex());
+    return static_cast<PlayWhat>(CBPlayWhat_->currentIndex());
 }
 
 QString RowPlayerBar::StatusText() const {
-    return LblSound->text();
+    return LblSound_->text();
 }
 
 bool RowPlayerBar::Play() {
@@ -68,7 +68,7 @@ bool RowPlayerBar::Play() {
         return false;
     }
     request->SoundFont = SoundFontPath(sound_);
-    request->Loop = ChkLoop->isChecked();
+    request->Loop = ChkLoop_->isChecked();
     request->Id = ++playId_;
     if (!player_)
         player_ = std::make_unique<RowPlayer>(
@@ -113,12 +113,12 @@ void RowPlayerBar::Event(const PlayEvent& event) {
 }
 
 void RowPlayerBar::ShowStatus(const QString& text) {
-    SetShownText(LblSound, text);
+    SetShownText(LblSound_, text);
 }
 
 void RowPlayerBar::SetPlaying(bool playing) {
     playing_ = playing;
-    ButStopSound->setEnabled(playing);
+    ButStopSound_->setEnabled(playing);
 }
 
 void RowPlayerBar::ShowSoundOptions() {

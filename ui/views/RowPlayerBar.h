@@ -64,12 +64,12 @@ private:
     bool playing_ = false;
     std::uint64_t playId_ = 0;
 
-    QPushButton* ButPlay = nullptr;
-    QPushButton* ButStopSound = nullptr;
-    QCheckBox* ChkLoop = nullptr;
-    QComboBox* CBPlayWhat = nullptr;
-    QPushButton* ButSoundOptions = nullptr;
-    QLabel* LblSound = nullptr;
+    QPushButton* ButPlay_ = nullptr;
+    QPushButton* ButStopSound_ = nullptr;
+    QCheckBox* ChkLoop_ = nullptr;
+    QComboBox* CBPlayWhat_ = nullptr;
+    QPushButton* ButSoundOptions_ = nullptr;
+    QLabel* LblSound_ = nullptr;
 };
 
 }  // namespace dodeko

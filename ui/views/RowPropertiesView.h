@@ -31,9 +31,9 @@ private:
     void Refresh();
 
     std::optional<RowState> row_;
-    QComboBox* CBPropGroup = nullptr;
-    QSpinBox* SpinSegmentSize = nullptr;
-    QPlainTextEdit* PropertiesText = nullptr;
+    QComboBox* CBPropGroup_ = nullptr;
+    QSpinBox* SpinSegmentSize_ = nullptr;
+    QPlainTextEdit* PropertiesText_ = nullptr;
 };
 
 }  // namespace dodeko

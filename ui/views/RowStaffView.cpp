@@ -47,34 +47,34 @@ QWidget* RowStaffView::BuildOptions() {
     auto* box = new QWidget(this);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    CBNote0 = Named(new QComboBox(box), "CBNote0", tr("Note 0 is"));
-    CBNote0->addItems({tr("C"), tr("C#"), tr("D"), tr("Eb"), tr("E"), tr("F"), tr("F#"), tr("G"),
-                       tr("Ab"), tr("A"), tr("Bb"), tr("B")});
-    CBSpelling = Named(new QComboBox(box), "CBSpelling", tr("Spelling"));
-    CBSpelling->addItems({tr("Mixed"), tr("Sharps"), tr("Flats"), tr("Meantone")});
-    CBSpelling->setItemData(3, tr("19 and 31 notes: the tuning's own names, no cents"),
-                            Qt::ToolTipRole);
-    CBRegister = Named(new QComboBox(box), "CBRegister", tr("Register"));
-    CBRegister->addItems({tr("Octave up"), tr("Closest")});
-    CBRegister->setToolTip(
+    CBNote0_ = Named(new QComboBox(box), "CBNote0", tr("Note 0 is"));
+    CBNote0_->addItems({tr("C"), tr("C#"), tr("D"), tr("Eb"), tr("E"), tr("F"), tr("F#"), tr("G"),
+                        tr("Ab"), tr("A"), tr("Bb"), tr("B")});
+    CBSpelling_ = Named(new QComboBox(box), "CBSpelling", tr("Spelling"));
+    CBSpelling_->addItems({tr("Mixed"), tr("Sharps"), tr("Flats"), tr("Meantone")});
+    CBSpelling_->setItemData(3, tr("19 and 31 notes: the tuning's own names, no cents"),
+                             Qt::ToolTipRole);
+    CBRegister_ = Named(new QComboBox(box), "CBRegister", tr("Register"));
+    CBRegister_->addItems({tr("Octave up"), tr("Closest")});
+    CBRegister_->setToolTip(
         tr("One octave upward from note 0, or each note as close as it can be to the one before"));
-    CBForm = Named(new QComboBox(box), "CBForm", tr("Form"));
-    for (const char* kind : kFormKinds) CBForm->addItem(QString::fromLatin1(kind));
-    SpinFormNote = Named(new QSpinBox(box), "SpinFormNote", tr("Form on note"));
-    SpinFormNote->setToolTip(tr("The note the form is named by, as the matrix labels it"));
-    grid->addWidget(BuddyLabel(box, "LblNote0", tr("&Note 0:"), CBNote0), 0, 0);
-    grid->addWidget(CBNote0, 0, 1);
-    grid->addWidget(BuddyLabel(box, "LblSpelling", tr("S&pelling:"), CBSpelling), 0, 2);
-    grid->addWidget(CBSpelling, 0, 3);
-    grid->addWidget(BuddyLabel(box, "LblRegister", tr("Re&gister:"), CBRegister), 0, 4);
-    grid->addWidget(CBRegister, 0, 5);
-    grid->addWidget(BuddyLabel(box, "LblForm", tr("&Form:"), CBForm), 0, 6);
-    grid->addWidget(CBForm, 0, 7);
-    grid->addWidget(SpinFormNote, 0, 8);
+    CBForm_ = Named(new QComboBox(box), "CBForm", tr("Form"));
+    for (const char* kind : kFormKinds) CBForm_->addItem(QString::fromLatin1(kind));
+    SpinFormNote_ = Named(new QSpinBox(box), "SpinFormNote", tr("Form on note"));
+    SpinFormNote_->setToolTip(tr("The note the form is named by, as the matrix labels it"));
+    grid->addWidget(BuddyLabel(box, "LblNote0", tr("&Note 0:"), CBNote0_), 0, 0);
+    grid->addWidget(CBNote0_, 0, 1);
+    grid->addWidget(BuddyLabel(box, "LblSpelling", tr("S&pelling:"), CBSpelling_), 0, 2);
+    grid->addWidget(CBSpelling_, 0, 3);
+    grid->addWidget(BuddyLabel(box, "LblRegister", tr("Re&gister:"), CBRegister_), 0, 4);
+    grid->addWidget(CBRegister_, 0, 5);
+    grid->addWidget(BuddyLabel(box, "LblForm", tr("&Form:"), CBForm_), 0, 6);
+    grid->addWidget(CBForm_, 0, 7);
+    grid->addWidget(SpinFormNote_, 0, 8);
     grid->setColumnStretch(9, 1);
-    for (QComboBox* c : {CBNote0, CBSpelling, CBRegister, CBForm})
+    for (QComboBox* c : {CBNote0_, CBSpelling_, CBRegister_, CBForm_})
         connect(c, &QComboBox::currentIndexChanged, this, &RowStaffView::Redraw);
-    connect(SpinFormNote, &QSpinBox::valueChanged, this, &RowStaffView::Redraw);
+    connect(SpinFormNote_, &QSpinBox::valueChanged, this, &RowStaffView::Redraw);
     return box;
 }
 
@@ -82,13 +82,13 @@ QWidget* RowStaffView::BuildButtons() {
     auto* box = new QWidget(this);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    ButCopyStaff = Named(new QPushButton(tr("Copy staff"), box), "ButCopyStaff", tr("Copy staff"));
-    ButSaveStaff =
+    ButCopyStaff_ = Named(new QPushButton(tr("Copy staff"), box), "ButCopyStaff", tr("Copy staff"));
+    ButSaveStaff_ =
         Named(new QPushButton(tr("Save staff..."), box), "ButSaveStaff", tr("Save staff..."));
-    connect(ButCopyStaff, &QPushButton::clicked, this,
+    connect(ButCopyStaff_, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setImage(staff_->Image()); });
-    connect(ButSaveStaff, &QPushButton::clicked, this, &RowStaffView::SaveStaffAs);
-    for (QPushButton* b : {ButCopyStaff, ButSaveStaff}) {
+    connect(ButSaveStaff_, &QPushButton::clicked, this, &RowStaffView::SaveStaffAs);
+    for (QPushButton* b : {ButCopyStaff_, ButSaveStaff_}) {
         b->setEnabled(false);
         row->addWidget(b);
     }
@@ -101,13 +101,13 @@ void RowStaffView::ShowRow(const RowState& row, const LineLayout& layout) {
     layout_ = layout;
     row_.assign(row.Notes.begin() + 1, row.Notes.begin() + 1 + n_);
     // Meantone names exist at some sizes only; elsewhere the choice stays and spells mixed.
-    if (auto* items = qobject_cast<QStandardItemModel*>(CBSpelling->model()))
+    if (auto* items = qobject_cast<QStandardItemModel*>(CBSpelling_->model()))
         items->item(3)->setEnabled(HasMeantoneSpelling(n_));
-    const QSignalBlocker block(SpinFormNote);
-    SpinFormNote->setRange(ShownNote(layout_, 0), ShownNote(layout_, n_ - 1));
+    const QSignalBlocker block(SpinFormNote_);
+    SpinFormNote_->setRange(ShownNote(layout_, 0), ShownNote(layout_, n_ - 1));
     // On the row's first note, each kind is the row's own: R reads this P backwards.
-    SpinFormNote->setValue(ShownNote(layout_, row_.front()));
-    for (QPushButton* b : {ButCopyStaff, ButSaveStaff}) b->setEnabled(true);
+    SpinFormNote_->setValue(ShownNote(layout_, row_.front()));
+    for (QPushButton* b : {ButCopyStaff_, ButSaveStaff_}) b->setEnabled(true);
     Redraw();
 }
 
@@ -115,7 +115,7 @@ void RowStaffView::Clear() {
     row_.clear();
     form_ = {};
     staff_->Clear();
-    for (QPushButton* b : {ButCopyStaff, ButSaveStaff}) b->setEnabled(false);
+    for (QPushButton* b : {ButCopyStaff_, ButSaveStaff_}) b->setEnabled(false);
 }
 
 PitchSettings RowStaffView::Pitch() const {
@@ -125,18 +125,18 @@ PitchSettings RowStaffView::Pitch() const {
 }
 
 void RowStaffView::ReadSound(SoundSettings& sound) const {
-    sound.Note0Pitch = CBNote0->currentIndex();
-    sound.Spelling = CBSpelling->currentIndex();
-    sound.Register = CBRegister->currentIndex();
+    sound.Note0Pitch = CBNote0_->currentIndex();
+    sound.Spelling = CBSpelling_->currentIndex();
+    sound.Register = CBRegister_->currentIndex();
 }
 
 void RowStaffView::SetSound(const SoundSettings& sound) {
     sound_ = sound;
     {
-        const QSignalBlocker a(CBNote0), b(CBSpelling), c(CBRegister);
-        CBNote0->setCurrentIndex(std::clamp(sound.Note0Pitch, 0, 11));
-        CBSpelling->setCurrentIndex(std::clamp(sound.Spelling, 0, 3));
-        CBRegister->setCurrentIndex(std::clamp(sound.Register, 0, 1));
+        const QSignalBlocker a(CBNote0_), b(CBSpelling_), c(CBRegister_);
+        CBNote0_->setCurrentIndex(std::clamp(sound.Note0Pitch, 0, 11));
+        CBSpelling_->setCurrentIndex(std::clamp(sound.Spelling, 0, 3));
+        CBRegister_->setCurrentIndex(std::clamp(sound.Register, 0, 1));
     }
     Redraw();
 }
@@ -144,13 +144,13 @@ void RowStaffView::SetSound(const SoundSettings& sound) {
 // The form is made once for each choice: what plays and what is exported read it as it stands.
 void RowStaffView::Redraw() {
     if (row_.empty()) return;
-    const char* kind = kFormKinds[std::max(0, CBForm->currentIndex())];
-    form_.Name = kind + std::to_string(SpinFormNote->value() - ShownNote(layout_, 0));
+    const char* kind = kFormKinds[std::max(0, CBForm_->currentIndex())];
+    form_.Name = kind + std::to_string(SpinFormNote_->value() - ShownNote(layout_, 0));
     const std::optional<Row> notes = RowForm(row_, n_, form_.Name);
     form_.Notes = notes ? *notes : row_;
     // The name as the matrix shows it, in the layout's numbering; with the user's name of the
     // row, that name, and the form beside it where the form is another.
-    const QString formName = QLatin1String(kind) + QString::number(SpinFormNote->value());
+    const QString formName = QLatin1String(kind) + QString::number(SpinFormNote_->value());
     QString name = formName;
     if (!rowName_.isEmpty()) name = form_.Notes == row_ ? rowName_ : rowName_ + ", " + formName;
     staff_->SetRow(form_.Notes, n_, Pitch(), name);

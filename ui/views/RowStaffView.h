@@ -63,15 +63,15 @@ private:
     std::int32_t n_ = 12;
     LineLayout layout_;
 
-    QComboBox* CBNote0 = nullptr;
-    QComboBox* CBSpelling = nullptr;
-    QComboBox* CBRegister = nullptr;
-    QComboBox* CBForm = nullptr;
-    QSpinBox* SpinFormNote = nullptr;
+    QComboBox* CBNote0_ = nullptr;
+    QComboBox* CBSpelling_ = nullptr;
+    QComboBox* CBRegister_ = nullptr;
+    QComboBox* CBForm_ = nullptr;
+    QSpinBox* SpinFormNote_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     RowStaff* staff_ = nullptr;
-    QPushButton* ButCopyStaff = nullptr;
-    QPushButton* ButSaveStaff = nullptr;
+    QPushButton* ButCopyStaff_ = nullptr;
+    QPushButton* ButSaveStaff_ = nullptr;
     QFileDialog* saveDialog_ = nullptr;
     SoundSettings sound_;  // the rest of the sound, kept for the range
     QString rowName_;

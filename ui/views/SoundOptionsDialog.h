@@ -33,14 +33,14 @@ public:
 private:
     void ChooseSoundFont();
 
-    QLineEdit* EdtSoundFont = nullptr;
-    QComboBox* CBInstrument = nullptr;
-    QSpinBox* SpinTempo = nullptr;
-    QDoubleSpinBox* SpinNote0Hz = nullptr;
-    QComboBox* CBLowKey = nullptr;
-    QComboBox* CBHighKey = nullptr;
-    QSpinBox* SpinWavPeak = nullptr;
-    QLabel* LblRangeRefused = nullptr;
+    QLineEdit* EdtSoundFont_ = nullptr;
+    QComboBox* CBInstrument_ = nullptr;
+    QSpinBox* SpinTempo_ = nullptr;
+    QDoubleSpinBox* SpinNote0Hz_ = nullptr;
+    QComboBox* CBLowKey_ = nullptr;
+    QComboBox* CBHighKey_ = nullptr;
+    QSpinBox* SpinWavPeak_ = nullptr;
+    QLabel* LblRangeRefused_ = nullptr;
 };
 
 }  // namespace dodeko

@@ -40,32 +40,32 @@ FilterDialog::FilterDialog(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     // Classes: one row of each, the least, under transposition and the operations ticked.
-    GBClasses = Named(new QGroupBox(tr("Only one row of each class"), this), "GBClasses",
-                      tr("Only one row of each class"));
-    GBClasses->setCheckable(true);
-    GBClasses->setChecked(false);
-    auto* classes = new QVBoxLayout(GBClasses);
+    GBClasses_ = Named(new QGroupBox(tr("Only one row of each class"), this), "GBClasses",
+                       tr("Only one row of each class"));
+    GBClasses_->setCheckable(true);
+    GBClasses_->setChecked(false);
+    auto* classes = new QVBoxLayout(GBClasses_);
     auto check = [&](const char* name, const QString& text) {
-        auto* box = Named(new QCheckBox(text, GBClasses), name, QString(text).remove('&'));
+        auto* box = Named(new QCheckBox(text, GBClasses_), name, QString(text).remove('&'));
         classes->addWidget(box);
         return box;
     };
     auto* under = new QLabel(tr("Rows are one class when transposition and these make one of "
                                 "the other:"),
-                             GBClasses);
+                             GBClasses_);
     under->setWordWrap(true);
     classes->addWidget(under);
-    ChBInversion = check("ChBInversion", tr("&Inversion (I)"));
-    ChBRetrograde = check("ChBRetrograde", tr("&Retrograde (R)"));
-    ChBMultiplication = check("ChBMultiplication", tr("&Multiplication by the units (M)"));
-    ChBRotation = check("ChBRotation", tr("Rotation at the middle &interval (All Int)"));
-    layout->addWidget(GBClasses);
+    ChBInversion_ = check("ChBInversion", tr("&Inversion (I)"));
+    ChBRetrograde_ = check("ChBRetrograde", tr("&Retrograde (R)"));
+    ChBMultiplication_ = check("ChBMultiplication", tr("&Multiplication by the units (M)"));
+    ChBRotation_ = check("ChBRotation", tr("Rotation at the middle &interval (All Int)"));
+    layout->addWidget(GBClasses_);
 
     // Properties, each kept row has all of them.
     auto* properties = new QGroupBox(tr("Properties"), this);
     auto* form = new QFormLayout(properties);
-    CBCombinatorial = new QComboBox(properties);
-    for (const Kind& k : kCombinatorial) CBCombinatorial->addItem(tr(k.Shown));
+    CBCombinatorial_ = new QComboBox(properties);
+    for (const Kind& k : kCombinatorial) CBCombinatorial_->addItem(tr(k.Shown));
     auto field = [&](const char* name, const QString& label, const QString& hint) {
         auto* edit = new QLineEdit(properties);
         edit->setObjectName(QString::fromLatin1(name));
@@ -73,21 +73,22 @@ FilterDialog::FilterDialog(QWidget* parent) : QDialog(parent) {
         form->addRow(BuddyLabel(properties, "", label, edit), edit);
         return edit;
     };
-    CBCombinatorial->setObjectName(QStringLiteral("CBCombinatorial"));
-    form->addRow(BuddyLabel(properties, "", tr("Hexachordal &combinatoriality:"), CBCombinatorial),
-                 CBCombinatorial);
-    EdtInvariant = field("EdtInvariant", tr("In&variant under:"), tr("R, RI, I, M5, QR..."));
-    EdtDerived = field("EdtDerived", tr("&Derived from:"), tr("3, or a set class: 3-1, 0,1,4"));
-    EdtSegment = field("EdtSegment", tr("&Segment:"), tr("position:size:set class, as 1:6:6-Z44"));
-    for (QWidget* w : {static_cast<QWidget*>(CBCombinatorial), static_cast<QWidget*>(EdtInvariant),
-                       static_cast<QWidget*>(EdtDerived), static_cast<QWidget*>(EdtSegment)})
+    CBCombinatorial_->setObjectName(QStringLiteral("CBCombinatorial"));
+    form->addRow(BuddyLabel(properties, "", tr("Hexachordal &combinatoriality:"), CBCombinatorial_),
+                 CBCombinatorial_);
+    EdtInvariant_ = field("EdtInvariant", tr("In&variant under:"), tr("R, RI, I, M5, QR..."));
+    EdtDerived_ = field("EdtDerived", tr("&Derived from:"), tr("3, or a set class: 3-1, 0,1,4"));
+    EdtSegment_ = field("EdtSegment", tr("&Segment:"), tr("position:size:set class, as 1:6:6-Z44"));
+    for (QWidget* w :
+         {static_cast<QWidget*>(CBCombinatorial_), static_cast<QWidget*>(EdtInvariant_),
+          static_cast<QWidget*>(EdtDerived_), static_cast<QWidget*>(EdtSegment_)})
         w->setAccessibleName(static_cast<QLabel*>(form->labelForField(w))->text().remove('&'));
     layout->addWidget(properties);
 
-    LblRefusal = Named(new QLabel(this), "LblRefusal", QString());
-    LblRefusal->setWordWrap(true);
-    LblRefusal->setVisible(false);
-    layout->addWidget(LblRefusal);
+    LblRefusal_ = Named(new QLabel(this), "LblRefusal", QString());
+    LblRefusal_->setWordWrap(true);
+    LblRefusal_->setVisible(false);
+    layout->addWidget(LblRefusal_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* clear = buttons->addButton(tr("C&lear"), QDialogButtonBox::ResetRole);
@@ -99,17 +100,17 @@ FilterDialog::FilterDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
 
     // A refusal is about what was typed: any change takes it away.
-    for (QLineEdit* edit : {EdtInvariant, EdtDerived, EdtSegment})
+    for (QLineEdit* edit : {EdtInvariant_, EdtDerived_, EdtSegment_})
         connect(edit, &QLineEdit::textChanged, this, &FilterDialog::HideRefusal);
-    connect(CBCombinatorial, &QComboBox::currentIndexChanged, this, &FilterDialog::HideRefusal);
-    connect(GBClasses, &QGroupBox::toggled, this, &FilterDialog::HideRefusal);
-    for (QCheckBox* box : {ChBInversion, ChBRetrograde, ChBMultiplication, ChBRotation})
+    connect(CBCombinatorial_, &QComboBox::currentIndexChanged, this, &FilterDialog::HideRefusal);
+    connect(GBClasses_, &QGroupBox::toggled, this, &FilterDialog::HideRefusal);
+    for (QCheckBox* box : {ChBInversion_, ChBRetrograde_, ChBMultiplication_, ChBRotation_})
         connect(box, &QCheckBox::toggled, this, &FilterDialog::HideRefusal);
 }
 
 void FilterDialog::HideRefusal() {
-    if (!LblRefusal->isVisible()) return;
-    LblRefusal->setVisible(false);
+    if (!LblRefusal_->isVisible()) return;
+    LblRefusal_->setVisible(false);
     adjustSize();
 }
 
@@ -119,26 +120,26 @@ void FilterDialog::Clear() {
 
 void FilterDialog::SetChoice(const FilterChoice& choice) {
     const std::optional<RowGroup> group = ParseRowGroup(choice.Classes);
-    GBClasses->setChecked(!choice.Classes.empty() && group);
+    GBClasses_->setChecked(!choice.Classes.empty() && group);
     const RowGroup g = group.value_or(RowGroup{});
-    ChBInversion->setChecked(g.Inversion);
-    ChBRetrograde->setChecked(g.Retrograde);
-    ChBMultiplication->setChecked(g.Multiplication);
-    ChBRotation->setChecked(g.Rotation);
-    CBCombinatorial->setCurrentIndex(0);
-    for (QLineEdit* edit : {EdtInvariant, EdtDerived, EdtSegment}) edit->clear();
+    ChBInversion_->setChecked(g.Inversion);
+    ChBRetrograde_->setChecked(g.Retrograde);
+    ChBMultiplication_->setChecked(g.Multiplication);
+    ChBRotation_->setChecked(g.Rotation);
+    CBCombinatorial_->setCurrentIndex(0);
+    for (QLineEdit* edit : {EdtInvariant_, EdtDerived_, EdtSegment_}) edit->clear();
     for (const std::string& item : choice.Where) {
         const QString value = QString::fromStdString(item.substr(item.find('=') + 1));
         if (item.starts_with(kCombinatorialName)) {
             for (int i = 0; i < static_cast<int>(std::size(kCombinatorial)); ++i)
                 if (value == QLatin1String(kCombinatorial[i].Value))
-                    CBCombinatorial->setCurrentIndex(i);
+                    CBCombinatorial_->setCurrentIndex(i);
         } else if (item.starts_with(kInvariantName)) {
-            EdtInvariant->setText(value);
+            EdtInvariant_->setText(value);
         } else if (item.starts_with(kDerivedName)) {
-            EdtDerived->setText(value);
+            EdtDerived_->setText(value);
         } else if (item.starts_with(kSegmentName)) {
-            EdtSegment->setText(value);
+            EdtSegment_->setText(value);
         }
     }
     HideRefusal();
@@ -146,32 +147,32 @@ void FilterDialog::SetChoice(const FilterChoice& choice) {
 
 FilterChoice FilterDialog::Choice() const {
     FilterChoice choice;
-    if (GBClasses->isChecked()) {
+    if (GBClasses_->isChecked()) {
         RowGroup g;
-        g.Inversion = ChBInversion->isChecked();
-        g.Retrograde = ChBRetrograde->isChecked();
-        g.Multiplication = ChBMultiplication->isChecked();
-        g.Rotation = ChBRotation->isChecked();
+        g.Inversion = ChBInversion_->isChecked();
+        g.Retrograde = ChBRetrograde_->isChecked();
+        g.Multiplication = ChBMultiplication_->isChecked();
+        g.Rotation = ChBRotation_->isChecked();
         choice.Classes = GroupText(g);  // "T" alone: classes under transposition
     }
-    const int kind = CBCombinatorial->currentIndex();
+    const int kind = CBCombinatorial_->currentIndex();
     if (kind > 0)
         choice.Where.push_back(kCombinatorialName + std::string(kCombinatorial[kind].Value));
     auto add = [&](const char* name, const QLineEdit* edit) {
         const QString text = edit->text().trimmed();
         if (!text.isEmpty()) choice.Where.push_back(name + text.toStdString());
     };
-    add(kInvariantName, EdtInvariant);
-    add(kDerivedName, EdtDerived);
-    add(kSegmentName, EdtSegment);
+    add(kInvariantName, EdtInvariant_);
+    add(kDerivedName, EdtDerived_);
+    add(kSegmentName, EdtSegment_);
     return choice;
 }
 
 void FilterDialog::accept() {
     const std::string refusal = check_ ? check_(Choice()) : std::string();
     if (!refusal.empty()) {
-        SetShownText(LblRefusal, QString::fromStdString(refusal));
-        LblRefusal->setVisible(true);
+        SetShownText(LblRefusal_, QString::fromStdString(refusal));
+        LblRefusal_->setVisible(true);
         adjustSize();
         return;
     }

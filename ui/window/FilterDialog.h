@@ -37,16 +37,16 @@ private:
     // Takes a refusal shown away, and the room it took.
     void HideRefusal();
 
-    QGroupBox* GBClasses = nullptr;
-    QCheckBox* ChBInversion = nullptr;
-    QCheckBox* ChBRetrograde = nullptr;
-    QCheckBox* ChBMultiplication = nullptr;
-    QCheckBox* ChBRotation = nullptr;
-    QComboBox* CBCombinatorial = nullptr;
-    QLineEdit* EdtInvariant = nullptr;
-    QLineEdit* EdtDerived = nullptr;
-    QLineEdit* EdtSegment = nullptr;
-    QLabel* LblRefusal = nullptr;
+    QGroupBox* GBClasses_ = nullptr;
+    QCheckBox* ChBInversion_ = nullptr;
+    QCheckBox* ChBRetrograde_ = nullptr;
+    QCheckBox* ChBMultiplication_ = nullptr;
+    QCheckBox* ChBRotation_ = nullptr;
+    QComboBox* CBCombinatorial_ = nullptr;
+    QLineEdit* EdtInvariant_ = nullptr;
+    QLineEdit* EdtDerived_ = nullptr;
+    QLineEdit* EdtSegment_ = nullptr;
+    QLabel* LblRefusal_ = nullptr;
     std::function<std::string(const FilterChoice&)> check_;
 };
 

@@ -46,102 +46,105 @@ OptionsDialog::OptionsDialog(MainWindow& main) : QDialog(&main), main_(main) {
     BuildSave(panel);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(RGListSep);
-    left->addWidget(GBFieldSep);
+    left->addWidget(RGListSep_);
+    left->addWidget(GBFieldSep_);
     auto* panelLayout = new QHBoxLayout(panel);
     panelLayout->addLayout(left);
-    panelLayout->addWidget(GBSave, 1);
+    panelLayout->addWidget(GBSave_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
 
     // 2. Tab order: the list separator, the Save group, the custom separator, the field separator.
-    SetTabOrder({RGListSep->Item(0), RGListSep->Item(1), ChBIntervals, RGNotes->Item(0),
-                 RGNotes->Item(1), ChBNotes, RGIntervals->Item(0), RGIntervals->Item(1),
-                 RGIntervals->Item(2), ChBMInterval, ChBForceMissing, ESep, ChBSepFields, EFSep});
+    SetTabOrder({RGListSep_->Item(0), RGListSep_->Item(1), ChBIntervals_, RGNotes_->Item(0),
+                 RGNotes_->Item(1), ChBNotes_, RGIntervals_->Item(0), RGIntervals_->Item(1),
+                 RGIntervals_->Item(2), ChBMInterval_, ChBForceMissing_, ESep_, ChBSepFields_,
+                 EFSep_});
 
     // 3. Every switch reaches the output options as soon as it changes, from the user or from code.
     SharedOutputSettings& out = main_.Output();
-    connect(ChBNotes, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveNotes(on); });
-    connect(ChBIntervals, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveIntervals(on); });
-    connect(ChBForceMissing, &QCheckBox::toggled, this,
+    connect(ChBNotes_, &QCheckBox::toggled, this, [&out](bool on) { out.SetSaveNotes(on); });
+    connect(ChBIntervals_, &QCheckBox::toggled, this,
+            [&out](bool on) { out.SetSaveIntervals(on); });
+    connect(ChBForceMissing_, &QCheckBox::toggled, this,
             [&out](bool on) { out.SetSaveForceMissingInterval(on); });
-    connect(ChBSepFields, &QCheckBox::toggled, this, &OptionsDialog::ApplySeparateFields);
-    connect(ChBMInterval, &QCheckBox::toggled, this, &OptionsDialog::ApplySaveMissingInterval);
-    connect(RGListSep, &RadioGroup::Clicked, this, &OptionsDialog::ApplyListSeparatorChoice);
-    connect(RGNotes, &RadioGroup::Clicked, this, &OptionsDialog::ApplyNotesBase);
-    connect(RGIntervals, &RadioGroup::Clicked, this, &OptionsDialog::ApplyIntervalsBase);
-    connect(ESep, &QLineEdit::textChanged, this, &OptionsDialog::KeepOneListSeparator);
-    connect(EFSep, &QLineEdit::textChanged, this, &OptionsDialog::KeepOneFieldSeparator);
+    connect(ChBSepFields_, &QCheckBox::toggled, this, &OptionsDialog::ApplySeparateFields);
+    connect(ChBMInterval_, &QCheckBox::toggled, this, &OptionsDialog::ApplySaveMissingInterval);
+    connect(RGListSep_, &RadioGroup::Clicked, this, &OptionsDialog::ApplyListSeparatorChoice);
+    connect(RGNotes_, &RadioGroup::Clicked, this, &OptionsDialog::ApplyNotesBase);
+    connect(RGIntervals_, &RadioGroup::Clicked, this, &OptionsDialog::ApplyIntervalsBase);
+    connect(ESep_, &QLineEdit::textChanged, this, &OptionsDialog::KeepOneListSeparator);
+    connect(EFSep_, &QLineEdit::textChanged, this, &OptionsDialog::KeepOneFieldSeparator);
 
     setFixedSize(sizeHint());
 }
 
 void OptionsDialog::BuildListSeparator(QWidget* panel) {
-    RGListSep =
+    RGListSep_ =
         Named(new RadioGroup(tr("List separator"), {tr("Windows default"), tr("Custom:")}, panel),
               "RGListSep", tr("List separator"));
-    RGListSep->setProperty(kHelpContext, kHelpListSeparator);
-    RGListSep->SetItemIndex(-1);
-    ESep =
-        Named(new QLineEdit(QStringLiteral(","), RGListSep), "ESep", tr("Custom list separator"));
-    ESep->setFixedWidth(28);
+    RGListSep_->setProperty(kHelpContext, kHelpListSeparator);
+    RGListSep_->SetItemIndex(-1);
+    ESep_ =
+        Named(new QLineEdit(QStringLiteral(","), RGListSep_), "ESep", tr("Custom list separator"));
+    ESep_->setFixedWidth(28);
     {
-        auto* layout = static_cast<QVBoxLayout*>(RGListSep->layout());
-        layout->removeWidget(RGListSep->Item(1));
+        auto* layout = static_cast<QVBoxLayout*>(RGListSep_->layout());
+        layout->removeWidget(RGListSep_->Item(1));
         auto* custom = new QHBoxLayout;
-        custom->addWidget(RGListSep->Item(1));
-        custom->addWidget(ESep);
+        custom->addWidget(RGListSep_->Item(1));
+        custom->addWidget(ESep_);
         custom->addStretch(1);
         layout->addLayout(custom);
     }
 }
 
 void OptionsDialog::BuildFieldSeparator(QWidget* panel) {
-    GBFieldSep =
+    GBFieldSep_ =
         Named(new QGroupBox(tr("Field separator"), panel), "GBFieldSep", tr("Field separator"));
-    GBFieldSep->setProperty(kHelpContext, kHelpFieldSeparator);
-    ChBSepFields = Named(new QCheckBox(tr("Separate fields"), GBFieldSep), "ChBSepFields",
-                         tr("Separate fields"));
-    Label1 = Named(new QLabel(tr("Separator:"), GBFieldSep), "Label1", tr("Separator:"));
-    EFSep = Named(new QLineEdit(QStringLiteral("*"), GBFieldSep), "EFSep", tr("Separator:"));
-    EFSep->setFixedWidth(28);
-    EFSep->setEnabled(false);
-    Label1->setEnabled(false);  // a label looks as its field does
-    Label1->setBuddy(EFSep);
-    auto* fieldLayout = new QGridLayout(GBFieldSep);
-    fieldLayout->addWidget(ChBSepFields, 0, 0, 1, 2);
-    fieldLayout->addWidget(Label1, 1, 0);
-    fieldLayout->addWidget(EFSep, 1, 1);
+    GBFieldSep_->setProperty(kHelpContext, kHelpFieldSeparator);
+    ChBSepFields_ = Named(new QCheckBox(tr("Separate fields"), GBFieldSep_), "ChBSepFields",
+                          tr("Separate fields"));
+    Label1_ = Named(new QLabel(tr("Separator:"), GBFieldSep_), "Label1", tr("Separator:"));
+    EFSep_ = Named(new QLineEdit(QStringLiteral("*"), GBFieldSep_), "EFSep", tr("Separator:"));
+    EFSep_->setFixedWidth(28);
+    EFSep_->setEnabled(false);
+    Label1_->setEnabled(false);  // a label looks as its field does
+    Label1_->setBuddy(EFSep_);
+    auto* fieldLayout = new QGridLayout(GBFieldSep_);
+    fieldLayout->addWidget(ChBSepFields_, 0, 0, 1, 2);
+    fieldLayout->addWidget(Label1_, 1, 0);
+    fieldLayout->addWidget(EFSep_, 1, 1);
 }
 
 void OptionsDialog::BuildSave(QWidget* panel) {
-    GBSave = Named(new QGroupBox(tr("Save"), panel), "GBSave", tr("Save"));
-    GBSave->setProperty(kHelpContext, kHelpSaveFields);
-    ChBNotes = Named(new QCheckBox(tr("Notes"), GBSave), "ChBNotes", tr("Notes"));
-    ChBNotes->setChecked(true);
-    RGNotes = Named(new RadioGroup(tr("Base"), {QStringLiteral("0"), QStringLiteral("1")}, GBSave),
-                    "RGNotes", tr("Notes base"));
-    RGNotes->SetItemIndex(0);
-    ChBIntervals = Named(new QCheckBox(tr("Intervals"), GBSave), "ChBIntervals", tr("Intervals"));
-    RGIntervals = Named(
+    GBSave_ = Named(new QGroupBox(tr("Save"), panel), "GBSave", tr("Save"));
+    GBSave_->setProperty(kHelpContext, kHelpSaveFields);
+    ChBNotes_ = Named(new QCheckBox(tr("Notes"), GBSave_), "ChBNotes", tr("Notes"));
+    ChBNotes_->setChecked(true);
+    RGNotes_ =
+        Named(new RadioGroup(tr("Base"), {QStringLiteral("0"), QStringLiteral("1")}, GBSave_),
+              "RGNotes", tr("Notes base"));
+    RGNotes_->SetItemIndex(0);
+    ChBIntervals_ = Named(new QCheckBox(tr("Intervals"), GBSave_), "ChBIntervals", tr("Intervals"));
+    RGIntervals_ = Named(
         new RadioGroup(tr("Base"), {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")},
-                       GBSave),
+                       GBSave_),
         "RGIntervals", tr("Intervals base"));
-    RGIntervals->SetItemIndex(1);
-    ChBMInterval = Named(new QCheckBox(tr("Missing interval"), GBSave), "ChBMInterval",
-                         tr("Missing interval"));
-    ChBForceMissing =
-        Named(new QCheckBox(tr("Force missing"), GBSave), "ChBForceMissing", tr("Force missing"));
-    ChBForceMissing->setToolTip(tr("Save the value 0 if no interval is missing"));
-    ChBForceMissing->setEnabled(false);
-    auto* saveLayout = new QGridLayout(GBSave);
-    saveLayout->addWidget(ChBNotes, 0, 0);
-    saveLayout->addWidget(RGNotes, 1, 0, Qt::AlignTop);
-    saveLayout->addWidget(ChBIntervals, 0, 1);
-    saveLayout->addWidget(RGIntervals, 1, 1, Qt::AlignTop);
-    saveLayout->addWidget(ChBMInterval, 0, 2);
-    saveLayout->addWidget(ChBForceMissing, 1, 2, Qt::AlignTop);
+    RGIntervals_->SetItemIndex(1);
+    ChBMInterval_ = Named(new QCheckBox(tr("Missing interval"), GBSave_), "ChBMInterval",
+                          tr("Missing interval"));
+    ChBForceMissing_ =
+        Named(new QCheckBox(tr("Force missing"), GBSave_), "ChBForceMissing", tr("Force missing"));
+    ChBForceMissing_->setToolTip(tr("Save the value 0 if no interval is missing"));
+    ChBForceMissing_->setEnabled(false);
+    auto* saveLayout = new QGridLayout(GBSave_);
+    saveLayout->addWidget(ChBNotes_, 0, 0);
+    saveLayout->addWidget(RGNotes_, 1, 0, Qt::AlignTop);
+    saveLayout->addWidget(ChBIntervals_, 0, 1);
+    saveLayout->addWidget(RGIntervals_, 1, 1, Qt::AlignTop);
+    saveLayout->addWidget(ChBMInterval_, 0, 2);
+    saveLayout->addWidget(ChBForceMissing_, 1, 2, Qt::AlignTop);
 }
 
 // --- Handlers ------------------------------------------------------------------------------
@@ -155,40 +158,40 @@ static void KeepOneCharacter(QLineEdit* field, const QString& fallback) {
 }
 
 void OptionsDialog::KeepOneListSeparator() {
-    KeepOneCharacter(ESep, QStringLiteral(","));
+    KeepOneCharacter(ESep_, QStringLiteral(","));
 }
 void OptionsDialog::KeepOneFieldSeparator() {
-    KeepOneCharacter(EFSep, QStringLiteral("*"));
+    KeepOneCharacter(EFSep_, QStringLiteral("*"));
 }
 
 void OptionsDialog::ApplyListSeparatorChoice() {
-    const bool custom = RGListSep->ItemIndex() == 1;
-    ESep->setEnabled(custom);
+    const bool custom = RGListSep_->ItemIndex() == 1;
+    ESep_->setEnabled(custom);
     if (custom && isVisible()) {
         // Focus given from code selects the whole text, so the next key replaces it.
-        ESep->setFocus(Qt::OtherFocusReason);
-        ESep->selectAll();
+        ESep_->setFocus(Qt::OtherFocusReason);
+        ESep_->selectAll();
     }
 }
 
 void OptionsDialog::ApplySeparateFields() {
-    EFSep->setEnabled(ChBSepFields->isChecked());
-    Label1->setEnabled(ChBSepFields->isChecked());
-    main_.Output().SetSeparateFields(ChBSepFields->isChecked());
+    EFSep_->setEnabled(ChBSepFields_->isChecked());
+    Label1_->setEnabled(ChBSepFields_->isChecked());
+    main_.Output().SetSeparateFields(ChBSepFields_->isChecked());
 }
 
 void OptionsDialog::ApplySaveMissingInterval() {
-    ChBForceMissing->setEnabled(ChBMInterval->isChecked());
-    main_.Output().SetSaveMissingInterval(ChBMInterval->isChecked());
+    ChBForceMissing_->setEnabled(ChBMInterval_->isChecked());
+    main_.Output().SetSaveMissingInterval(ChBMInterval_->isChecked());
 }
 
 void OptionsDialog::ApplyNotesBase() {
-    main_.Output().SetNotesBase(RGNotes->ItemIndex());
+    main_.Output().SetNotesBase(RGNotes_->ItemIndex());
     main_.Beginning().NotesFromIntervals(main_.Beginning().Row().NoteCount);
 }
 
 void OptionsDialog::ApplyIntervalsBase() {
-    main_.Output().SetIntervalsOffset(RGIntervals->ItemIndex() - 1);
+    main_.Output().SetIntervalsOffset(RGIntervals_->ItemIndex() - 1);
     main_.Beginning().IntervalsFromNotes(main_.Beginning().Row().NoteCount - 1);
 }
 
@@ -237,39 +240,39 @@ void OptionsDialog::LoadSettings(const ProgramSettings& s) {
     out.SetFieldSeparator(s.FieldSeparator);
 
     // 2. The switches; a change runs its handler as a click would.
-    ChBSepFields->setChecked(s.SeparateFields);
-    ChBNotes->setChecked(s.SaveNotes);
-    RGNotes->SetItemIndex(s.NotesBase);
-    ChBIntervals->setChecked(s.SaveIntervals);
-    RGIntervals->SetItemIndex(s.IntervalsBase);
-    ChBMInterval->setChecked(s.SaveMissingInterval);
-    ChBForceMissing->setChecked(s.SaveForceMissingInterval);
+    ChBSepFields_->setChecked(s.SeparateFields);
+    ChBNotes_->setChecked(s.SaveNotes);
+    RGNotes_->SetItemIndex(s.NotesBase);
+    ChBIntervals_->setChecked(s.SaveIntervals);
+    RGIntervals_->SetItemIndex(s.IntervalsBase);
+    ChBMInterval_->setChecked(s.SaveMissingInterval);
+    ChBForceMissing_->setChecked(s.SaveForceMissingInterval);
 }
 
 void OptionsDialog::ApplySettings() {
     const OutputSettings s = main_.Output().Get();
-    RGListSep->SetItemIndex(s.ListSeparator == main_.WindowsListSeparator() ? 0 : 1);
-    ESep->setEnabled(RGListSep->ItemIndex() == 1);
-    ESep->setText(QString(QChar::fromLatin1(s.ListSeparator)));
-    EFSep->setText(QString(QChar::fromLatin1(s.FieldSeparator)));
+    RGListSep_->SetItemIndex(s.ListSeparator == main_.WindowsListSeparator() ? 0 : 1);
+    ESep_->setEnabled(RGListSep_->ItemIndex() == 1);
+    ESep_->setText(QString(QChar::fromLatin1(s.ListSeparator)));
+    EFSep_->setText(QString(QChar::fromLatin1(s.FieldSeparator)));
     main_.ApplyInputs();
-    ChBForceMissing->setEnabled(ChBMInterval->isChecked());
+    ChBForceMissing_->setEnabled(ChBMInterval_->isChecked());
 }
 
 void OptionsDialog::SaveSettings(ProgramSettings& s) {
     const char locale = main_.WindowsListSeparator();
-    s.ListSeparator = RGListSep->ItemIndex() == 1 ? FirstOr(ESep->text(), locale) : locale;
-    s.FieldSeparator = FirstOr(EFSep->text(), '*');
+    s.ListSeparator = RGListSep_->ItemIndex() == 1 ? FirstOr(ESep_->text(), locale) : locale;
+    s.FieldSeparator = FirstOr(EFSep_->text(), '*');
     SharedOutputSettings& out = main_.Output();
     out.SetListSeparator(s.ListSeparator);
     out.SetFieldSeparator(s.FieldSeparator);
-    s.SeparateFields = ChBSepFields->isChecked();
-    s.SaveNotes = ChBNotes->isChecked();
-    s.NotesBase = RGNotes->ItemIndex();
-    s.SaveIntervals = ChBIntervals->isChecked();
-    s.IntervalsBase = RGIntervals->ItemIndex();
-    s.SaveMissingInterval = ChBMInterval->isChecked();
-    s.SaveForceMissingInterval = ChBForceMissing->isChecked();
+    s.SeparateFields = ChBSepFields_->isChecked();
+    s.SaveNotes = ChBNotes_->isChecked();
+    s.NotesBase = RGNotes_->ItemIndex();
+    s.SaveIntervals = ChBIntervals_->isChecked();
+    s.IntervalsBase = RGIntervals_->ItemIndex();
+    s.SaveMissingInterval = ChBMInterval_->isChecked();
+    s.SaveForceMissingInterval = ChBForceMissing_->isChecked();
 }
 
 }  // namespace dodeko

@@ -50,19 +50,19 @@ private:
     int HelpContextOf(QWidget* widget) const;
 
     MainWindow& main_;
-    RadioGroup* RGListSep;
-    QLineEdit* ESep;
-    QGroupBox* GBFieldSep;
-    QCheckBox* ChBSepFields;
-    QLabel* Label1;
-    QLineEdit* EFSep;
-    QGroupBox* GBSave;
-    QCheckBox* ChBNotes;
-    RadioGroup* RGNotes;
-    QCheckBox* ChBIntervals;
-    RadioGroup* RGIntervals;
-    QCheckBox* ChBMInterval;
-    QCheckBox* ChBForceMissing;
+    RadioGroup* RGListSep_;
+    QLineEdit* ESep_;
+    QGroupBox* GBFieldSep_;
+    QCheckBox* ChBSepFields_;
+    QLabel* Label1_;
+    QLineEdit* EFSep_;
+    QGroupBox* GBSave_;
+    QCheckBox* ChBNotes_;
+    RadioGroup* RGNotes_;
+    QCheckBox* ChBIntervals_;
+    RadioGroup* RGIntervals_;
+    QCheckBox* ChBMInterval_;
+    QCheckBox* ChBForceMissing_;
 };
 
 }  // namespace dodeko
