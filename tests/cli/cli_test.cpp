@@ -332,6 +332,8 @@ TEST(Cli, RefusedInputExitsTwoAndTouchesNoFile) {
          "--note0-hz takes a frequency from 8 to 12000 Hz, not nan"},
         {analyze({"--note0-hz", "-inf"}), "not -inf"},
         {analyze({"--note0-hz", "7.9"}), "not 7.9"},
+        {analyze({"--note0-hz", "12000.5"}), "not 12000.5"},
+        {analyze({"--key-range", "4294967317,108"}), "--key-range takes two MIDI keys LOW,HIGH"},
         {analyze({"--key-range", "60,70"}), "--key-range takes two MIDI keys LOW,HIGH"},
         {analyze({"--key-range", "0,127"}), "--key-range takes two MIDI keys LOW,HIGH"},
         {analyze({"--wav", "@row.wav", "--wav-peak", "nan"}), "--wav-peak takes a level"},
@@ -372,6 +374,23 @@ TEST(Cli, RefusedInputExitsTwoAndTouchesNoFile) {
     }
 }
 
+// The ends of every range are inside it: the lowest and highest note 0, a key range of one
+// octave at either end of the keys, the loudest and softest WAV peak.
+TEST(Cli, RangesHoldTheirEnds) {
+    const std::string row = "0,1,3,2,7,10,8,4,11,5,9,6";
+    const std::vector<std::vector<std::string>> accepted{
+        {"--note0-hz", "8"},        {"--note0-hz", "12000"}, {"--key-range", "12,24"},
+        {"--key-range", "115,127"}, {"--tempo", "1"},        {"--tempo", "1000"},
+        {"--program", "0"},         {"--program", "127"}};
+    for (const std::vector<std::string>& more : accepted) {
+        TempDir dir;
+        std::vector<std::string> args{"--analyze", row, "--midi", dir.File("r.mid").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        const Result r = Wait(Start(dir, args));
+        EXPECT_EQ(r.code, 0) << ::testing::PrintToString(more) << r.err;
+    }
+}
+
 TEST(Cli, UnwritableFileExitsOneAndStillCounts) {
     for (const std::string path : {"/nonexistent-folder/rows.txt", "/dev/full"}) {
         for (const char* threads : {"1", "2"}) {
@@ -406,8 +425,8 @@ TEST(Cli, UnwritableFileExitsOneAndStillCounts) {
 
 // Ctrl-C, and SIGTERM and SIGHUP as timeout, systemd, a batch system or a closed terminal send
 // them, once or again and again (timeout signals the program, then its group): a file of whole
-// lines, as many as the count, the status line last, and the shell's exit status. Started as
-// nohup starts it, the program keeps ignoring SIGHUP.
+// lines, as many as the count, the status line last, and the shell's exit status of the first.
+// Started as nohup starts it, the program keeps ignoring SIGHUP.
 TEST(Cli, InterruptStopsAfterACompleteRow) {
     const struct {
         std::vector<int> signals;
@@ -417,6 +436,9 @@ TEST(Cli, InterruptStopsAfterACompleteRow) {
                  {{SIGINT, SIGINT, SIGINT, SIGINT}, 130},
                  {{SIGTERM, SIGTERM}, 143},
                  {{SIGHUP, SIGHUP, SIGHUP}, 129},
+                 // Two different ones: the first names the exit status.
+                 {{SIGTERM, SIGINT}, 143},
+                 {{SIGINT, SIGHUP, SIGTERM}, 130},
                  {{SIGHUP, SIGTERM}, 143, true}};
     for (const auto& c : cases)
         for (const char* threads : {"1", "2"}) {
@@ -571,6 +593,11 @@ TEST(Cli, PartsOfAJoinedCountAddUp) {
         {{"--size", "16", "--type", "allint", "--count", "--part", "3/3"}, "--part takes K/N"},
         {{"--size", "16", "--type", "allint", "--count", "--part", "one/3"}, "--part takes K/N"},
         {{"--size", "16", "--type", "allint", "--count", "--part", "1/3x"}, "--part takes K/N"},
+        {{"--size", "16", "--type", "allint", "--count", "--part", "-1/3"}, "--part takes K/N"},
+        {{"--size", "16", "--type", "allint", "--count", "--part", "0/0"}, "--part takes K/N"},
+        // Past 32 bits, not wrapped round to part 0/1.
+        {{"--size", "16", "--type", "allint", "--count", "--part", "0/4294967297"},
+         "--part takes K/N"},
         {{"--size", "15", "--type", "allint", "--count", "--part", "0/2"}, "--part applies"},
         {{"--size", "16", "--type", "allint1", "--count", "--part", "0/2"}, "--part applies"},
         {{"--size", "16", "--type", "allint", "--notes", "0,1", "--count", "--part", "0/2"},

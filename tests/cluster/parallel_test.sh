@@ -168,9 +168,21 @@ joinkilled() {
   awk -F'\t' -v host="$(hostname)" 'NF != 8 || $2 != "part " $1 "/7" || $3 !~ /^[0-9]+$/ ||
     $6 !~ /^[0-9]+\.[0-9]$/ || $7 !~ /^[0-9]+\.[0-9]$/ || $8 != host {
       print "bad record: " $0; bad = 1 } END { exit bad }' "$dir/records.tsv"
+  # The estimate's figures, from processor times set to known values: 6 of 7 parts in 21,600
+  # core-seconds, 3,600 a part, so 7 core-hours for all 7 and 1 for the one left.
+  cp "$dir/records.tsv" "$tmp/records.kept"
+  awk -F'\t' -v OFS='\t' '{ $7 = 1800 * (NR % 3 + 1); print }' "$tmp/records.kept" \
+    > "$dir/records.tsv"
   "$script" --estimate --dir "$dir" > "$tmp/estimate"
-  grep -q '^6 of 7 parts completed in [0-9.]* core-seconds' "$tmp/estimate"
-  grep -q '^all 7 parts: about [0-9.]* core-hours; the 1 left: about' "$tmp/estimate"
+  mv "$tmp/records.kept" "$dir/records.tsv"
+  awk '
+    /parts completed in/ { done = $1; of = $3; seconds = $7; each = substr($9, 2) }
+    /^all / { all = $5; left = $11 }
+    END {
+      want = "6 7 21600.0 3600.0 7.0 1.0"
+      got = done " " of " " seconds " " each " " all " " left
+      if (got != want) { print "estimate: " got ", not " want; exit 1 }
+    }' "$tmp/estimate" || { cat "$tmp/estimate"; exit 1; }
   # Part 0 as an earlier version kept it, a parts/0.meta: it is taken as finished.
   grep $'^0\t' "$dir/records.tsv" | cut -f2-5 > "$dir/parts/0.meta"
   sed -i '/^0\t/d' "$dir/records.tsv"

@@ -79,6 +79,9 @@ row ui "SIGTERM to the desktop program mid-run (the desktop session ends)" \
 row cluster "kill -9 of a cluster part part-way" \
   "the run exits 1 naming the part, no rows.txt; --resume runs that part alone; identical file" \
   cluster killed
+row cluster "kill -9 of a part of a count by joining half-rows" \
+  "the run fails naming the part, six records hold, the estimate adds them up, --resume runs it alone" \
+  cluster joinkilled
 row cluster "a cluster part cut short after it was described" \
   "the join exits 1, no rows.txt" \
   cluster short
