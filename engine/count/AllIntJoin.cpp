@@ -175,6 +175,7 @@ HalfRows RowsWithFirstHalf(std::int32_t n, std::uint32_t set, HalfCounters count
     RunContext run;
     join->Count(set, run, half.Rows);
     half.Recounted = join->Recounted() > 0;
+    half.RecountedWidest = join->RecountedWidest() > 0;
     return half;
 }
 

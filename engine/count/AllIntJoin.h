@@ -48,12 +48,14 @@ std::string_view JoinIsaName(JoinIsa isa);  // scalar, avx2, avx512
 std::optional<JoinIsa> JoinIsaNamed(std::string_view name);
 
 // The rows from note 0 whose first n/2 notes are `set`. The tallies are kept in bytes, and a
-// set whose tallies overflow one is counted again in 16 bits, then 32. TwoBits (up to 12 notes)
-// overflows at a set's fourth path, so that the tests see that recount.
-enum class HalfCounters { Bytes, TwoBits };
+// set whose tallies overflow one is counted again in 16 bits, then 32. For the tests, up to 12
+// notes: TwoBits overflows at a set's fourth path into 16 bits, OneThenTwoBits at its second
+// into 2 bits and at its fourth into 32.
+enum class HalfCounters { Bytes, TwoBits, OneThenTwoBits };
 struct HalfRows {
     JoinCount Rows = 0;
-    bool Recounted = false;
+    bool Recounted = false;        // in the wider counters
+    bool RecountedWidest = false;  // and again in the widest
 };
 HalfRows RowsWithFirstHalf(std::int32_t rowSize, std::uint32_t set,
                            HalfCounters counters = HalfCounters::Bytes,

@@ -816,21 +816,25 @@ TEST(Cli, ClassesCountedBySymmetryAsByVisiting) {
     const struct {
         const char *type, *size, *group, *published;
         bool visit;
+        const char* dup = "any";
     } cases[] = {
         {"allint", "14", "I", "44664", true},
         {"allint", "12", "IRMQ", "267", true},
         {"allint", "14", "IRM", "", true},
         {"all", "9", "IRM", "", true},
         {"all", "10", "R", "", true},
+        // A chosen repeat of half the octave, which every operation keeps.
+        {"allint1", "10", "IRM", "", true, "5"},
+        {"allint1", "12", "IR", "", true, "6"},
         // Twelve-tone rows up to T, I, R and RI, and with M as well (Hunter and von Hippel, "How
         // rare is symmetry in musical 12-tone rows?", 2003).
         {"all", "12", "IR", "9985920", false},
         {"all", "12", "IRM", "4995360", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.group);
-        const std::vector<std::string> args{"--size", c.size,      "--type", c.type,   "--notes",
-                                            "0",      "--classes", c.group,  "--count"};
+        SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.group + " --dup " + c.dup);
+        const std::vector<std::string> args{"--size", c.size, "--type",    c.type,  "--notes", "0",
+                                            "--dup",  c.dup,  "--classes", c.group, "--count"};
         const Result fast = Cli(args);
         ASSERT_EQ(fast.code, 0) << fast.err;
         if (*c.published) {

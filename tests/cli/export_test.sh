@@ -58,6 +58,27 @@ for entry in "${rows[@]}"; do
     }
     END { if (i != count) { print i " notes"; bad = 1 }; exit bad }' || fail "$n: our MIDI"
 
+  # The bend range every bend above assumes, set by RPN 0 before the first bend: 2 semitones
+  # and 0 cents, then no RPN selected.
+  if midicsv r.mid | grep -q Pitch_bend_c; then
+    rpn=$(midicsv r.mid | awk -F', ' '$3 == "Pitch_bend_c" { exit } $3 == "Control_c" {
+      printf "%s=%s ", $5, $6 }')
+    [ "$rpn" = "101=0 100=0 6=2 38=0 101=127 100=127 " ] || fail "$n: the bend range is set by $rpn"
+  fi
+
+  # Every note's sign says what its <alter> says, read by an XML parser: sharp 1, flat -1,
+  # quarter-sharp 0.5, quarter-flat -0.5, none for a natural.
+  python3 - r.musicxml << 'PY' || fail "$n: a sign that is not its alter"
+import sys
+import xml.etree.ElementTree as tree
+signs = {1.0: "sharp", -1.0: "flat", 0.5: "quarter-sharp", -0.5: "quarter-flat", 0.0: None}
+for i, note in enumerate(tree.parse(sys.argv[1]).iter("note"), 1):
+    alter = float(note.findtext("pitch/alter", "0"))
+    sign = note.findtext("accidental")
+    if signs.get(alter, "?") != sign:
+        sys.exit(f"note {i}: alter {alter} with the sign {sign}")
+PY
+
   # The MusicXML: whole-semitone alters, or half ones with a quarter-tone sign; one measure
   # of n quarters per row, its time signature not printed, no rest.
   grep -o '<alter>[^<]*</alter>' r.musicxml | grep -vqE '<alter>-?(1|2|0\.5)</alter>' &&

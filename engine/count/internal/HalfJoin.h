@@ -18,8 +18,9 @@ public:
     virtual ~HalfJoin() = default;
     // F(A): the rows whose first half is `set`; false when the run asked to stop meanwhile.
     virtual bool Count(Mask set, const RunContext& run, JoinCount& rows) = 0;
-    // How many sets were counted again in wider counters.
+    // How many sets were counted again in wider counters, and again in the widest.
     virtual std::int64_t Recounted() const = 0;
+    virtual std::int64_t RecountedWidest() const = 0;
 };
 
 // The same walk and join compiled for each instruction set; null for a size without a version,

@@ -255,7 +255,7 @@ private:
 // kept in bytes, which keep the tables in the caches. A set whose counts overflow a byte is
 // counted again in 16 bits, and then in 32 bits, which no count can pass; the wider tables are
 // made when first needed.
-template <std::int32_t N, class Narrow>
+template <std::int32_t N, class Narrow, class Wide = std::uint16_t>
 class HalfJoinOf final : public HalfJoin {
     static_assert(Factorial(N / 2 - 1) <= UINT32_MAX, "a tally could pass 32 bits");
 
@@ -268,10 +268,14 @@ public:
             ++recounted_;
             tallied = Wider(wide_).Count(set, run, rows);
         }
-        if (tallied == Tallied::Overflowed) tallied = Wider(widest_).Count(set, run, rows);
+        if (tallied == Tallied::Overflowed) {
+            ++recountedWidest_;
+            tallied = Wider(widest_).Count(set, run, rows);
+        }
         return tallied == Tallied::Done;
     }
     std::int64_t Recounted() const override { return recounted_; }
+    std::int64_t RecountedWidest() const override { return recountedWidest_; }
 
 private:
     template <class Tallies>
@@ -282,39 +286,42 @@ private:
 
     HalfTails<N> tails_;
     HalfTallies<N, Narrow> narrow_;
-    std::unique_ptr<HalfTallies<N, std::uint16_t>> wide_;
+    std::unique_ptr<HalfTallies<N, Wide>> wide_;
     std::unique_ptr<HalfTallies<N, std::uint32_t>> widest_;
-    std::int64_t recounted_ = 0;
+    std::int64_t recounted_ = 0, recountedWidest_ = 0;
 };
 
-// A counter of two bits: it overflows at the fourth path of a set, so that the tests see sets
-// counted again.
-struct TwoBitCounter {
+// Counters of a few bits: they overflow at a set's second (or fourth) path, so that the tests
+// see sets counted again, and again.
+template <int Bits>
+struct FewBitCounter {
     std::uint8_t Value = 0;
-    TwoBitCounter& operator++() {
-        Value = static_cast<std::uint8_t>((Value + 1) & 3);
+    FewBitCounter& operator++() {
+        Value = static_cast<std::uint8_t>((Value + 1) & ((1 << Bits) - 1));
         return *this;
     }
     explicit operator std::uint32_t() const { return Value; }
 };
 
-// Every even size from kJoinMinSize to kJoinMaxSize; the counters of two bits up to 12 notes.
-template <class Narrow, std::int32_t... Steps>
+// Every even size from kJoinMinSize to kJoinMaxSize; the counters of a few bits up to 12 notes.
+template <class Narrow, class Wide, std::int32_t... Steps>
 std::unique_ptr<HalfJoin> MakeHalfJoinOf(std::int32_t n,
                                          std::integer_sequence<std::int32_t, Steps...>) {
     std::unique_ptr<HalfJoin> join;
     ((n == kJoinMinSize + 2 * Steps
-          ? (join = std::make_unique<HalfJoinOf<kJoinMinSize + 2 * Steps, Narrow>>(), 0)
+          ? (join = std::make_unique<HalfJoinOf<kJoinMinSize + 2 * Steps, Narrow, Wide>>(), 0)
           : 0),
      ...);
     return join;
 }
 
-constexpr std::int32_t kTwoBitMaxSize = 12;
+constexpr std::int32_t kFewBitsMaxSize = 12;
 std::unique_ptr<HalfJoin> MakeHalfJoin(std::int32_t n, HalfCounters counters) {
+    using Few = std::make_integer_sequence<std::int32_t, (kFewBitsMaxSize - kJoinMinSize) / 2 + 1>;
     if (counters == HalfCounters::TwoBits)
-        return MakeHalfJoinOf<TwoBitCounter>(
-            n, std::make_integer_sequence<std::int32_t, (kTwoBitMaxSize - kJoinMinSize) / 2 + 1>());
-    return MakeHalfJoinOf<std::uint8_t>(
+        return MakeHalfJoinOf<FewBitCounter<2>, std::uint16_t>(n, Few());
+    if (counters == HalfCounters::OneThenTwoBits)
+        return MakeHalfJoinOf<FewBitCounter<1>, FewBitCounter<2>>(n, Few());
+    return MakeHalfJoinOf<std::uint8_t, std::uint16_t>(
         n, std::make_integer_sequence<std::int32_t, (kJoinMaxSize - kJoinMinSize) / 2 + 1>());
 }

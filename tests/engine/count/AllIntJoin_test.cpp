@@ -105,25 +105,33 @@ TEST(AllIntJoin, EachFirstHalfAgainstTheDefinition) {
 }
 
 // Tallies that overflow their counters are counted again in wider ones: at 12 notes, counters
-// of two bits overflow on some sets, and every set still has the count of the byte counters,
-// which add up to the 3,856 rows from note 0. On every version.
+// of two bits overflow on some sets, counters of one bit on more, a middle stage of two bits on
+// some of those, and
+// every set still has the count of the byte counters, which add up to the 3,856 rows from note
+// 0. On every version.
 TEST(AllIntJoin, OverflowedTalliesAreCountedAgain) {
     const std::int32_t n = 12;
     for (const JoinIsa isa : RunnableIsas()) {
         SCOPED_TRACE(JoinIsaName(isa));
-        int recounted = 0;
-        JoinCount all = 0;
-        for (std::uint32_t set = 0; set < (std::uint32_t{1} << n); ++set) {
-            if (!(set & 1) || set >> (n / 2) & 1 || std::popcount(set) != n / 2) continue;
-            const HalfRows bytes = RowsWithFirstHalf(n, set, HalfCounters::Bytes, isa);
-            const HalfRows twoBits = RowsWithFirstHalf(n, set, HalfCounters::TwoBits, isa);
-            EXPECT_FALSE(bytes.Recounted) << set;
-            EXPECT_EQ(twoBits.Rows, bytes.Rows) << set;
-            recounted += twoBits.Recounted;
-            all += twoBits.Rows;
+        for (const HalfCounters few : {HalfCounters::TwoBits, HalfCounters::OneThenTwoBits}) {
+            int recounted = 0, widest = 0;
+            JoinCount all = 0;
+            for (std::uint32_t set = 0; set < (std::uint32_t{1} << n); ++set) {
+                if (!(set & 1) || set >> (n / 2) & 1 || std::popcount(set) != n / 2) continue;
+                const HalfRows bytes = RowsWithFirstHalf(n, set, HalfCounters::Bytes, isa);
+                const HalfRows counted = RowsWithFirstHalf(n, set, few, isa);
+                EXPECT_FALSE(bytes.Recounted) << set;
+                EXPECT_EQ(counted.Rows, bytes.Rows) << set;
+                recounted += counted.Recounted;
+                widest += counted.RecountedWidest;
+                all += counted.Rows;
+            }
+            EXPECT_GT(recounted, 0);
+            // Sixteen bits hold every count at 12; two bits do not.
+            if (few == HalfCounters::TwoBits) EXPECT_EQ(widest, 0);
+            if (few == HalfCounters::OneThenTwoBits) EXPECT_GT(widest, 0);
+            EXPECT_EQ(DecimalText(all), "3856");
         }
-        EXPECT_GT(recounted, 0);
-        EXPECT_EQ(DecimalText(all), "3856");
     }
 }
 

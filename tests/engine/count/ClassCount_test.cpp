@@ -37,7 +37,9 @@ TEST(ClassCount, BurnsideAgreesWithTheRepresentativesVisited) {
         {RowType::All, 8, 0, {"R", "IR", "M", "IRM"}},
         {RowType::AllInt1, 8, 0, {"I", "IR", "IRM"}},
         {RowType::AllInt1, 9, 3, {"R"}},  // the retrograde turns a repeated 3 into 6: refused
-        {RowType::AllInt1, 10, 5, {"IRM"}},
+        // A repeat of half the octave is kept by every operation: each group counts it.
+        {RowType::AllInt1, 8, 4, {"I", "R", "IR", "M", "IRM"}},
+        {RowType::AllInt1, 10, 5, {"I", "R", "IR", "IRM"}},
     };
     for (const auto& r : runs)
         for (const char* group : r.Groups) {

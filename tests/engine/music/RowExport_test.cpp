@@ -62,6 +62,25 @@ TEST(RowPitch, AnySizeInCentsAndNearEachOther) {
     }
 }
 
+// A step of exactly half an octave is a tie for "closest", taken upward, whichever way the
+// note lies from the one before: a tritone up from C, then C an octave up, at 12 and at 24.
+TEST(RowPitch, ClosestTakesATritoneUpward) {
+    PitchSettings o;
+    o.Place = Register::Closest;
+    const struct {
+        std::int32_t n;
+        Row row;
+        std::vector<double> keys;
+    } cases[] = {{12, {0, 6, 0, 6}, {60, 66, 72, 78}},
+                 {12, {6, 0, 6}, {66, 72, 78}},
+                 {24, {0, 12, 0}, {60, 66, 72}}};
+    for (const auto& c : cases) {
+        std::vector<double> keys;
+        for (const NotePitch& p : RowPitches(c.row, c.n, o)) keys.push_back(p.Key);
+        EXPECT_EQ(keys, c.keys) << c.n;
+    }
+}
+
 // Meantone names, written out from the chain of fifths of each tuning (19: the fifth is 11
 // steps and a sharp 1; 31: 18 and 2, a step a half-sharp). Of two names alike (E# and Fb in
 // 19) the one written nearer the sound. Note 0 on D moves every name by a whole tone; other
