@@ -265,3 +265,85 @@ def test_every_function_has_a_docstring():
     for name in ("T", "I", "R", "RI", "M", "Q", "matrix", "class_of", "invariances",
                  "combinatoriality", "segments", "derived"):
         assert getattr(dodeko.Row, name).__doc__, name
+
+
+# One check behind both front ends: the same bad value refused in the same words, the option
+# named as each spells it.
+CLI_NAMES = {"--tempo": "tempo", "--program": "program", "--note0-hz": "note0_hz",
+             "--spelling": "spelling", "--register": "register", "--key-range": "key_range",
+             "--wav-peak": "peak_db", "--soundfont": "soundfont", "--size": "size",
+             "--notes": "notes", "--intervals": "intervals", "--threads": "threads",
+             "--classes": "classes"}
+
+
+def cli_refusal(*args):
+    done = subprocess.run([CLI, *args], capture_output=True, text=True)
+    assert done.returncode == 2, done.stderr
+    text = done.stderr.strip().removeprefix("dodeko-cli: ")
+    for cli_name, python_name in CLI_NAMES.items():
+        text = text.replace(cli_name, python_name)
+    return text
+
+
+ROW12 = [0, 1, 3, 2, 7, 10, 8, 4, 11, 5, 9, 6]
+
+
+@pytest.mark.parametrize(
+    "args, options",
+    [
+        (["--tempo", "0"], {"tempo": 0}),
+        (["--tempo", "1001"], {"tempo": 1001}),
+        (["--tempo", "5000000000"], {"tempo": 5000000000}),
+        (["--program", "-1"], {"program": -1}),
+        (["--program", "128"], {"program": 128}),
+        (["--note0-hz", "7.9"], {"note0_hz": 7.9}),
+        (["--note0-hz", "12000.5"], {"note0_hz": 12000.5}),
+        (["--note0-hz", "nan"], {"note0_hz": float("nan")}),
+        (["--spelling", "x"], {"spelling": "x"}),
+        (["--spelling", "meantone"], {"spelling": "meantone"}),
+        (["--register", "up"], {"register": "up"}),
+        (["--key-range", "60,70"], {"key_range": (60, 70)}),
+        (["--key-range", "0,127"], {"key_range": (0, 127)}),
+    ],
+)
+def test_export_refusals_are_the_command_lines(tmp_path, args, options):
+    want = cli_refusal("--analyze", ",".join(map(str, ROW12)), "--midi", str(tmp_path / "c.mid"),
+                       *args)
+    with pytest.raises(ValueError) as refused:
+        dodeko.to_midi(dodeko.Row(ROW12), str(tmp_path / "p.mid"), **options)
+    assert str(refused.value) == want
+    assert not (tmp_path / "p.mid").exists() and not (tmp_path / "c.mid").exists()
+
+
+@pytest.mark.parametrize(
+    "args, options",
+    [
+        (["--wav-peak", "0.5"], {"peak_db": 0.5}),
+        (["--wav-peak", "-61"], {"peak_db": -61}),
+        (["--soundfont", "/nowhere.sf2"], {"soundfont": "/nowhere.sf2"}),
+    ],
+)
+def test_sound_refusals_are_the_command_lines(tmp_path, args, options):
+    want = cli_refusal("--analyze", ",".join(map(str, ROW12)), "--wav", str(tmp_path / "c.wav"),
+                       *args)
+    with pytest.raises(ValueError) as refused:
+        dodeko.to_wav(dodeko.Row(ROW12), str(tmp_path / "p.wav"), **options)
+    assert str(refused.value) == want
+
+
+@pytest.mark.parametrize(
+    "args, options",
+    [
+        (["--size", "101"], {"size": 101}),
+        (["--size", "1"], {"size": 1}),
+        (["--notes", "0,4,7,4"], {"notes": (0, 4, 7, 4)}),
+        (["--notes", "0,1", "--intervals", "2"], {"notes": (0, 1), "intervals": (2,)}),
+        (["--threads", "0"], {"threads": 0}),
+        (["--threads", "1025"], {"threads": 1025}),
+    ],
+)
+def test_run_refusals_are_the_command_lines(args, options):
+    want = cli_refusal("--count", "--type", "allint", *args)
+    with pytest.raises(ValueError) as refused:
+        dodeko.count(**options)
+    assert str(refused.value) == want

@@ -649,8 +649,28 @@ private slots:
         // Forte's vectors of 3-2 [013], 3-11 [037] and 3-3 [014].
         for (const char* vector : {"<1,1,1,0,0,0>", "<0,0,1,1,1,0>", "<1,0,1,1,0,0>"})
             QVERIFY2(page.contains(QLatin1String(vector)), vector);
-        // t and e in each line of the matrix, for 10 and 11.
-        QVERIFY(words.count(QStringLiteral("t")) >= 12 && words.count(QStringLiteral("e")) >= 12);
+        // Each line of the matrix as the definition gives it: line k begins on the inversion's
+        // k-th note, 2·r0 − r_k, and transposes the row there; P on its left, R on its right,
+        // 10 and 11 as t and e.
+        const int row[12] = {0, 1, 3, 2, 7, 10, 8, 4, 11, 5, 9, 6};
+        const auto cell = [](int note) {
+            return note == 10   ? QStringLiteral("t")
+                   : note == 11 ? QStringLiteral("e")
+                                : QString::number(note);
+        };
+        QStringList wanted;
+        for (int k = 0; k < 12; ++k) {
+            const int start = ((2 * row[0] - row[k]) % 12 + 12) % 12;
+            QStringList line{QStringLiteral("P%1").arg(start)};
+            for (int j = 0; j < 12; ++j) line << cell(((start + row[j] - row[0]) % 12 + 12) % 12);
+            line << QStringLiteral("R%1").arg(start);
+            wanted << line.join(QLatin1Char(' '));
+        }
+        QStringList lines;
+        for (const QString& line : page.split(QLatin1Char('\n')))
+            if (line.trimmed().contains(QRegularExpression(QStringLiteral("^P\\d+ "))))
+                lines << line.simplified();
+        QCOMPARE(lines, wanted);
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished(20000));
