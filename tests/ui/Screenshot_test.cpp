@@ -81,10 +81,17 @@ QString Folder() {
     return qEnvironmentVariable("DODEKO_SCREENSHOT_DIR", QStringLiteral("."));
 }
 
+// The window as it paints itself once shown: rendered at once, not read back from the screen
+// some time later. A picture of one colour is a window that painted nothing.
 void Save(QWidget* window, const char* name) {
-    QTest::qWait(200);
-    const QRect f = window->frameGeometry();
-    const QPixmap shot = window->screen()->grabWindow(0, f.x(), f.y(), f.width(), f.height());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QImage shot = window->grab().toImage();
+    QCOMPARE(shot.size(), window->size() * window->devicePixelRatio());
+    const QRgb first = shot.pixel(0, 0);
+    bool painted = false;
+    for (int y = 0; y < shot.height() && !painted; y += 3)
+        for (int x = 0; x < shot.width() && !painted; x += 3) painted = shot.pixel(x, y) != first;
+    QVERIFY2(painted, name);
     QVERIFY(shot.save(Folder() + QLatin1Char('/') + QLatin1String(name)));
 }
 

@@ -15,6 +15,7 @@
 namespace dodeko {
 
 IndexBar::IndexBar(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* indexRow = new QHBoxLayout;

@@ -10,6 +10,7 @@
 namespace dodeko {
 
 LookAtBar::LookAtBar(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     EdtLookAt_ = Named(new QLineEdit(this), "EdtLookAt", tr("Look at a row"));

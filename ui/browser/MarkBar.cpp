@@ -13,6 +13,7 @@
 namespace dodeko {
 
 MarkBar::MarkBar(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     LblMarked_ = Named(new QLabel(this), "LblMarked", QString());

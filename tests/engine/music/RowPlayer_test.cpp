@@ -93,25 +93,31 @@ TEST(RowPlayer, AnnouncesEachNoteInOrderAndSounds) {
     EXPECT_GT(std::filesystem::file_size(wav), 44100u);  // more than a quarter of a second
 }
 
-// Stop ends a looping play at once; the SoundFont stays loaded for the next play.
+// A loop goes on past its row's end until it is stopped, and a stop ends it at once: at a
+// tempo of one note a minute, the play that is stopped during its first note ends with that note
+// alone. The SoundFont stays loaded for the next play.
 TEST(RowPlayer, StopsALoopAndKeepsItsSoundFont) {
     const test::TempDir dir;
     Events events;
     RowPlayer player(events.Listener(), "file", dir.File("out.wav").string());
-    PlayRequest loop = Request({{"P0", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}}, 12, 240);
+    PlayRequest loop = Request({{"P0", {0, 1}}}, 12, 1000);
     loop.Loop = true;
     player.Play(loop);
-    ASSERT_TRUE(events.WaitForNotes(2));
+    ASSERT_TRUE(events.WaitForNotes(5));  // the row of two, again and again
     player.Stop();
     ASSERT_TRUE(events.WaitForEnd());
-    EXPECT_LT(events.Notes().size(), 12u);
 
-    player.Play(Request({{"P0", {0, 1}}}, 12, 1200));
-    // The same player does not load again: its next events start with the sound.
-    ASSERT_TRUE(events.WaitForNotes(events.Notes().size() + 2));
-    const std::vector<PlayEvent> all = events.All();
+    PlayRequest slow = Request({{"P0", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}}, 12, 1);
+    slow.Loop = true;
+    const std::size_t before = events.Notes().size();
+    player.Play(slow);
+    ASSERT_TRUE(events.WaitForNotes(before + 1));
+    player.Stop();
+    ASSERT_TRUE(events.WaitForEnd());
+    EXPECT_EQ(events.Notes().size(), before + 1);
+    // The same player does not load again.
     std::size_t loads = 0;
-    for (const PlayEvent& e : all) loads += e.What == PlayEvent::Kind::Loading;
+    for (const PlayEvent& e : events.All()) loads += e.What == PlayEvent::Kind::Loading;
     EXPECT_EQ(loads, 1u);
 }
 
