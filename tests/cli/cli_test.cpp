@@ -452,8 +452,10 @@ TEST(Cli, InterruptStopsAfterACompleteRow) {
                                      "--no-progress", "--threads", threads},
                                     Launch::Nohup(c.nohup));
             // Until the first full buffer has reached the file.
-            for (struct stat st{}; ::stat(path.c_str(), &st) != 0 || st.st_size == 0;)
+            for (struct stat st{}; ::stat(path.c_str(), &st) != 0 || st.st_size == 0;) {
+                ASSERT_TRUE(test::StillRunning(p.pid)) << "ended before its first rows";
                 std::this_thread::yield();
+            }
             // Each after the one before was taken: the program has begun to stop when the next
             // one comes.
             for (const int signal : c.signals) {
@@ -718,6 +720,7 @@ TEST(Cli, BlockedOutputEndsAtAStop) {
             const int capacity = ::fcntl(pipe[0], F_GETPIPE_SZ);
             for (int queued = 0; queued < capacity;) {
                 ASSERT_EQ(::ioctl(pipe[0], FIONREAD, &queued), 0);
+                ASSERT_TRUE(test::StillRunning(p.pid)) << "ended before the pipe was full";
                 std::this_thread::yield();
             }
             if (readerLeaves) {

@@ -212,6 +212,13 @@ bool WaitForSignalState(pid_t pid, const char* field, bool gone,
 
 }  // namespace
 
+bool StillRunning(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("State:", 0) == 0) return line.find('Z') == std::string::npos;
+    return false;
+}
+
 bool WaitForSignalHandler(pid_t pid, int signal) {
     return WaitForSignalState(pid, "SigCgt:", false, [signal](unsigned long long caught) {
         return (caught >> (signal - 1)) & 1;

@@ -76,6 +76,9 @@ OutputSettings LineSettings(bool notes, bool intervals, bool separate, int notes
 // The line of a row, built from the layout rules without any of the writer's machinery.
 std::string PlainLine(const FoundRow& row, const OutputSettings& s, bool missingAllowed);
 
+// Whether a child process is still running: not ended, not a zombie waiting to be reaped.
+bool StillRunning(pid_t pid);
+
 // Waits until process `pid` catches `signal` (its handler is in /proc/PID/status), so that a
 // signal sent then reaches the handler and not the default action; false if the process ends
 // first or has no handler after a minute.

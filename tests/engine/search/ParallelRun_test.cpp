@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 #include "tests/support/TestSupport.h"
@@ -65,30 +68,55 @@ TEST(ParallelRun, TheFileIsTheSingleSearchsByteForByte) {
     }
 }
 
-// Stops the run once its progress has passed a count.
-class StopAfter : public RunContext {
+// A file that stops its run once it has taken `rows` lines, and holds the run's writer until the
+// run has passed the stop on to its workers (the second report after the stop follows that),
+// so that the stop always comes long before the last row, however the threads are scheduled.
+class StopFromTheFile : public RunContext, public ChunkSink {
 public:
-    explicit StopAfter(RowCounter rows) : rows_(rows) {}
-    void ShowProgress(RowCounter count) override {
-        if (count >= rows_) RequestStop();
+    explicit StopFromTheFile(RowCounter rows) : rows_(rows) {}
+
+    // The parts' bytes come with no count of their lines: they are counted here.
+    std::unique_ptr<char[]> Swap(std::unique_ptr<char[]> full, std::size_t size,
+                                 std::uint64_t) override {
+        text_.append(full.get(), size);
+        lines_ += std::count(full.get(), full.get() + size, '\n');
+        if (lines_ >= rows_ && !StopRequested()) {
+            RequestStop();
+            std::unique_lock lock(mutex_);
+            passedOn_.wait(lock, [this] { return reports_ >= 2; });
+        }
+        return full;
     }
+    void ShowProgress(RowCounter) override {
+        if (!StopRequested()) return;
+        const std::lock_guard lock(mutex_);
+        ++reports_;
+        passedOn_.notify_all();
+    }
+    const std::string& Text() const { return text_; }
 
 private:
-    RowCounter rows_;
+    const RowCounter rows_;
+    RowCounter lines_ = 0;
+    std::string text_;
+    std::mutex mutex_;
+    std::condition_variable passedOn_;
+    int reports_ = 0;
 };
 
 TEST(ParallelRun, AStoppedRunLeavesTheBeginningOfTheFileAndItsCount) {
     const RowState row = test::FixedRow(11, {0});  // 10! rows: the run is stopped long before
     const Written single = Write(RowType::All, row, 0, OutputSettings{});
     for (const std::size_t window : {kParallelWindow, std::size_t{1}}) {
-        StopAfter run(20000);
-        const Written parallel = Write(RowType::All, row, 2, OutputSettings{}, window, &run);
-        EXPECT_EQ(parallel.end.Result, SearchResult::Stopped);
-        EXPECT_GE(parallel.end.RowCount, 20000);
-        EXPECT_LT(parallel.end.RowCount, single.end.RowCount);
-        EXPECT_EQ(static_cast<RowCounter>(test::SplitCrLf(parallel.text).size()),
-                  parallel.end.RowCount);
-        EXPECT_TRUE(single.text.compare(0, parallel.text.size(), parallel.text) == 0)
+        StopFromTheFile run(20000);
+        ResultWriter file = ResultWriter::ToSink(run);
+        const SharedOutputSettings options;
+        const SearchOutcome end = WriteInParallel(RowType::All, row, 2, options, file, run, window);
+        EXPECT_EQ(end.Result, SearchResult::Stopped);
+        EXPECT_GE(end.RowCount, 20000);
+        EXPECT_LT(end.RowCount, single.end.RowCount);
+        EXPECT_EQ(static_cast<RowCounter>(test::SplitCrLf(run.Text()).size()), end.RowCount);
+        EXPECT_TRUE(single.text.compare(0, run.Text().size(), run.Text()) == 0)
             << "not the beginning of the single search's file";
     }
 }
