@@ -1,4 +1,4 @@
-// Reading and writing the settings file, keeping the lines it does not know.
+// The settings file read once and written once, keeping the lines it does not know.
 #include "settings/ProfileFile.h"
 
 #include <fcntl.h>
@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "engine/files/PosixIo.h"
@@ -98,48 +98,106 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     return ok;
 }
 
-struct Lines {
-    std::vector<std::string> lines;  // without their ends
-    std::string end = "\n";
-    bool finalEnd = true;
-};
+std::string Lower(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 
-Lines Load(const std::string& path) {
-    Lines f;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return f;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    if (text.find("\r\n") != std::string::npos) f.end = "\r\n";
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        const bool last = nl == std::string::npos;
-        if (last) nl = text.size();
-        std::string line = text.substr(pos, nl - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        f.lines.push_back(line);
-        f.finalEnd = !last;
-        pos = nl + 1;
-    }
-    return f;
+std::string KeyName(const std::string& section, const std::string& key) {
+    return Lower(section) + '\n' + Lower(key);
 }
 
 }  // namespace
 
-std::optional<std::string> ProfileFile::Read(const std::string& section,
-                                             const std::string& key) const {
-    const Lines f = Load(path_);
+ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
+    Load();
+    Index();
+}
+
+void ProfileFile::Load() {
+    // Non-blocking, so that a FIFO in its place cannot hold the program before it looks.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT) readFault_ = std::strerror(errno);
+        return;
+    }
+    struct stat st {};
+    std::string text;
+    if (::fstat(fd, &st) != 0) {
+        readFault_ = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        readFault_ = "not a regular file";
+    } else if (static_cast<std::uint64_t>(st.st_size) > kMostBytes) {
+        readFault_ = "larger than a settings file can be";
+    } else {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        for (ssize_t n = 1; n > 0 && got < text.size(); got += static_cast<std::size_t>(n))
+            if ((n = ::read(fd, text.data() + got, text.size() - got)) < 0) {
+                readFault_ = std::strerror(errno);
+                n = 0;
+            }
+        text.resize(got);
+    }
+    ::close(fd);
+    if (!readFault_) Parse(text);
+}
+
+void ProfileFile::Parse(const std::string& text) {
+    lines_.clear();
+    newEnd_ = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t nl = text.find('\n', pos);
+        Line line;
+        if (nl == std::string::npos) {
+            line.Text = text.substr(pos);
+            nl = text.size();
+        } else {
+            line.Text = text.substr(pos, nl - pos);
+            line.End = "\n";
+            if (!line.Text.empty() && line.Text.back() == '\r') {
+                line.Text.pop_back();
+                line.End = "\r\n";
+            }
+        }
+        lines_.push_back(std::move(line));
+        pos = nl + 1;
+    }
+}
+
+// Where each key stands first, and each section's first occurrence with its keys and the line
+// a new key goes after: its last line that is not blank.
+void ProfileFile::Index() {
+    sections_.clear();
+    firstKey_.clear();
+    std::string current;
+    Section* first = nullptr;  // the section being read, when it is a first occurrence
     bool inSection = false;
-    for (const std::string& line : f.lines) {
-        if (auto s = SectionOf(line)) {
-            inSection = SameName(*s, section);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const std::string& text = lines_[i].Text;
+        if (const std::optional<std::string> s = SectionOf(text)) {
+            current = Lower(*s);
+            inSection = true;
+            const auto [at, added] = sections_.try_emplace(current, Section{i, i, {}});
+            first = added ? &at->second : nullptr;
             continue;
         }
         if (!inSection) continue;
-        if (auto k = KeyOf(line); k && SameName(*k, key)) return ValueOf(line);
+        if (first && !Trim(text).empty()) first->LastKey = i;
+        if (const std::optional<std::string> k = KeyOf(text)) {
+            firstKey_.try_emplace(current + '\n' + Lower(*k), i);
+            if (first) first->Keys.try_emplace(Lower(*k), i);
+        }
     }
+}
+
+std::optional<std::string> ProfileFile::Read(const std::string& section,
+                                             const std::string& key) const {
+    const std::string name = KeyName(section, key);
+    if (const auto w = written_.find(name); w != written_.end()) return ValueOf(w->second);
+    if (const auto at = firstKey_.find(name); at != firstKey_.end())
+        return ValueOf(lines_[at->second].Text);
     return std::nullopt;
 }
 
@@ -193,42 +251,62 @@ bool ProfileFile::ReadBool(const std::string& section, const std::string& key,
 
 void ProfileFile::WriteString(const std::string& section, const std::string& key,
                               const std::string& value) {
-    Lines f = Load(path_);
     const std::string entry = key + "=" + Stored(value);
-
-    // 1. Find the section, the key in it, and the section's last key line.
-    std::optional<std::size_t> sectionLine, keyLine, lastInSection;
-    for (std::size_t i = 0; i < f.lines.size(); ++i) {
-        if (auto s = SectionOf(f.lines[i])) {
-            if (sectionLine && !keyLine) break;  // past our section
-            if (!sectionLine && SameName(*s, section)) {
-                sectionLine = i;
-                lastInSection = i;
-            }
-            continue;
+    const std::string lowerKey = Lower(key);
+    written_[KeyName(section, key)] = entry;
+    changed_ = true;
+    // 1. In place, in the section's first occurrence, under the file's own spelling of it.
+    const auto s = sections_.find(Lower(section));
+    if (s != sections_.end()) {
+        if (const auto k = s->second.Keys.find(lowerKey); k != s->second.Keys.end()) {
+            lines_[k->second].Text = entry;
+            return;
         }
-        if (!sectionLine || keyLine) continue;
-        if (!Trim(f.lines[i]).empty()) lastInSection = i;
-        if (auto k = KeyOf(f.lines[i]); k && SameName(*k, key)) keyLine = i;
     }
-
-    // 2. Replace in place, add to the section, or add the section at the end.
-    if (keyLine) {
-        f.lines[*keyLine] = entry;
-    } else if (sectionLine) {
-        f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(*lastInSection + 1), entry);
-    } else {
-        f.lines.push_back("[" + section + "]");
-        f.lines.push_back(entry);
-        f.finalEnd = true;
+    // 2. Added before: its value changes.
+    auto replace = [&](std::vector<std::string>& entries) {
+        for (std::string& e : entries)
+            if (const auto k = KeyOf(e); k && Lower(*k) == lowerKey) return e = entry, true;
+        return false;
+    };
+    // 3. At the end of its section, or in a section of its own at the end of the file.
+    if (s != sections_.end()) {
+        std::vector<std::string>& after = addedAfter_[s->second.LastKey];
+        if (!replace(after)) after.push_back(entry);
+        return;
     }
+    for (auto& [name, entries] : addedSections_)
+        if (SameName(name, section)) {
+            if (!replace(entries)) entries.push_back(entry);
+            return;
+        }
+    addedSections_.push_back({section, {entry}});
+}
 
+void ProfileFile::Save() {
+    if (!changed_) return;
+    if (readFault_) throw ProfileWriteError(path_);
     std::string text;
-    for (std::size_t i = 0; i < f.lines.size(); ++i) {
-        text += f.lines[i];
-        if (i + 1 < f.lines.size() || f.finalEnd) text += f.end;
+    const auto line = [&](const std::string& t) { text.append(t).append(newEnd_); };
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        text += lines_[i].Text;
+        const bool more = i + 1 < lines_.size() || addedAfter_.count(i) || !addedSections_.empty();
+        text += lines_[i].End.empty() && more ? newEnd_ : lines_[i].End;
+        if (const auto added = addedAfter_.find(i); added != addedAfter_.end())
+            for (const std::string& e : added->second) line(e);
+    }
+    for (const auto& [name, entries] : addedSections_) {
+        line("[" + name + "]");
+        for (const std::string& e : entries) line(e);
     }
     if (!ReplaceFile(path_, text)) throw ProfileWriteError(path_);
+    // What is in memory is the file now.
+    Parse(text);
+    Index();
+    addedAfter_.clear();
+    addedSections_.clear();
+    written_.clear();
+    changed_ = false;
 }
 
 void ProfileFile::WriteInteger(const std::string& section, const std::string& key,

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 
 #include <filesystem>
@@ -33,10 +35,10 @@ protected:
 };
 
 TEST_F(ProfileFileTest, ReadsWithDefaultsAndWithoutRegardToCase) {
-    ProfileFile ini(path);
-    EXPECT_EQ(ini.ReadInteger("Data", "RowSize", 12), 12);  // no file
+    EXPECT_EQ(ProfileFile(path).ReadInteger("Data", "RowSize", 12), 12);  // no file
     Put("; comment\n[settings]\nSAVENOTES = 5\nNotesBase=x\nRowSize=0x10\n[Data]\nrowsize=-3\n"
         "Notes= 0,4,7 \nEmpty=\nHex=0XfF\nBig=99999999999\nTail=12abc\n");
+    ProfileFile ini(path);
     EXPECT_TRUE(ini.ReadBool("Settings", "SaveNotes", false));
     EXPECT_FALSE(ini.ReadBool("Settings", "NotesBase", false));  // junk: the default
     EXPECT_TRUE(ini.ReadBool("Settings", "NotesBase", true));
@@ -51,7 +53,7 @@ TEST_F(ProfileFileTest, ReadsWithDefaultsAndWithoutRegardToCase) {
     EXPECT_EQ(ini.ReadString("Nowhere", "Notes", "d"), "d");
 
     Put("[Data]\nNotes=" + std::string(2000, '1') + "\n");
-    EXPECT_EQ(ini.ReadString("Data", "Notes", "").size(), 1023u);
+    EXPECT_EQ(ProfileFile(path).ReadString("Data", "Notes", "").size(), 1023u);
 }
 
 TEST_F(ProfileFileTest, WritesTouchOnlyTheirOwnLine) {
@@ -63,14 +65,34 @@ TEST_F(ProfileFileTest, WritesTouchOnlyTheirOwnLine) {
     ini.WriteString("Settings", "ResultsPath", "/tmp/");  // added at the end of its section
     ini.WriteInteger("MainWindow", "ShowCmd", 1);         // a new section at the end
     ini.WriteInteger("Data", "RowSize", 14);
+    ini.WriteInteger("Data", "RowSize", 15);  // the last of several writes holds
+    EXPECT_TRUE(ini.Changed());
+    ini.Save();
+    EXPECT_FALSE(ini.Changed());
     EXPECT_EQ(
         Text(),
         "; Dodeko settings\r\n[Other]\r\nKey=kept\r\n\r\n[settings]\r\nSAVENOTES=0\r\n; note\r\n"
-        "ResultsPath=/tmp/\r\n\r\n[Data]\r\nRowSize=14\r\n[MainWindow]\r\nShowCmd=1\r\n");
+        "ResultsPath=/tmp/\r\n\r\n[Data]\r\nRowSize=15\r\n[MainWindow]\r\nShowCmd=1\r\n");
 
     std::filesystem::remove(path);
-    ini.WriteInteger("Data", "RowType", 2);  // the first write creates the file
+    ProfileFile fresh(path);
+    fresh.WriteInteger("Data", "RowType", 2);
+    EXPECT_FALSE(std::filesystem::exists(path));  // nothing until it is saved
+    fresh.Save();                                 // which creates the file
     EXPECT_EQ(Text(), "[Data]\nRowType=2\n");
+}
+
+// Each line keeps its own end, as it was, whichever the file's others are; a new line takes the
+// file's; a last line without one gets one only when a line follows it.
+TEST_F(ProfileFileTest, LinesKeepTheirOwnEnds) {
+    Put("; mixed\n[Other]\r\nKey=kept\n[Data]\r\nRowSize=12");
+    ProfileFile ini(path);
+    ini.WriteInteger("Data", "RowSize", 14);
+    ini.Save();
+    EXPECT_EQ(Text(), "; mixed\n[Other]\r\nKey=kept\n[Data]\r\nRowSize=14");
+    ini.WriteString("Data", "Notes", "0");
+    ini.Save();
+    EXPECT_EQ(Text(), "; mixed\n[Other]\r\nKey=kept\n[Data]\r\nRowSize=14\r\nNotes=0\r\n");
 }
 
 TEST_F(ProfileFileTest, RefusedWriteNamesTheFile) {
@@ -78,6 +100,7 @@ TEST_F(ProfileFileTest, RefusedWriteNamesTheFile) {
     ProfileFile ini(path);
     try {
         ini.WriteString("Data", "Notes", "0");
+        ini.Save();
         FAIL() << "no error";
     } catch (const ProfileWriteError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
@@ -102,10 +125,11 @@ TEST_F(ProfileFileTest, ValuesKeepTheirBlanksAndStayOnOneLine) {
     }
     ini.WriteString("Data", "Notes", "0,4\n7");
     ini.WriteString("Settings", "ListSeparator", " ");
+    ini.Save();
     EXPECT_EQ(Text(), "[Data]\nValue=plain\nNotes=0,4\n[Settings]\nListSeparator=\" \"\n");
     // The platform's own files quote values too.
     Put("[Data]\nNotes = \" 1,2 \" \n");
-    EXPECT_EQ(ini.ReadString("Data", "Notes", "?"), " 1,2 ");
+    EXPECT_EQ(ProfileFile(path).ReadString("Data", "Notes", "?"), " 1,2 ");
 }
 
 TEST_F(ProfileFileTest, AFailedWriteLeavesTheOldFileWhole) {
@@ -123,6 +147,7 @@ TEST_F(ProfileFileTest, AFailedWriteLeavesTheOldFileWhole) {
     bool refused = false;
     try {
         ini.WriteString("Data", "Notes", std::string(100, '1'));
+        ini.Save();
     } catch (const ProfileWriteError& e) {
         refused = std::string(e.what()) == "Unable to write to " + path;
     }
@@ -132,9 +157,37 @@ TEST_F(ProfileFileTest, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(Text(), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // nothing left over
 
+    // Both writes in memory still, written at the next save.
     ini.WriteInteger("Data", "RowSize", 14);
-    EXPECT_EQ(Text(), "[Other]\nKey=kept\n[Data]\nRowSize=14\n");
+    ini.Save();
+    EXPECT_EQ(Text(),
+              "[Other]\nKey=kept\n[Data]\nRowSize=14\nNotes=" + std::string(100, '1') + "\n");
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+}
+
+// Files a settings file must not be read from: each read as empty, at once, and never written,
+// so that the user's file is never lost and nothing blocks or fills memory.
+TEST_F(ProfileFileTest, WhatIsNoReadableFileIsNeitherReadNorWritten) {
+    const std::filesystem::path fifo = dir / "fifo.ini", zero = dir / "zero.ini",
+                                folder = dir / "folder.ini", big = dir / "big.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: a blocking open would wait
+    std::filesystem::create_symlink("/dev/zero", zero);
+    std::filesystem::create_directory(folder);
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "[Data]\nRowSize=14\n";
+        out.seekp(static_cast<std::streamoff>(ProfileFile::kMostBytes));
+        out << '\n';
+    }
+    for (const std::filesystem::path& p : {fifo, zero, folder, big}) {
+        SCOPED_TRACE(p.filename().string());
+        ProfileFile ini(p.string());
+        ASSERT_TRUE(ini.ReadFault().has_value());
+        EXPECT_EQ(ini.ReadInteger("Data", "RowSize", 12), 12);
+        ini.WriteInteger("Data", "RowSize", 13);
+        EXPECT_THROW(ini.Save(), ProfileWriteError);
+    }
+    EXPECT_EQ(std::filesystem::file_size(big), ProfileFile::kMostBytes + 1);
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ TEST(ProgramSettings, EveryKeyRoundTripsInTheOrderOfANewFile) {
     s.DuplicateInterval = "3";
     WriteProgramSettings(ini, s);
     EXPECT_EQ(ReadProgramSettings(ini, ','), s);
+    ini.Save();
+    EXPECT_EQ(ReadProgramSettings(ProfileFile(ini.Path()), ','), s);
     EXPECT_EQ(
         test::ReadFile(ini.Path()),
         "[Settings]\nResultsPath=/home/ann/rows/"
@@ -96,15 +98,18 @@ TEST(ProgramSettings, TheFilterHasItsOwnSection) {
     ProfileFile ini(dir.File("Dodeko.ini").string());
     ProgramSettings s;
     WriteProgramSettings(ini, s);
+    ini.Save();
     const std::string plain = test::ReadFile(ini.Path());
     s.Filter = {"IR", {"combinatorial=I", "segment=1:6:0,1,2,3,4,5"}};
     WriteProgramSettings(ini, s);
     EXPECT_EQ(ReadProgramSettings(ini, ','), s);
+    ini.Save();
     EXPECT_EQ(test::ReadFile(ini.Path()),
               plain + "[Filter]\nClasses=IR\nWhere=combinatorial=I;segment=1:6:0,1,2,3,4,5\n");
     s.Filter = {};
     WriteProgramSettings(ini, s);
     EXPECT_EQ(ReadProgramSettings(ini, ','), s);
+    ini.Save();
     EXPECT_EQ(test::ReadFile(ini.Path()), plain + "[Filter]\nClasses=\nWhere=\n");
 }
 
@@ -115,11 +120,13 @@ TEST(ProgramSettings, TheSoundHasItsOwnSection) {
     ProfileFile ini(dir.File("Dodeko.ini").string());
     ProgramSettings s;
     WriteProgramSettings(ini, s);
+    ini.Save();
     const std::string plain = test::ReadFile(ini.Path());
     EXPECT_EQ(plain.find("[Sound]"), std::string::npos);
     s.Sound = {"/home/ann/sf2/piano.sf3", 71, 90, 256.5, 9, 2, 1, 36, 96, -6};
     WriteProgramSettings(ini, s);
     EXPECT_EQ(ReadProgramSettings(ini, ','), s);
+    ini.Save();
     EXPECT_EQ(test::ReadFile(ini.Path()),
               plain +
                   "[Sound]\nSoundFont=/home/ann/sf2/piano.sf3\nProgram=71\nTempo=90\n"
@@ -129,9 +136,9 @@ TEST(ProgramSettings, TheSoundHasItsOwnSection) {
     test::WriteFile(ini.Path(),
                     "[Sound]\nProgram=128\nTempo=5\nNote0Hz=12x\nNote0Pitch=12\n"
                     "Spelling=-1\nRegister=2\nLowKey=60\nHighKey=70\nWavPeak=3\n");
-    EXPECT_EQ(ReadProgramSettings(ini, ',').Sound, SoundSettings{});
+    EXPECT_EQ(ReadProgramSettings(ProfileFile(ini.Path()), ',').Sound, SoundSettings{});
     test::WriteFile(ini.Path(), "[Sound]\nLowKey=-1\nHighKey=200\nWavPeak=-61\n");
-    EXPECT_EQ(ReadProgramSettings(ini, ',').Sound, SoundSettings{});
+    EXPECT_EQ(ReadProgramSettings(ProfileFile(ini.Path()), ',').Sound, SoundSettings{});
 }
 
 }  // namespace

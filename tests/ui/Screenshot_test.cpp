@@ -113,7 +113,6 @@ class Screenshot : public QObject {
 private slots:
     void mainWindowOptionsAboutAndHelp() {
         dodeko::MainWindow main;
-        main.SetSettingsPath(Folder() + QStringLiteral("/Dodeko.ini"));
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTest::keyClicks(main.findChild<QLineEdit*>(QStringLiteral("EdtNotes")),
@@ -227,7 +226,6 @@ private slots:
     // Row > Filter...: the dialog with classes and a property chosen.
     void filterDialog() {
         dodeko::MainWindow main;
-        main.SetSettingsPath(Folder() + QStringLiteral("/Dodeko.ini"));
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.Beginning().SetRowType(dodeko::RowType::AllInt);

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "engine/rows/FieldSyntax.h"
-#include "settings/ProfileFile.h"
 #include "ui/browser/RowsBrowser.h"
 #include "ui/widgets/Named.h"
 #include "ui/window/HelpWindow.h"
@@ -32,8 +31,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // 1. Program-wide values, before anything reads them.
     appDir_ = QCoreApplication::applicationDirPath() + QDir::separator();
     windowsListSeparator_ = LocaleListSeparator();
-    settingsPath_ = SettingsFileFor(appDir_);
-    reportError_ = [this](const QString& text) { QMessageBox::critical(this, tr("Dodeko"), text); };
+    // Parentless: it may be called as the program ends, after this window has gone.
+    reportError_ = [](const QString& text) { QMessageBox::critical(nullptr, tr("Dodeko"), text); };
     OutputSettings s = output_.Get();
     s.ListSeparator = windowsListSeparator_;
     output_.Set(s);
@@ -72,11 +71,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::SaveMainPlacement(bool visible) {
     placementSaved_ = true;
-    try {
-        SavePlacement(settingsPath_, QStringLiteral("MainWindow"), this, visible);
-    } catch (const ProfileWriteError& e) {
-        ReportError(QString::fromStdString(e.what()));
-    }
+    if (settings_) SavePlacement(*settings_, QStringLiteral("MainWindow"), this, visible);
 }
 
 QString MainWindow::StatusText() const {
@@ -181,7 +176,8 @@ void MainWindow::EndRunForShutdown(bool reportFileError) {
 void MainWindow::showEvent(QShowEvent* event) {
     placementSaved_ = false;
     // Centred on the screen unless a stored position applies.
-    if (!shown_ && !RestorePlacement(settingsPath_, QStringLiteral("MainWindow"), this, true))
+    if (!shown_ &&
+        !(settings_ && RestorePlacement(*settings_, QStringLiteral("MainWindow"), this, true)))
         if (QScreen* screen = this->screen())
             move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     QMainWindow::showEvent(event);

@@ -23,6 +23,7 @@ namespace dodeko {
 
 class FilterDialog;
 class HelpWindow;
+class ProfileFile;
 class RowBeginningPanel;
 class RowsBrowser;
 class RunPanel;
@@ -53,9 +54,10 @@ public:
     const QString& ResultFileName() const { return resultFileName_; }
     const QString& ResultsPath() const { return resultsPath_; }
     void SetResultsPath(const QString& folder) { resultsPath_ = folder; }
-    // Dodeko.ini beside the program, or in the user's configuration folder.
-    const QString& SettingsPath() const { return settingsPath_; }
-    void SetSettingsPath(const QString& path) { settingsPath_ = path; }
+    // The settings file, read once by the program; none for a window of its own (a test's),
+    // which keeps no placement.
+    ProfileFile* SettingsFile() const { return settings_; }
+    void SetSettingsFile(ProfileFile* settings) { settings_ = settings; }
 
     // The window's part of the settings: the last inputs, the folder of the results, the
     // filter and the browser's sound. Loading sets the fields as typing would; applying then
@@ -72,6 +74,7 @@ public:
     void ReportError(const QString& text) const {
         if (reportError_) reportError_(text);
     }
+    const std::function<void(const QString&)>& ErrorReporter() const { return reportError_; }
     // Exit: the run is stopped and its file closed, then the program ends.
     void ExitProgram();
 
@@ -143,7 +146,7 @@ private:
     char windowsListSeparator_ = ',';
     QString resultFileName_;
     QString resultsPath_;
-    QString settingsPath_;
+    ProfileFile* settings_ = nullptr;
     std::function<void(const QString&)> reportError_;
     std::function<void()> onFirstShow_;
 };

@@ -217,17 +217,15 @@ void OptionsDialog::keyPressEvent(QKeyEvent* event) {
 // --- Placement -----------------------------------------------------------------------------
 
 void OptionsDialog::showEvent(QShowEvent* event) {
-    RestorePlacement(main_.SettingsPath(), kPlacementSection, this, false);
+    if (ProfileFile* settings = main_.SettingsFile())
+        RestorePlacement(*settings, kPlacementSection, this, false);
     QDialog::showEvent(event);
 }
 
 void OptionsDialog::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
-    try {
-        SavePlacement(main_.SettingsPath(), kPlacementSection, this, false);
-    } catch (const ProfileWriteError& e) {
-        main_.ReportError(QString::fromStdString(e.what()));
-    }
+    if (ProfileFile* settings = main_.SettingsFile())
+        SavePlacement(*settings, kPlacementSection, this, false);
 }
 
 // --- Settings file -------------------------------------------------------------------------

@@ -1,5 +1,6 @@
-// The program's windows and its settings, with one owner: the settings are loaded when the main
-// window is first shown and written when the event loop has ended.
+// The program's windows and its settings, with one owner: the settings file is read once as the
+// program starts, its values brought into force when the main window is first shown, and
+// written once when the event loop has ended and the windows have gone.
 #pragma once
 
 #include <QString>
@@ -10,13 +11,15 @@ namespace dodeko {
 class AboutBox;
 class MainWindow;
 class OptionsDialog;
+class ProfileFile;
 
 class Program {
 public:
-    // The windows, wired; the settings file is the main window's unless one is given.
+    // The windows, wired; the settings file is the user's (or the portable copy's) unless one
+    // is given.
     explicit Program(const QString& settingsPath = QString());
-    // Writes the settings (a refusal is reported, and the end goes on), then the windows go:
-    // the main window last, which writes its placement if the close box has not.
+    // The settings, then the windows go: the main window last, which keeps its placement if the
+    // close box has not; then the file is written (a refusal is reported, and the end goes on).
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -29,6 +32,7 @@ private:
     void LoadSettings();
     void WriteSettings();
 
+    std::unique_ptr<ProfileFile> settings_;
     // Made in this order, gone in the reverse one.
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<OptionsDialog> options_;

@@ -53,8 +53,7 @@ QList<int> Numbers(const QString& text, const QList<int>& fallback) {
 
 }  // namespace
 
-void SavePlacement(const QString& path, const QString& section, QWidget* w, bool visible) {
-    ProfileFile ini(S(path));
+void SavePlacement(ProfileFile& ini, const QString& section, QWidget* w, bool visible) {
     const std::string sec = S(section);
     QScreen* screen = ScreenOf(w);
     const int showCmd =
@@ -78,8 +77,7 @@ void SavePlacement(const QString& path, const QString& section, QWidget* w, bool
     ini.WriteBool(sec, "Visible", visible);
 }
 
-bool RestorePlacement(const QString& path, const QString& section, QWidget* w, bool mainWindow) {
-    const ProfileFile ini(S(path));
+bool RestorePlacement(const ProfileFile& ini, const QString& section, QWidget* w, bool mainWindow) {
     const std::string sec = S(section);
     if (ini.ReadInteger(sec, "FormVersion", 0) < 0) return false;
     QScreen* screen = ScreenOf(w);

@@ -7,13 +7,15 @@ class QWidget;
 
 namespace dodeko {
 
-// Stores a window's placement in a section of the settings file and brings it back: its
-// state, and the left and top of its normal rectangle for the screen size and pixel density
-// it was saved on. Throws ProfileWriteError when the file refuses the write.
-void SavePlacement(const QString& path, const QString& section, QWidget* window, bool visible);
+class ProfileFile;
+
+// Stores a window's placement in a section of the settings and brings it back: its state, and
+// the left and top of its normal rectangle for the screen size and pixel density it was saved
+// on.
+void SavePlacement(ProfileFile& settings, const QString& section, QWidget* window, bool visible);
 // Returns whether a stored position was applied. A minimized main window comes back as a
 // minimized application; fixed-size windows are never maximized.
-bool RestorePlacement(const QString& path, const QString& section, QWidget* window,
+bool RestorePlacement(const ProfileFile& settings, const QString& section, QWidget* window,
                       bool mainWindow);
 
 }  // namespace dodeko

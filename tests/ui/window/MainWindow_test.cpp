@@ -71,7 +71,6 @@ private:
 private slots:
     void init() {
         w = std::make_unique<MainWindow>();
-        w->SetSettingsPath(File(QStringLiteral("Dodeko.ini")));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }

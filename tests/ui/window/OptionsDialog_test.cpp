@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "settings/ProfileFile.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/browser/RowPane.h"
 #include "ui/browser/RowsBrowser.h"
@@ -321,10 +322,11 @@ private slots:
         QStringList seen;
         p->main->SetErrorReporter(
             [&seen](const QString& e) { seen << e; });  // outlives the program
+        // The start says the file was not read, so that no one expects it kept.
+        QVERIFY(p->main->StatusText().contains(QStringLiteral("was not read")));
         p.reset();
-        // The settings once (the keys after the first are not tried), the window's placement once.
-        QCOMPARE(seen, QStringList({QStringLiteral("Unable to write to ") + Ini(),
-                                    QStringLiteral("Unable to write to ") + Ini()}));
+        // Once: the settings and the window's placement are written together.
+        QCOMPARE(seen, QStringList({QStringLiteral("Unable to write to ") + Ini()}));
     }
 
     // The disk fills before the settings are written (here: a file size limit): the failure
@@ -428,7 +430,9 @@ private slots:
         });
         p.main->findChild<QAction*>(QStringLiteral("MItmOptions"))->trigger();
         QVERIFY(!p.options->isVisible());
-        QVERIFY(Text().contains("[OptionsWindow]"));  // its placement, saved at closing
+        // Its placement, kept at closing and written with the rest at the end.
+        QVERIFY(p.main->SettingsFile()->Read("OptionsWindow", "NormPos").has_value());
+        QVERIFY(!Text().contains("[OptionsWindow]"));
     }
 
     // The desktop session ending sends SIGTERM: the run stops after a whole row, the event loop
