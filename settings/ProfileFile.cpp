@@ -123,7 +123,6 @@ void ProfileFile::Load() {
         return;
     }
     struct stat st {};
-    std::string text;
     if (::fstat(fd, &st) != 0) {
         readFault_ = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
@@ -131,64 +130,55 @@ void ProfileFile::Load() {
     } else if (static_cast<std::uint64_t>(st.st_size) > kMostBytes) {
         readFault_ = "larger than a settings file can be";
     } else {
-        text.resize(static_cast<std::size_t>(st.st_size));
+        text_.resize(static_cast<std::size_t>(st.st_size));
         std::size_t got = 0;
-        for (ssize_t n = 1; n > 0 && got < text.size(); got += static_cast<std::size_t>(n))
-            if ((n = ::read(fd, text.data() + got, text.size() - got)) < 0) {
+        for (ssize_t n = 1; n > 0 && got < text_.size(); got += static_cast<std::size_t>(n))
+            if ((n = ::read(fd, text_.data() + got, text_.size() - got)) < 0) {
                 readFault_ = std::strerror(errno);
                 n = 0;
             }
-        text.resize(got);
+        text_.resize(got);
     }
     ::close(fd);
-    if (!readFault_) Parse(text);
+    if (readFault_) text_.clear();
 }
 
-void ProfileFile::Parse(const std::string& text) {
-    lines_.clear();
-    newEnd_ = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-    for (std::size_t pos = 0; pos < text.size();) {
-        std::size_t nl = text.find('\n', pos);
-        Line line;
-        if (nl == std::string::npos) {
-            line.Text = text.substr(pos);
-            nl = text.size();
-        } else {
-            line.Text = text.substr(pos, nl - pos);
-            line.End = "\n";
-            if (!line.Text.empty() && line.Text.back() == '\r') {
-                line.Text.pop_back();
-                line.End = "\r\n";
-            }
-        }
-        lines_.push_back(std::move(line));
-        pos = nl + 1;
-    }
-}
-
-// Where each key stands first, and each section's first occurrence with its keys and the line
-// a new key goes after: its last line that is not blank.
+// Where each key stands first, and each section's first occurrence with its keys and the place
+// a new key goes: after its last line that is not blank.
 void ProfileFile::Index() {
     sections_.clear();
     firstKey_.clear();
+    newEnd_ = text_.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     std::string current;
     Section* first = nullptr;  // the section being read, when it is a first occurrence
     bool inSection = false;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const std::string& text = lines_[i].Text;
-        if (const std::optional<std::string> s = SectionOf(text)) {
-            current = Lower(*s);
-            inSection = true;
-            const auto [at, added] = sections_.try_emplace(current, Section{i, i, {}});
-            first = added ? &at->second : nullptr;
-            continue;
+    for (std::size_t start = 0; start < text_.size();) {
+        std::size_t nl = text_.find('\n', start);
+        const bool lastWithoutEnd = nl == std::string::npos;
+        if (lastWithoutEnd) nl = text_.size();
+        Span span{start, nl};
+        if (span.End > span.Start && text_[span.End - 1] == '\r') --span.End;
+        const std::size_t next = lastWithoutEnd ? nl : nl + 1;
+        // Blank lines are most of a padded file: they are told apart without a copy.
+        const bool blank = std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(span.Start),
+                                       text_.begin() + static_cast<std::ptrdiff_t>(span.End),
+                                       [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+        if (!blank) {
+            const std::string line = text_.substr(span.Start, span.End - span.Start);
+            if (const std::optional<std::string> s = SectionOf(line)) {
+                current = Lower(*s);
+                inSection = true;
+                const auto [at, added] = sections_.try_emplace(current, Section{next, {}});
+                first = added ? &at->second : nullptr;
+            } else if (inSection) {
+                if (first) first->InsertAt = next;
+                if (const std::optional<std::string> k = KeyOf(line)) {
+                    firstKey_.try_emplace(current + '\n' + Lower(*k), span);
+                    if (first) first->Keys.try_emplace(Lower(*k), span);
+                }
+            }
         }
-        if (!inSection) continue;
-        if (first && !Trim(text).empty()) first->LastKey = i;
-        if (const std::optional<std::string> k = KeyOf(text)) {
-            firstKey_.try_emplace(current + '\n' + Lower(*k), i);
-            if (first) first->Keys.try_emplace(Lower(*k), i);
-        }
+        start = next;
     }
 }
 
@@ -197,7 +187,7 @@ std::optional<std::string> ProfileFile::Read(const std::string& section,
     const std::string name = KeyName(section, key);
     if (const auto w = written_.find(name); w != written_.end()) return ValueOf(w->second);
     if (const auto at = firstKey_.find(name); at != firstKey_.end())
-        return ValueOf(lines_[at->second].Text);
+        return ValueOf(text_.substr(at->second.Start, at->second.End - at->second.Start));
     return std::nullopt;
 }
 
@@ -259,7 +249,7 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
     const auto s = sections_.find(Lower(section));
     if (s != sections_.end()) {
         if (const auto k = s->second.Keys.find(lowerKey); k != s->second.Keys.end()) {
-            lines_[k->second].Text = entry;
+            replaced_[k->second.Start] = {k->second.End, entry};
             return;
         }
     }
@@ -271,7 +261,7 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
     };
     // 3. At the end of its section, or in a section of its own at the end of the file.
     if (s != sections_.end()) {
-        std::vector<std::string>& after = addedAfter_[s->second.LastKey];
+        std::vector<std::string>& after = added_[s->second.InsertAt];
         if (!replace(after)) after.push_back(entry);
         return;
     }
@@ -286,24 +276,43 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
 void ProfileFile::Save() {
     if (!changed_) return;
     if (readFault_) throw ProfileWriteError(path_);
+    // The file's own bytes, with the replaced lines and the added ones in their places.
     std::string text;
-    const auto line = [&](const std::string& t) { text.append(t).append(newEnd_); };
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        text += lines_[i].Text;
-        const bool more = i + 1 < lines_.size() || addedAfter_.count(i) || !addedSections_.empty();
-        text += lines_[i].End.empty() && more ? newEnd_ : lines_[i].End;
-        if (const auto added = addedAfter_.find(i); added != addedAfter_.end())
-            for (const std::string& e : added->second) line(e);
+    text.reserve(text_.size() + 4096);
+    const bool endless = !text_.empty() && text_.back() != '\n';
+    std::size_t copied = 0;
+    auto copyTo = [&](std::size_t at) {
+        text.append(text_, copied, at - copied);
+        copied = at;
+    };
+    auto replacement = replaced_.begin();
+    auto addition = added_.begin();
+    while (replacement != replaced_.end() || addition != added_.end()) {
+        if (addition == added_.end() ||
+            (replacement != replaced_.end() && replacement->first < addition->first)) {
+            copyTo(replacement->first);
+            text += replacement->second.second;
+            copied = replacement->second.first;
+            ++replacement;
+        } else {
+            copyTo(addition->first);
+            if (addition->first == text_.size() && endless) text += newEnd_;
+            for (const std::string& e : addition->second) text.append(e).append(newEnd_);
+            ++addition;
+        }
     }
+    copyTo(text_.size());
+    if (!addedSections_.empty() && !text.empty() && text.back() != '\n') text += newEnd_;
     for (const auto& [name, entries] : addedSections_) {
-        line("[" + name + "]");
-        for (const std::string& e : entries) line(e);
+        text.append("[" + name + "]").append(newEnd_);
+        for (const std::string& e : entries) text.append(e).append(newEnd_);
     }
     if (!ReplaceFile(path_, text)) throw ProfileWriteError(path_);
     // What is in memory is the file now.
-    Parse(text);
+    text_ = std::move(text);
     Index();
-    addedAfter_.clear();
+    replaced_.clear();
+    added_.clear();
     addedSections_.clear();
     written_.clear();
     changed_ = false;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace dodeko {
@@ -67,28 +68,29 @@ public:
     static std::optional<std::int32_t> ParseInteger(const std::string& text);
 
 private:
-    struct Line {
-        std::string Text;  // without its end
-        std::string End;   // "\n", "\r\n", or "" for a last line without one
+    // A line of the file's text, by where it starts and where its text ends (before its end).
+    struct Span {
+        std::size_t Start = 0, End = 0;
     };
     struct Section {
-        std::size_t Header = 0;                   // the line that opens it (its first occurrence)
-        std::size_t LastKey = 0;                  // where a new key goes after
-        std::map<std::string, std::size_t> Keys;  // by lower-case name, in the first occurrence
+        std::size_t InsertAt = 0;  // just after its last line that is not blank, and its end
+        std::map<std::string, Span> Keys;  // by lower-case name, in its first occurrence
     };
     void Load();
-    void Parse(const std::string& text);
     void Index();
 
     std::string path_;
     std::optional<std::string> readFault_;
-    std::vector<Line> lines_;
+    // The file as it was read, with only its sections and keys indexed: a file of millions of
+    // blank lines costs its bytes, no more.
+    std::string text_;
     std::string newEnd_ = "\n";  // the end of the lines written anew: the file's own
-    // Sections by lower-case name; each key's value, where it stands first in the file.
-    std::unordered_map<std::string, Section> sections_;
-    std::unordered_map<std::string, std::size_t> firstKey_;  // "section\nkey" -> its line
-    // Keys added to a section that has them not, after its last key, and new sections.
-    std::map<std::size_t, std::vector<std::string>> addedAfter_;
+    std::unordered_map<std::string, Section> sections_;  // by lower-case name
+    std::unordered_map<std::string, Span> firstKey_;     // "section\nkey": where it stands first
+    // What a save changes: key lines replaced in place, keys added after a section's last
+    // line, new sections at the end.
+    std::map<std::size_t, std::pair<std::size_t, std::string>> replaced_;  // start -> end, entry
+    std::map<std::size_t, std::vector<std::string>> added_;                // at -> entries
     std::vector<std::pair<std::string, std::vector<std::string>>> addedSections_;
     // Values written, by "section\nkey" in lower case: they read before the file's own.
     std::unordered_map<std::string, std::string> written_;

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     // stops after a whole row, and the settings are written when the loop has ended.
     dodeko::StopSignals stopSignals;
     QObject::connect(&stopSignals, &dodeko::StopSignals::Received, &program.Main(),
-                     &dodeko::MainWindow::ExitProgram);
+                     &dodeko::MainWindow::EndOnSignal);
 
     program.Main().show();
     return QApplication::exec();

@@ -50,6 +50,58 @@ cli_size_limit() {
     [ "$(stat -c %s "$tmp/limit.txt")" -le 4096 ]
 }
 
+# The desktop program, started under the settings files users' machines may have in place of
+# Dodeko.ini, each ended by SIGTERM once it has installed its handler: it must end in order
+# with exit 0, having read nothing it should not (it does not block on a FIFO nor read /dev/zero
+# to the end) and written nothing over a file it could not read. The time each took is printed.
+desktop_hostile_settings() {
+  local home="$tmp/home" ini pid status started locked=1
+  local -a kinds=(fifo zero folder dangling readonly big crlf)
+  for kind in "${kinds[@]}"; do
+    rm -rf "$home"
+    mkdir -p "$home/Dodeko"
+    ini=$home/Dodeko/Dodeko.ini
+    case $kind in
+      fifo) mkfifo "$ini" ;;
+      zero) ln -s /dev/zero "$ini" ;;
+      folder) mkdir "$ini" ;;
+      dangling) ln -s "$home/nowhere/Dodeko.ini" "$ini" ;;
+      readonly)
+        # Read-only for its user; root writes any file but an immutable one, where it can be.
+        printf '[Data]\nRowSize=9\n' > "$ini"
+        chmod 0444 "$ini"
+        locked=1
+        [ "$(id -u)" -ne 0 ] || chattr +i "$ini" 2> /dev/null || locked=0 ;;
+      big) { printf '[Data]\nRowSize=9\n'; head -c 50000000 /dev/zero | tr '\0' '\n'; } > "$ini" ;;
+      crlf) printf '; mine\r\n[Other]\nKey=kept\r\n' > "$ini" ;;
+    esac
+    local before=""
+    [ -f "$ini" ] && before=$(sha256sum < "$ini")
+    started=$(date +%s%N)
+    XDG_CONFIG_HOME=$home "$build/ui/dodeko" > "$tmp/desktop.out" 2>&1 &
+    pid=$!
+    # Until its SIGTERM handler is in place: the window is up and the settings were read.
+    local caught=0
+    while kill -0 "$pid" 2> /dev/null; do
+      caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2> /dev/null)
+      [ -n "$caught" ] && (( (16#$caught >> 14) & 1 )) && break
+    done
+    kill -TERM "$pid" 2> /dev/null
+    status=0
+    wait "$pid" || status=$?
+    chattr -i "$ini" 2> /dev/null || true
+    awk -v kind="$kind" -v status="$status" -v ns="$(($(date +%s%N) - started))" \
+      'BEGIN { printf "%s: exit %s after %.2f s\n", kind, status, ns / 1e9 }' 
+    [ "$status" = 0 ] || { cat "$tmp/desktop.out"; return 1; }
+    case $kind in
+      fifo | zero | folder) [ ! -f "$ini" ] || [ -p "$ini" ] || [ -L "$ini" ] || return 1 ;;
+      readonly) [ $locked = 0 ] || [ "$(sha256sum < "$ini")" = "$before" ] || { echo "readonly changed"; return 1; } ;;
+      big) head -c 19 "$ini" | grep -q 'RowSize=' || return 1 ;;
+      crlf) [ "$(head -c 25 "$ini")" = $'; mine\r\n[Other]\nKey=kept\r' ] || { od -c "$ini" | head; return 1; } ;;
+    esac
+  done
+}
+
 echo "result  | what was done | what must hold"
 echo "--------|---------------|---------------"
 row cli "dodeko-cli writes to a full disk (/dev/full), on one thread and on two; a run to a missing folder" \
@@ -71,8 +123,11 @@ row ui "the settings file is written on a full disk (a file size limit)" \
   "'Unable to write to PATH' reported, the file as it was kept whole, the program ends" \
   qt options_test settingsOnAFullDisk
 row ui "the settings file's place is taken by a folder" \
-  "each write reported once, the program ends" \
+  "the start says it was not read, its write reported once, the program ends" \
   qt options_test refusedWriteIsReportedAndShutdownGoesOn
+row ui "the desktop program started on hostile settings files, then SIGTERM (the session ends)" \
+  "it starts at once, ends in order on SIGTERM (no box waits), and leaves each file as it was" \
+  desktop_hostile_settings
 row ui "SIGTERM to the desktop program mid-run (the desktop session ends)" \
   "the run stops after a whole row, the event loop ends as Exit ends it, the settings written" \
   qt options_test terminationIsExit

@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -188,6 +190,39 @@ TEST_F(ProfileFileTest, WhatIsNoReadableFileIsNeitherReadNorWritten) {
         EXPECT_THROW(ini.Save(), ProfileWriteError);
     }
     EXPECT_EQ(std::filesystem::file_size(big), ProfileFile::kMostBytes + 1);
+}
+
+// A file its user may write but not read (mode 0200) reads as empty, and is never written: the
+// write would replace the user's lines with the program's alone. As root every file reads, so
+// the file is then another user's, read as that user.
+TEST_F(ProfileFileTest, AFileThatCannotBeReadIsNeverWritten) {
+    const std::string kept = "[Other]\nKey=kept\n";
+    Put(kept);
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(3);
+        ProfileFile ini(path);
+        if (!ini.ReadFault()) ::_exit(1);
+        ini.WriteInteger("Data", "RowSize", 14);
+        try {
+            ini.Save();
+        } catch (const ProfileWriteError&) {
+            ::_exit(0);
+        }
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(Text(), kept);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "engine/rows/FieldSyntax.h"
 #include "ui/browser/RowsBrowser.h"
@@ -201,6 +202,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::ExitProgram() {
     EndRunForShutdown(true);
     QCoreApplication::exit(0);
+}
+
+void MainWindow::EndOnSignal() {
+    reportError_ = [](const QString& text) {
+        std::fprintf(stderr, "dodeko: %s\n", text.toLocal8Bit().constData());
+    };
+    ExitProgram();
 }
 
 // A window of its own, with no parent: a modal dialog (the options) does not block it, so

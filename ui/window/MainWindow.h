@@ -77,6 +77,9 @@ public:
     const std::function<void(const QString&)>& ErrorReporter() const { return reportError_; }
     // Exit: the run is stopped and its file closed, then the program ends.
     void ExitProgram();
+    // The end of the session (SIGTERM, SIGHUP): Exit, with no box left waiting for a click
+    // that will not come. What must be said from here on goes to standard error.
+    void EndOnSignal();
 
     void SetOptionsDialog(QDialog* dialog) { optionsDialog_ = dialog; }
     void SetAboutBox(QDialog* about) { aboutBox_ = about; }
