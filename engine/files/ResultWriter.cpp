@@ -1,8 +1,13 @@
 // Writing the result file in whole buffers, and naming why a write failed.
 #include "engine/files/ResultWriter.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -37,6 +42,12 @@ ResultWriter::ResultWriter(ResultWriter&& other) noexcept
       isOpen_(std::exchange(other.isOpen_, false)),
       error_(std::move(other.error_)),
       bytesWritten_(other.bytesWritten_),
+      pipe_(other.pipe_),
+      regular_(other.regular_),
+      pipeSize_(other.pipeSize_),
+      linesDelivered_(other.linesDelivered_),
+      lastLineEnd_(other.lastLineEnd_),
+      fileStart_(other.fileStart_),
       buffer_(std::move(other.buffer_)),
       used_(std::exchange(other.used_, 0)),
       linesUsed_(std::exchange(other.linesUsed_, 0)),
@@ -63,11 +74,50 @@ void ResultWriter::OpenResultFile() {
             return;
         }
     }
+    Describe();
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferCapacity);
     used_ = 0;
     linesUsed_ = 0;
     line_.Forget();
     isOpen_ = true;
+}
+
+void ResultWriter::Describe() {
+    struct stat st {};
+    if (sink_ || fd_ < 0 || ::fstat(fd_, &st) != 0) return;
+    pipe_ = S_ISFIFO(st.st_mode);
+    regular_ = S_ISREG(st.st_mode);
+    if (pipe_) pipeSize_ = static_cast<std::size_t>(std::max(::fcntl(fd_, F_GETPIPE_SZ), PIPE_BUF));
+    bytesWritten_ = 0;
+    linesDelivered_ = 0;
+    lastLineEnd_ = 0;
+    fileStart_ = regular_ && !ownsFd_ ? std::max<off_t>(::lseek(fd_, 0, SEEK_CUR), 0) : 0;
+}
+
+// Whole lines, each write all of which reaches the reader or none: at most PIPE_BUF bytes, or
+// as much as the pipe holds when it is empty (it then takes it all). A write that gives up at a
+// stop leaves the reader with whole lines, and the lines it took are counted.
+int ResultWriter::WriteWholeLines(const char* data, std::size_t count, std::size_t* done) {
+    std::size_t written = 0;
+    while (written < count) {
+        int queued = 0;
+        const bool empty = ::ioctl(fd_, FIONREAD, &queued) == 0 && queued == 0;
+        std::size_t step = std::min<std::size_t>(count - written, empty ? pipeSize_ : PIPE_BUF);
+        if (step < count - written) {
+            const void* end = ::memrchr(data + written, '\n', step);
+            if (end)
+                step = static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1 - written;
+        }
+        std::size_t stepDone = 0;
+        const int failure = WriteAll(fd_, data + written, step, &stepDone, stopFd_);
+        written += stepDone;
+        if (failure != 0) {
+            *done = written;
+            return failure;
+        }
+    }
+    *done = written;
+    return 0;
 }
 
 void ResultWriter::Fail(int err) {
@@ -82,7 +132,7 @@ void ResultWriter::Fail(int err) {
 }
 
 void ResultWriter::Flush(std::size_t count, std::uint64_t lines) {
-    if (!sink_) return WriteOut(buffer_.get(), count);
+    if (!sink_) return WriteOut(buffer_.get(), count, lines);
     if (count == 0) return;
     // What spilled over the buffer's end is kept aside first: once handed over, the buffer
     // may be written out and taken up again by another writer.
@@ -94,7 +144,7 @@ void ResultWriter::Flush(std::size_t count, std::uint64_t lines) {
     bytesWritten_ += count;
 }
 
-void ResultWriter::WriteOut(const char* data, std::size_t count) {
+void ResultWriter::WriteOut(const char* data, std::size_t count, std::uint64_t lines) {
     // Bytes from elsewhere (the parts of a run) reach a sink a buffer at a time.
     for (; sink_ && count > 0 && used_ == 0;) {
         const std::size_t step = std::min(count, kBufferSize);
@@ -106,9 +156,21 @@ void ResultWriter::WriteOut(const char* data, std::size_t count) {
     }
     if (fd_ < 0) return;
     std::size_t done = 0;
-    const int failure = WriteAll(fd_, data, count, &done, stopFd_);
+    const int failure =
+        pipe_ ? WriteWholeLines(data, count, &done) : WriteAll(fd_, data, count, &done, stopFd_);
+    // The lines a reader took: all of them, or (counted only then) those of what went out.
+    linesDelivered_ +=
+        done == count ? lines : static_cast<std::uint64_t>(std::count(data, data + done, '\n'));
+    if (regular_ && done > 0)
+        if (const void* end = ::memrchr(data, '\n', done))
+            lastLineEnd_ =
+                bytesWritten_ + static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
     bytesWritten_ += done;
-    if (failure != 0) Fail(failure);
+    if (failure == 0) return;
+    // A full disk leaves whole lines: what was written of the line it cut goes again.
+    if (regular_ && ::ftruncate(fd_, fileStart_ + static_cast<off_t>(lastLineEnd_)) == 0)
+        bytesWritten_ = lastLineEnd_;
+    Fail(failure);
 }
 
 void ResultWriter::Append(const char* text, std::size_t length) {
@@ -153,12 +215,12 @@ void ResultWriter::CloseResultFile() {
     fd_ = -1;
 }
 
-void ResultWriter::WriteBytes(const char* data, std::size_t size) {
+void ResultWriter::WriteBytes(const char* data, std::size_t size, std::uint64_t lines) {
     if (!isOpen_ || !Writable()) return;
     Flush(used_, linesUsed_);
     used_ = 0;
     linesUsed_ = 0;
-    WriteOut(data, size);
+    WriteOut(data, size, lines);
 }
 
 }  // namespace dodeko

@@ -1,6 +1,8 @@
 // The result file: lines buffered and written whole, from one search or from several.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -97,20 +99,29 @@ public:
     // Writes out what is buffered and closes the file.
     void CloseResultFile();
 
-    // Writes bytes as they stand, after the lines buffered: the parts of a run, in order.
-    void WriteBytes(const char* data, std::size_t size);
+    // Writes bytes as they stand, after the lines buffered: the parts of a run, in order. They
+    // hold `lines` whole lines.
+    void WriteBytes(const char* data, std::size_t size, std::uint64_t lines);
 
     const std::string& Path() const noexcept { return path_; }
     const std::optional<FileError>& Error() const noexcept { return error_; }
     std::uint64_t BytesWritten() const noexcept { return bytesWritten_; }
+    // The lines a pipe or FIFO's reader was given: fewer than the rows made when it was given
+    // up at a stop. Nothing for any other file, which holds every row made (or, after a
+    // failure, whole lines up to it).
+    std::optional<std::uint64_t> LinesDelivered() const noexcept {
+        return pipe_ ? std::optional(linesDelivered_) : std::nullopt;
+    }
 
 private:
     void Append(const char* text, std::size_t length);
     void WriteRawNotes(const RowState& row, std::int32_t rowSize);
     void Spill();  // the buffer is full: written out, what passed its end kept
     void Flush(std::size_t count, std::uint64_t lines);
-    void WriteOut(const char* data, std::size_t count);
+    void WriteOut(const char* data, std::size_t count, std::uint64_t lines);
     void Fail(int err);
+    void Describe();
+    int WriteWholeLines(const char* data, std::size_t count, std::size_t* done);
     bool Writable() const noexcept { return fd_ >= 0 || sink_ != nullptr; }
 
     std::string path_;
@@ -122,6 +133,13 @@ private:
     bool isOpen_ = false;
     std::optional<FileError> error_;
     std::uint64_t bytesWritten_ = 0;
+    // A pipe or FIFO gets whole lines only, each write at most PIPE_BUF bytes, all of which
+    // reach the reader or none; a regular file that fails is cut back to its last whole line.
+    bool pipe_ = false, regular_ = false;
+    std::size_t pipeSize_ = 0;
+    std::uint64_t linesDelivered_ = 0;  // of the writes that went out whole
+    std::uint64_t lastLineEnd_ = 0;     // the bytes up to the last line end written
+    off_t fileStart_ = 0;               // where a descriptor given open was when the run began
 
     std::unique_ptr<char[]> buffer_;  // with room for one line past its size
     std::size_t used_ = 0;

@@ -14,6 +14,7 @@ std::optional<std::int64_t> SaveLines(const RowFile& file, const LineLayout& lay
     out.OpenResultFile();
     std::string buffer;
     std::int64_t written = 0;
+    std::uint64_t buffered = 0;
     ReadRow row;
     for (const std::int64_t i : lines) {
         const FileLine line = file.Line(i);
@@ -22,12 +23,14 @@ std::optional<std::int64_t> SaveLines(const RowFile& file, const LineLayout& lay
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
         buffer.append(text).append("\r\n");
         ++written;
+        ++buffered;
         if (buffer.size() >= ResultWriter::kBufferSize) {
-            out.WriteBytes(buffer.data(), buffer.size());
+            out.WriteBytes(buffer.data(), buffer.size(), buffered);
             buffer.clear();
+            buffered = 0;
         }
     }
-    out.WriteBytes(buffer.data(), buffer.size());
+    out.WriteBytes(buffer.data(), buffer.size(), buffered);
     out.CloseResultFile();
     if (out.Error()) {
         if (why) *why = out.Error()->Reason;

@@ -1,6 +1,9 @@
 // Reading, checking and running a run's request.
 #include "engine/request/RunRequest.h"
 
+#include <algorithm>
+
+#include "engine/files/ResultWriter.h"
 #include "engine/rows/RowInput.h"
 #include "engine/rows/RowKinds.h"
 #include "engine/search/ParallelRun.h"
@@ -85,11 +88,15 @@ std::optional<RunRequest> ReadRunRequest(const RunChoice& c, Front front, std::s
 SearchOutcome RunRows(const RunRequest& request, ResultWriter& file,
                       const SharedOutputSettings& options, RunContext& run) {
     const RowFilter* filter = request.Filter ? &*request.Filter : nullptr;
-    if (request.Threads > 1)
-        return WriteInParallel(request.Type, request.Row, request.Threads, options, file, run,
-                               kParallelWindow, filter);
     RowState row = request.Row;  // the search works on a copy of its own
-    return Generate({run, row, file, options, filter}, request.Type);
+    SearchOutcome end = request.Threads > 1
+                            ? WriteInParallel(request.Type, request.Row, request.Threads, options,
+                                              file, run, kParallelWindow, filter)
+                            : Generate({run, row, file, options, filter}, request.Type);
+    // A reader given up at a stop got fewer rows than were made: its count is theirs.
+    if (const std::optional<std::uint64_t> delivered = file.LinesDelivered())
+        end.RowCount = std::min<RowCounter>(end.RowCount, static_cast<RowCounter>(*delivered));
+    return end;
 }
 
 }  // namespace dodeko

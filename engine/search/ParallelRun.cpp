@@ -129,7 +129,7 @@ private:
             Buffer b = std::move(ready_.front());
             ready_.pop_front();
             lock.unlock();
-            file_.WriteBytes(b.data.get(), b.size);
+            file_.WriteBytes(b.data.get(), b.size, static_cast<std::uint64_t>(b.rows));
             rowsWritten_.fetch_add(b.rows, std::memory_order_relaxed);
             lock.lock();
             queued_ -= b.size;

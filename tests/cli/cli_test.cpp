@@ -1,5 +1,6 @@
 // dodeko-cli run as a program: its refusals, files, counts, signals and exit codes.
 #include <gtest/gtest.h>
+#include <climits>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -716,9 +717,10 @@ TEST(Cli, BlockedOutputEndsAtAStop) {
                 {"--size", "12", "--notes", "0", "-o", "-", "--threads", threads, "--no-progress"},
                 Launch::OutputTo(pipe[1]));
             ::close(pipe[1]);
-            // Until the pipe is full: the program is then blocked on it.
+            // Until the pipe is full, as far as whole lines go (each write the program makes to
+            // a pipe is at most PIPE_BUF bytes, all of which fit or none): it is then blocked.
             const int capacity = ::fcntl(pipe[0], F_GETPIPE_SZ);
-            for (int queued = 0; queued < capacity;) {
+            for (int queued = 0; queued <= capacity - PIPE_BUF;) {
                 ASSERT_EQ(::ioctl(pipe[0], FIONREAD, &queued), 0);
                 ASSERT_TRUE(test::StillRunning(p.pid)) << "ended before the pipe was full";
                 std::this_thread::yield();
@@ -729,7 +731,14 @@ TEST(Cli, BlockedOutputEndsAtAStop) {
                 ASSERT_EQ(::kill(p.pid, SIGTERM), 0);
             }
             const Ended end = WaitAtMost(p, std::chrono::seconds(60));
-            if (!readerLeaves) ::close(pipe[0]);
+            // What the stalled reader was given: whole lines, as many as the status line says.
+            std::string given;
+            if (!readerLeaves) {
+                char block[65536];
+                for (ssize_t n; (n = ::read(pipe[0], block, sizeof block)) > 0;)
+                    given.append(block, static_cast<std::size_t>(n));
+                ::close(pipe[0]);
+            }
             ASSERT_TRUE(end.inTime) << "blocked on a pipe";
             EXPECT_FALSE(end.signaled) << "killed by signal " << end.result.code - 128;
             EXPECT_EQ(end.result.code, readerLeaves ? 1 : 143);
@@ -740,6 +749,13 @@ TEST(Cli, BlockedOutputEndsAtAStop) {
                 std::string::npos)
                 << end.result.err;
             EXPECT_EQ(end.result.LastErrLine().rfind("Terminated. ", 0), 0u) << end.result.err;
+            if (!readerLeaves) {
+                ASSERT_GE(given.size(), 2u);
+                EXPECT_EQ(given.substr(given.size() - 2), "\r\n") << "a cut row";
+                EXPECT_EQ(end.result.LastErrLine(),
+                          "Terminated. " + std::to_string(test::SplitCrLf(given).size()) +
+                              " rows generated.");
+            }
         }
     }
 }

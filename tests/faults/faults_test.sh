@@ -47,7 +47,9 @@ cli_size_limit() {
   [ "$status" = 1 ] &&
     grep -q "cannot write $tmp/limit.txt: File too large" "$tmp/limit.err" &&
     [ "$(tail -n 1 "$tmp/limit.err")" = "5040 rows generated." ] &&
-    [ "$(stat -c %s "$tmp/limit.txt")" -le 4096 ]
+    [ "$(stat -c %s "$tmp/limit.txt")" -le 4096 ] &&
+    # Whole lines: the one the limit cut is taken back.
+    [ "$(tail -c 2 "$tmp/limit.txt" | od -An -c | tr -d ' ')" = '\r\n' ]
 }
 
 # The desktop program, started under the settings files users' machines may have in place of
@@ -108,7 +110,7 @@ row cli "dodeko-cli writes to a full disk (/dev/full), on one thread and on two;
   "exit 1, 'cannot write PATH: REASON', the rows still counted; --prefixes to a full disk exits 1" \
   cli_test Cli.UnwritableFileExitsOneAndStillCounts
 row cli "dodeko-cli writes past a file size limit (ulimit -f)" \
-  "exit 1, 'File too large' named, the rows still counted, the file no longer than the limit" \
+  "exit 1, 'File too large' named, the rows still counted, the file whole lines within the limit" \
   cli_size_limit
 row cli "SIGINT, SIGTERM and SIGHUP to dodeko-cli mid-run, on one thread and on two" \
   "exit 130 / 143 / 129, 'Terminated. N rows generated.', the file N whole lines" \

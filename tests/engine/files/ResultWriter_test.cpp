@@ -173,7 +173,7 @@ TEST(ResultWriter, AMovedWriterGoesOnWhereItWas) {
     parts.WriteRow(test::FixedRow(4, {0, 1, 2, 3}), 4, false, options.Load());
     std::string block(ResultWriter::kBufferSize * 2 + 17, 'x');
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('a' + i % 26);
-    parts.WriteBytes(block.data(), block.size());
+    parts.WriteBytes(block.data(), block.size(), 0);
     parts.CloseResultFile();
     EXPECT_EQ(sink.bytes, "0,1,2,3\r\n" + block);
     EXPECT_EQ(parts.BytesWritten(), sink.bytes.size());
