@@ -9,6 +9,7 @@
 #include "engine/music/RowExport.h"
 #include "engine/rows/RowInput.h"
 #include "engine/rows/RowTheory.h"
+#include "engine/search/Search.h"
 
 namespace dodeko::cli {
 namespace {
@@ -176,6 +177,14 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) 
     r.CountOnly = a.CountOnly;
     r.Progress = a.Progress;
     r.Prefixes = a.Prefixes;
+    // A depth past the last position but one would list the same beginnings as that one.
+    if (const std::int32_t most = MostPrefixDepth(r.Run.Row); r.Prefixes > most) {
+        refusal = most == 0 ? "--prefixes: the fixed beginning leaves nothing to split"
+                            : "--prefixes takes 1 to " + std::to_string(most) +
+                                  " for this beginning (its free positions but the last), not " +
+                                  std::to_string(r.Prefixes);
+        return std::nullopt;
+    }
     r.Symmetry = !a.NoSymmetry;
     if (!a.Part.empty() && !ReadPart(a.Part, r, refusal)) return std::nullopt;
     r.Units = a.Units;

@@ -41,15 +41,21 @@ int Count(const Request& request) {
 
 int ListPrefixes(const Request& request) {
     const OutputSettings& s = request.Run.Output;
-    for (const RowState& prefix :
-         SplitPrefixes(request.Run.Row, request.Run.Type, request.Prefixes)) {
-        // A list cut short would start a cluster run on part of the work: say so.
-        if (StopRequested()) return SayStopped();
-        const std::string text =
-            FieldText(prefix, FieldKind::Notes, prefix.NoteCount, s.NotesBase, s.ListSeparator);
-        std::printf("%s\n", text.c_str());
-    }
-    return FlushStandardOutput();
+    // Each as the search places it, none kept: a list of millions costs no memory, and a stop
+    // (or a reader that leaves) ends it between two lines.
+    const SearchResult end = RunStoppable(false, [&](CliRun& run) {
+        return VisitPrefixes(
+            request.Run.Row, request.Run.Type, request.Prefixes, run, [&](const RowState& prefix) {
+                const std::string text = FieldText(prefix, FieldKind::Notes, prefix.NoteCount,
+                                                   s.NotesBase, s.ListSeparator);
+                if (std::printf("%s\n", text.c_str()) < 0) run.RequestStop();
+            });
+    });
+    // A reader gone is a failed write, as for the rows; a list cut short by a stop would start
+    // a cluster run on part of the work: say so.
+    if (const int failed = FlushStandardOutput()) return failed;
+    if (end == SearchResult::Stopped || StopRequested()) return SayStopped();
+    return 0;
 }
 
 int ListUnits(const Request& request) {

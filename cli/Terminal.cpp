@@ -77,8 +77,11 @@ int SayStopped() {
 }
 
 int FlushStandardOutput() {
+    const int before = errno;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    std::fprintf(stderr, "dodeko-cli: cannot write standard output: %s\n", std::strerror(errno));
+    // The write that failed may have been an earlier one, which left its errno.
+    const int reason = errno != 0 ? errno : before;
+    std::fprintf(stderr, "dodeko-cli: cannot write standard output: %s\n", std::strerror(reason));
     return kExitFileError;
 }
 

@@ -160,7 +160,7 @@ private:
             // A split lists the beginning that ends here, instead of its rows.
             if constexpr (Mode == Walk::Prefixes) {
                 if (p == splitEnd_) {
-                    TakePrefix(p);
+                    if (TakePrefix(p)) return SearchResult::Stopped;
                     Unplace(p);
                     continue;
                 }
@@ -440,22 +440,24 @@ private:
     int fixedRepeat_ = 0, fixedLastNote_ = -1;
 
 public:
-    // A split: the beginnings that end at position splitEnd, collected into prefixes.
-    void SplitAt(int splitEnd, std::vector<RowState>* prefixes) {
+    // A split: the beginnings that end at position splitEnd, each handed to `take`.
+    void SplitAt(int splitEnd, const PrefixTaker* take) {
         splitEnd_ = splitEnd;
-        prefixes_ = prefixes;
+        take_ = take;
     }
 
 private:
-    void TakePrefix(int end) {
+    // Whether the run was asked to stop: a listing of millions is stopped between its lines.
+    bool TakePrefix(int end) {
         RowState prefix = row_;
         prefix.NoteCount = end;
         prefix.StartPosition = end + 1;
-        prefixes_->push_back(prefix);
+        (*take_)(prefix);
+        return run_.StopRequested();
     }
 
     int splitEnd_ = 0;
-    std::vector<RowState>* prefixes_ = nullptr;
+    const PrefixTaker* take_ = nullptr;
 
     // Filtered: the filter, and the positions whose beginnings it tests; last, away from the
     // state the loop keeps close.
@@ -466,9 +468,9 @@ private:
 
 template <RowType Type, Walk Mode = Walk::Rows, bool HalfTurn = false>
 SearchOutcome Dispatch(const SearchJob& job, std::int32_t n, std::int32_t start, std::int32_t dup,
-                       int splitEnd = 0, std::vector<RowState>* prefixes = nullptr) {
+                       int splitEnd = 0, const PrefixTaker* take = nullptr) {
     auto run = [&](auto search) {
-        if constexpr (Mode == Walk::Prefixes) search.SplitAt(splitEnd, prefixes);
+        if constexpr (Mode == Walk::Prefixes) search.SplitAt(splitEnd, take);
         return search.Run();
     };
     if constexpr (Mode == Walk::Rows && !HalfTurn) {
@@ -510,33 +512,46 @@ SearchOutcome Generate(SearchJob job, RowType type) {
     return {SearchResult::Finished, 0};  // no such row type: no search, no file
 }
 
-std::vector<RowState> SplitPrefixes(const RowState& row, RowType type, std::int32_t depth,
-                                    bool halfTurn) {
+std::int32_t MostPrefixDepth(const RowState& row) {
+    return std::max(row.RowSize - row.StartPosition, 0);  // a run is left at least one note
+}
+
+SearchResult VisitPrefixes(const RowState& row, RowType type, std::int32_t depth, RunContext& run,
+                           const PrefixTaker& take, bool halfTurn) {
     const int n = row.RowSize;
     const int start = row.StartPosition;
-    const int end = std::min(start + depth - 1, n - 1);  // a run is left at least one note
-    if (depth <= 0 || end < start) return {row};
-    std::vector<RowState> prefixes;
+    const int end = std::min(start + depth - 1, n - 1);
+    if (depth <= 0 || end < start) {
+        take(row);
+        return SearchResult::Finished;
+    }
     RowState copy = row;
     ResultWriter none;
     SharedOutputSettings options;
-    RunContext run;
     const SearchJob job{run, copy, none, options};
     const int dup = row.DuplicateInterval;
     switch (type) {
         case RowType::All:
-            Dispatch<RowType::All, Walk::Prefixes>(job, n, start, 0, end, &prefixes);
-            break;
+            return Dispatch<RowType::All, Walk::Prefixes>(job, n, start, 0, end, &take).Result;
         case RowType::AllInt:
             if (halfTurn)
-                Dispatch<RowType::AllInt, Walk::Prefixes, true>(job, n, start, 0, end, &prefixes);
-            else
-                Dispatch<RowType::AllInt, Walk::Prefixes>(job, n, start, 0, end, &prefixes);
-            break;
+                return Dispatch<RowType::AllInt, Walk::Prefixes, true>(job, n, start, 0, end, &take)
+                    .Result;
+            return Dispatch<RowType::AllInt, Walk::Prefixes>(job, n, start, 0, end, &take).Result;
         case RowType::AllInt1:
-            Dispatch<RowType::AllInt1, Walk::Prefixes>(job, n, start, dup, end, &prefixes);
-            break;
+            return Dispatch<RowType::AllInt1, Walk::Prefixes>(job, n, start, dup, end, &take)
+                .Result;
     }
+    return SearchResult::Finished;
+}
+
+std::vector<RowState> SplitPrefixes(const RowState& row, RowType type, std::int32_t depth,
+                                    bool halfTurn) {
+    std::vector<RowState> prefixes;
+    RunContext run;
+    VisitPrefixes(
+        row, type, depth, run, [&](const RowState& prefix) { prefixes.push_back(prefix); },
+        halfTurn);
     return prefixes;
 }
 

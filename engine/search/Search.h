@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/rows/RowModel.h"
@@ -46,6 +47,16 @@ SearchOutcome Generate(SearchJob job, RowType type);
 // nothing left to split. halfTurn: as CountHalfTurn, for "All Int".
 std::vector<RowState> SplitPrefixes(const RowState& row, RowType type, std::int32_t depth,
                                     bool halfTurn = false);
+
+// The same beginnings, each handed to `take` as the search places it, none kept: a split of
+// millions costs no memory. Stopped, between two of them, when the run is asked to stop.
+using PrefixTaker = std::function<void(const RowState& prefix)>;
+SearchResult VisitPrefixes(const RowState& row, RowType type, std::int32_t depth, RunContext& run,
+                           const PrefixTaker& take, bool halfTurn = false);
+
+// The deepest split of a beginning that leaves every run at least its last note: the
+// positions from its first free one to the last but one.
+std::int32_t MostPrefixDepth(const RowState& row);
 
 // "All Int" rows counted by their half turn: a row turned to start just after its middle
 // interval (n/2) is another row, whose middle interval comes as far after the middle position

@@ -657,6 +657,7 @@ TEST(Cli, StopBeforeTheRunStopsEveryPath) {
          {"--size", "26", "--type", "allint", "--notes", "0", "--classes", "I", "--count"},
          SIGTERM},
         {"formula", {"--size", "30", "--notes", "0", "--count"}, SIGINT},
+        {"a listing of beginnings", {"--size", "16", "--notes", "0", "--prefixes", "12"}, SIGTERM},
         {"file", {"--size", "16", "--notes", "0", "-o", "@rows.txt", "--threads", "1"}, SIGINT},
         {"file on threads",
          {"--size", "16", "--notes", "0", "-o", "@rows.txt", "--threads", "2"},
@@ -675,7 +676,12 @@ TEST(Cli, StopBeforeTheRunStopsEveryPath) {
         ASSERT_TRUE(end.inTime) << "the stop was lost";
         EXPECT_FALSE(end.signaled);
         EXPECT_EQ(end.result.code, 128 + c.signal);
-        EXPECT_EQ(end.result.LastErrLine().rfind("Terminated. ", 0), 0u) << end.result.err;
+        // A listing has no rows to count: its status is the word alone.
+        const bool listing = std::find(args.begin(), args.end(), "--prefixes") != args.end();
+        if (listing)
+            EXPECT_EQ(end.result.LastErrLine(), "Terminated.") << end.result.err;
+        else
+            EXPECT_EQ(end.result.LastErrLine().rfind("Terminated. ", 0), 0u) << end.result.err;
         const auto rows = dir.File("rows.txt");
         if (std::filesystem::exists(rows)) {
             const std::string last = end.result.LastErrLine();

@@ -104,6 +104,17 @@ desktop_hostile_settings() {
   done
 }
 
+# A listing of millions of beginnings under a memory limit, and its reader leaving after a line.
+cli_prefixes_bounded() {
+  local lines
+  lines=$( (ulimit -v 2000000; exec "$cli" --size 12 --notes 0 --prefixes 9) | wc -l) || return 1
+  [ "$lines" = 19958400 ] || { echo "$lines lines, not 11!/2!"; return 1; }
+  "$cli" --size 14 --notes 0 --prefixes 5 2> "$tmp/head.err" | head -n 1 > /dev/null
+  local status=${PIPESTATUS[0]}
+  cat "$tmp/head.err"
+  [ "$status" = 1 ] && grep -q '^dodeko-cli: cannot write standard output: Broken pipe$' "$tmp/head.err"
+}
+
 echo "result  | what was done | what must hold"
 echo "--------|---------------|---------------"
 row cli "dodeko-cli writes to a full disk (/dev/full), on one thread and on two; a run to a missing folder" \
@@ -112,6 +123,9 @@ row cli "dodeko-cli writes to a full disk (/dev/full), on one thread and on two;
 row cli "dodeko-cli writes past a file size limit (ulimit -f)" \
   "exit 1, 'File too large' named, the rows still counted, the file whole lines within the limit" \
   cli_size_limit
+row cli "dodeko-cli lists 19,958,400 beginnings under a 2 GB memory limit; a listing read by head -1" \
+  "every beginning listed with bounded memory; the listing cut by its reader exits 1, 'Broken pipe'" \
+  cli_prefixes_bounded
 row cli "SIGINT, SIGTERM and SIGHUP to dodeko-cli mid-run, on one thread and on two" \
   "exit 130 / 143 / 129, 'Terminated. N rows generated.', the file N whole lines" \
   cli_test Cli.InterruptStopsAfterACompleteRow

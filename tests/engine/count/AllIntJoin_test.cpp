@@ -128,8 +128,11 @@ TEST(AllIntJoin, OverflowedTalliesAreCountedAgain) {
             }
             EXPECT_GT(recounted, 0);
             // Sixteen bits hold every count at 12; two bits do not.
-            if (few == HalfCounters::TwoBits) EXPECT_EQ(widest, 0);
-            if (few == HalfCounters::OneThenTwoBits) EXPECT_GT(widest, 0);
+            if (few == HalfCounters::TwoBits) {
+                EXPECT_EQ(widest, 0);
+            } else {
+                EXPECT_GT(widest, 0);
+            }
             EXPECT_EQ(DecimalText(all), "3856");
         }
     }
