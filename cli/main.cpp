@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "cli/Analysis.h"
 #include "cli/Arguments.h"
@@ -73,6 +75,15 @@ int main(int argc, char** argv) {
         return kExitRefused;
     }
 
-    // 3. The run.
-    return Execute(*request);
+    // 3. The run. A process under a memory limit (a batch system's) may find no room for what
+    //    it was asked: said, never a crash.
+    try {
+        return Execute(*request);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "dodeko-cli: not enough memory for this run (--threads %d)\n",
+                     request->Run.Threads);
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "dodeko-cli: %s\n", e.what());
+    }
+    return kExitFileError;
 }

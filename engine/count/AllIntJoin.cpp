@@ -192,11 +192,11 @@ JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& 
          i += static_cast<std::size_t>(parts))
         mine.push_back(all[i]);
     outcome.Orbits = static_cast<std::int64_t>(mine.size());
-    // 2. Each worker with tables of its own, taking the next orbit; nothing is shared but the
-    //    sums, one per worker, added at the end.
+    // 2. Each worker with tables of its own, made by the worker before its first orbit (a worker
+    //    that has no room for them takes none), taking the next orbit; nothing is shared but
+    //    the sums, one per worker, added at the end.
     const int threads = std::max(request.Threads, 1);
-    std::vector<std::unique_ptr<HalfJoin>> joins;
-    for (int t = 0; t < threads; ++t) joins.push_back(MakeHalfJoin(n, HalfCounters::Bytes, isa));
+    std::vector<std::unique_ptr<HalfJoin>> joins(static_cast<std::size_t>(threads));
     std::vector<JoinCount> sums(static_cast<std::size_t>(threads), 0);
     std::atomic<RowCounter> total{0};
     const bool stopped = RunOnWorkers(
@@ -213,7 +213,13 @@ JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& 
                 std::min<JoinCount>(rows, static_cast<JoinCount>(INT64_MAX / 4))));
             return false;
         },
-        [&] { return total.load(std::memory_order_relaxed) * (request.EveryFirstNote ? n : 1); });
+        [&] { return total.load(std::memory_order_relaxed) * (request.EveryFirstNote ? n : 1); },
+        {},
+        [&](WorkerRun& context) {
+            joins[static_cast<std::size_t>(context.Index())] =
+                MakeHalfJoin(n, HalfCounters::Bytes, isa);
+            return true;
+        });
     outcome.Result = stopped ? SearchResult::Stopped : SearchResult::Finished;
     for (const JoinCount sum : sums) outcome.Count += sum;
     // No note fixed: each first note has the rows of note 0, moved.

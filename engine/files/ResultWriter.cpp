@@ -75,11 +75,15 @@ void ResultWriter::OpenResultFile() {
         }
     }
     Describe();
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferCapacity);
+    Reserve();
     used_ = 0;
     linesUsed_ = 0;
     line_.Forget();
     isOpen_ = true;
+}
+
+void ResultWriter::Reserve() {
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferCapacity);
 }
 
 void ResultWriter::Describe() {

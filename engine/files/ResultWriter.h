@@ -63,6 +63,8 @@ public:
 
     // Creates the file, or empties it when it exists.
     void OpenResultFile();
+    // The buffer made now, before the rows come (OpenResultFile makes it otherwise).
+    void Reserve();
 
     // Appends the line of the current row. changedFrom is the lowest position whose note
     // changed since the previous call (1 when unknown): the line text before it is reused.

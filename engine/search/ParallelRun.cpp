@@ -31,8 +31,20 @@ public:
         RowCounter rows = 0;
     };
 
+    // Every buffer the run can hold at once but the workers' own is made here, so that none is
+    // made while the rows flow, where a process short of memory could not say so.
     OrderedOutput(ResultWriter& file, std::size_t window)
-        : file_(file), window_(window), writer_([this] { WriteLoop(); }) {}
+        : file_(file), window_(window), writer_([this] { WriteLoop(); }) {
+        const std::lock_guard lock(mutex_);
+        for (std::size_t k = 0; k < window / kCost + 2; ++k)
+            pool_.push_back(std::make_unique_for_overwrite<char[]>(ResultWriter::kBufferCapacity));
+    }
+    // A worker's share of the buffers, made before it takes its first part.
+    void AddBuffer() {
+        auto b = std::make_unique_for_overwrite<char[]>(ResultWriter::kBufferCapacity);
+        const std::lock_guard lock(mutex_);
+        pool_.push_back(std::move(b));
+    }
     ~OrderedOutput() {
         {
             std::lock_guard lock(mutex_);
@@ -45,7 +57,9 @@ public:
     // A full buffer of part `part`; gives back an empty one. A later part waits while the
     // window is full; the part being written waits only for the file.
     std::unique_ptr<char[]> Take(std::size_t part, Buffer b) {
-        const std::size_t size = b.size;
+        // A buffer costs its whole room, however little of it a part's last one fills: the
+        // window bounds the memory held, and so the buffers made.
+        const std::size_t size = kCost;
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] {
             return halted_ || (part == head_ ? queued_ + size <= window_ || queued_ == 0
@@ -81,8 +95,8 @@ public:
             const auto next = parts_.find(++head_);
             if (next == parts_.end()) continue;
             for (Buffer& b : next->second.buffers) {
-                held_ -= b.size;
-                queued_ += b.size;
+                held_ -= kCost;
+                queued_ += kCost;
                 ready_.push_back(std::move(b));
             }
             next->second.buffers.clear();
@@ -105,6 +119,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kCost = ResultWriter::kBufferCapacity;
+
     struct Part {
         std::vector<Buffer> buffers;
         bool finished = false;
@@ -132,7 +148,7 @@ private:
             file_.WriteBytes(b.data.get(), b.size, static_cast<std::uint64_t>(b.rows));
             rowsWritten_.fetch_add(b.rows, std::memory_order_relaxed);
             lock.lock();
-            queued_ -= b.size;
+            queued_ -= kCost;
             pool_.push_back(std::move(b.data));
             room_.notify_all();
         }
@@ -160,6 +176,11 @@ private:
 class PartWriter : public ChunkSink {
 public:
     explicit PartWriter(OrderedOutput& out) : out_(out), file_(ResultWriter::ToSink(*this)) {}
+    // Its buffer and its share of the output's, before its first part.
+    void Prepare() {
+        file_.Reserve();
+        out_.AddBuffer();
+    }
     ResultWriter& For(std::size_t part) {
         part_ = part;
         return file_;
@@ -199,7 +220,11 @@ SearchOutcome WriteInParallel(RowType type, const RowState& row, int threads,
         },
         [&] { return out->RowsWritten(); },
         type == RowType::All && filter == nullptr ? ShareModel{{}, std::stod(AllRowCount(row))}
-                                                  : ShareModel{PrefixWeights(prefixes), 0});
+                                                  : ShareModel{PrefixWeights(prefixes), 0},
+        [&](WorkerRun& context) {
+            writers[static_cast<std::size_t>(context.Index())]->Prepare();
+            return true;
+        });
     out->Halt();
     const RowCounter rows = out->Rows();
     out.reset();  // its writer has written every buffer queued

@@ -6,9 +6,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -89,11 +92,21 @@ struct ShareModel {
 // thread passes the run's stop request on to every worker and reports progress() and the share
 // done through the run about a hundred times a second, and once more at the end. Returns whether
 // the run was stopped.
-template <class RunOne, class Progress>
+//
+// A process under a memory limit (as batch systems set) may not have room for every thread
+// asked for, nor for the tables each needs: the run goes on with the workers that started and
+// whose prepare(context) (each worker's own tables, before it takes an item) succeeded. Only
+// when none could take any item does it fail, with std::bad_alloc.
+struct NoPreparation {
+    bool operator()(WorkerRun&) const { return true; }
+};
+template <class RunOne, class Progress, class Prepare = NoPreparation>
 bool RunOnWorkers(std::size_t count, int threads, RunContext& run, std::atomic<RowCounter>& total,
-                  RunOne runOne, Progress progress, const ShareModel& model = {}) {
+                  RunOne runOne, Progress progress, const ShareModel& model = {},
+                  Prepare prepare = {}) {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stopped{false};
+    std::exception_ptr failure;
     int running = threads;
     std::mutex mutex;
     std::condition_variable done;
@@ -101,14 +114,26 @@ bool RunOnWorkers(std::size_t count, int threads, RunContext& run, std::atomic<R
     for (int t = 0; t < threads; ++t) contexts.push_back(std::make_unique<WorkerRun>(total, t));
 
     auto work = [&](WorkerRun& context) {
-        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-            context.BeginItem(model.Weights.empty() ? 1.0 / static_cast<double>(count)
-                                                    : model.Weights[i]);
-            if (runOne(i, context)) {
-                stopped = true;
-                break;
+        bool ready = false;
+        try {
+            ready = prepare(context);
+        } catch (const std::bad_alloc&) {
+        }
+        try {
+            for (std::size_t i; ready && (i = next.fetch_add(1)) < count;) {
+                context.BeginItem(model.Weights.empty() ? 1.0 / static_cast<double>(count)
+                                                        : model.Weights[i]);
+                if (runOne(i, context)) {
+                    stopped = true;
+                    break;
+                }
+                context.EndItem();
             }
-            context.EndItem();
+        } catch (...) {
+            // Thrown on to the calling thread, once every worker has ended.
+            const std::lock_guard lock(mutex);
+            if (!failure) failure = std::current_exception();
+            for (auto& c : contexts) c->RequestStop();
         }
         std::lock_guard lock(mutex);
         if (--running == 0) done.notify_all();
@@ -126,10 +151,18 @@ bool RunOnWorkers(std::size_t count, int threads, RunContext& run, std::atomic<R
         run.ShowProgress(rows);
     };
     std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) workers.emplace_back(work, std::ref(*contexts[t]));
+    for (int t = 0; t < threads; ++t) {
+        try {
+            workers.emplace_back(work, std::ref(*contexts[static_cast<std::size_t>(t)]));
+        } catch (const std::system_error&) {
+            break;  // no room for more: the others share the items
+        }
+    }
     {
         std::unique_lock lock(mutex);
-        while (!done.wait_for(lock, std::chrono::milliseconds(10), [&] { return running == 0; })) {
+        running -= threads - static_cast<int>(workers.size());
+        while (running > 0 &&
+               !done.wait_for(lock, std::chrono::milliseconds(10), [&] { return running == 0; })) {
             if (run.StopRequested())
                 for (auto& c : contexts) c->RequestStop();
             report();
@@ -138,6 +171,9 @@ bool RunOnWorkers(std::size_t count, int threads, RunContext& run, std::atomic<R
         }
     }
     for (std::thread& w : workers) w.join();
+    if (failure) std::rethrow_exception(failure);
+    // Items no worker could take: no count may leave them out.
+    if (!stopped && !run.StopRequested() && next.load() < count) throw std::bad_alloc();
     // Once more when every worker has ended, so that the last report holds every row, however
     // short the run was.
     report();

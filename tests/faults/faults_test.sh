@@ -115,6 +115,22 @@ cli_prefixes_bounded() {
   [ "$status" = 1 ] && grep -q '^dodeko-cli: cannot write standard output: Broken pipe$' "$tmp/head.err"
 }
 
+# Far more threads than a memory limit leaves room for (a batch system's ulimit -v): the run
+# goes on with those that started, never a crash.
+cli_threads_under_a_limit() {
+  local single status
+  single=$("$cli" --size 11 --notes 0 -o - --threads 1 2> /dev/null | sha256sum)
+  for args in "--size 11 --notes 0 -o $tmp/many.txt" "--size 18 --type allint --notes 0 --count" \
+    "--size 12 --type allint --notes 0 --classes IR --count"; do
+    status=0
+    # shellcheck disable=SC2086
+    (ulimit -v 4000000; exec "$cli" $args --threads 1024 --no-progress) 2> "$tmp/many.err" || status=$?
+    echo "$args: exit $status, $(tail -n 1 "$tmp/many.err")"
+    [ "$status" = 0 ] || return 1
+  done
+  [ "$(sha256sum < "$tmp/many.txt")" = "$single" ] || { echo "not the single search's file"; return 1; }
+}
+
 echo "result  | what was done | what must hold"
 echo "--------|---------------|---------------"
 row cli "dodeko-cli writes to a full disk (/dev/full), on one thread and on two; a run to a missing folder" \
@@ -126,6 +142,9 @@ row cli "dodeko-cli writes past a file size limit (ulimit -f)" \
 row cli "dodeko-cli lists 19,958,400 beginnings under a 2 GB memory limit; a listing read by head -1" \
   "every beginning listed with bounded memory; the listing cut by its reader exits 1, 'Broken pipe'" \
   cli_prefixes_bounded
+row cli "dodeko-cli with --threads 1024 under a 4 GB memory limit: a file, a join, classes" \
+  "each runs on the threads there was room for: exit 0, the single search's file" \
+  cli_threads_under_a_limit
 row cli "SIGINT, SIGTERM and SIGHUP to dodeko-cli mid-run, on one thread and on two" \
   "exit 130 / 143 / 129, 'Terminated. N rows generated.', the file N whole lines" \
   cli_test Cli.InterruptStopsAfterACompleteRow
