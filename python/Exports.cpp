@@ -10,6 +10,7 @@
 #include "engine/request/ExportRequest.h"
 #include "python/Bindings.h"
 #include "python/Values.h"
+#include "python/Watch.h"
 
 namespace py = pybind11;
 
@@ -86,18 +87,21 @@ void Write(ExportFormat format, const py::object& rows, const py::object& path,
     const std::optional<ExportRequest> request =
         ReadExportRequest(choice, n, format == ExportFormat::Wav, Front::Python, refusal);
     if (!request) throw py::value_error(refusal);
+    // On a thread of its own, so that Ctrl-C ends a sound of minutes as it renders.
     std::optional<std::string> fault;
-    {
-        const py::gil_scoped_release release;
-        fault = WriteExport(format, list, n, request->Settings, request->SoundFont, file);
-    }
+    RunContext run;
+    Watch watch(run, py::none());
+    RunWatched(run, watch, [&] {
+        fault = WriteExport(format, list, n, request->Settings, request->SoundFont, file,
+                            [&run] { return run.StopRequested(); });
+    });
     if (fault) throw std::runtime_error(*fault);
 }
 
 }  // namespace
 
-// Each writes its file without the interpreter's lock, once the rows and options are read; it
-// returns nothing and keeps nothing.
+// Each writes its file on a thread of its own without the interpreter's lock, once the rows and
+// options are read, Ctrl-C looked at meanwhile; it returns nothing and keeps nothing.
 void BindExports(py::module_& m) {
     const char* common =
         "`rows` is a Row, a form (a sequence of notes) or a list of them. The options are the\n"

@@ -11,11 +11,12 @@ namespace dodeko {
 
 std::optional<std::string> WriteExport(ExportFormat format, const std::vector<NamedRow>& rows,
                                        std::int32_t n, const ExportSettings& options,
-                                       const std::string& soundFont, const std::string& path) {
+                                       const std::string& soundFont, const std::string& path,
+                                       const ExportStop& stop) {
     std::string bytes;
     switch (format) {
         case ExportFormat::Wav:
-            return RenderWav(rows, n, options, soundFont, path);
+            return RenderWav(rows, n, options, soundFont, path, stop);
         case ExportFormat::Midi:
             bytes = MidiFileBytes(rows, n, options);
             break;

@@ -127,7 +127,10 @@ std::string WavHeader(std::uint32_t frames) {
 
 std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int32_t n,
                                      const ExportSettings& o, const std::string& soundFont,
-                                     const std::string& path) {
+                                     const std::string& path, const std::function<bool()>& stop) {
+    bool stopped = false;
+    const auto goOn = [&] { return !(stopped = stopped || (stop && stop())); };
+    const std::string stoppedText = "stopped: " + path + " was not written";
     if (soundFont.empty() || !std::filesystem::is_regular_file(soundFont))
         return "no SoundFont at " +
                (soundFont.empty() ? std::string("the standard folder") : soundFont);
@@ -146,9 +149,9 @@ std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int
     if (auto fault = Render(rows, n, o, soundFont, [&](const float* l, const float* r, int count) {
             for (int i = 0; i < count; ++i) peak = std::max({peak, std::abs(l[i]), std::abs(r[i])});
             frames += static_cast<std::uint64_t>(count);
-            return true;
+            return goOn();
         }))
-        return fault;
+        return stopped ? stoppedText : fault;
     // 2. The samples again, scaled so that the loudest lies at the peak level asked for.
     const double scale = peak > 0 ? std::pow(10.0, std::min(o.PeakDb, 0.0) / 20.0) / peak : 1.0;
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -165,10 +168,16 @@ std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int
                         std::lround(std::clamp(sample * scale, -1.0, 1.0) * 32767.0)));
             written = written && std::fwrite(block.data(), sizeof(std::int16_t), block.size(),
                                              file) == block.size();
-            return written;
+            return written && goOn();
         });
     const int error = errno;
-    if (std::fclose(file) != 0 || !written)
+    const bool closed = std::fclose(file) == 0;
+    // Half a sound is no file to keep: it would pass for the whole.
+    if (stopped) {
+        std::remove(path.c_str());
+        return stoppedText;
+    }
+    if (!closed || !written)
         return "cannot write " + path + ": " + std::strerror(written ? errno : error);
     return fault;
 }

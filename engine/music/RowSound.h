@@ -3,6 +3,7 @@
 // Standard key tunings), so that a 19-note row is not rounded to the piano.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,11 @@ std::string DefaultSoundFont();
 std::optional<std::string> SoundFontFault(const std::string& path);
 
 // Renders the rows to a WAV file (16 bits, stereo, 44.1 kHz), offline: each note a quarter note
-// at the tempo, a quarter's rest after each row. Nullopt when done, else the reason.
+// at the tempo, a quarter's rest after each row. Nullopt when done, else the reason. `stop` is
+// looked at every block of samples: a stop ends the render and removes the file begun.
 std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int32_t n,
                                      const ExportSettings& options, const std::string& soundFont,
-                                     const std::string& path);
+                                     const std::string& path,
+                                     const std::function<bool()>& stop = {});
 
 }  // namespace dodeko

@@ -658,6 +658,11 @@ TEST(Cli, StopBeforeTheRunStopsEveryPath) {
          SIGTERM},
         {"formula", {"--size", "30", "--notes", "0", "--count"}, SIGINT},
         {"a listing of beginnings", {"--size", "16", "--notes", "0", "--prefixes", "12"}, SIGTERM},
+        // The 48 forms at 10 a minute: a WAV file of 660 MB, none of which is left.
+        {"a sound rendered",
+         {"--analyze", "0,1,3,2,7,10,8,4,11,5,9,6", "--form", "all", "--tempo", "10", "--wav",
+          "@w.wav", "--soundfont", "/usr/share/sounds/sf2/TimGM6mb.sf2"},
+         SIGINT},
         {"file", {"--size", "16", "--notes", "0", "-o", "@rows.txt", "--threads", "1"}, SIGINT},
         {"file on threads",
          {"--size", "16", "--notes", "0", "-o", "@rows.txt", "--threads", "2"},
@@ -669,15 +674,18 @@ TEST(Cli, StopBeforeTheRunStopsEveryPath) {
         std::vector<std::string> args = c.args;
         for (std::string& a : args)
             if (a[0] == '@') a = dir.File(a.substr(1)).string();
-        args.push_back("--no-progress");
+        if (std::find(args.begin(), args.end(), "--analyze") == args.end())
+            args.push_back("--no-progress");
         const Process p = Start(dir, args, Launch::Blocking({SIGINT, SIGTERM, SIGHUP}));
         ASSERT_EQ(::kill(p.pid, c.signal), 0);
         const Ended end = WaitAtMost(p, std::chrono::seconds(60));
         ASSERT_TRUE(end.inTime) << "the stop was lost";
         EXPECT_FALSE(end.signaled);
         EXPECT_EQ(end.result.code, 128 + c.signal);
-        // A listing has no rows to count: its status is the word alone.
-        const bool listing = std::find(args.begin(), args.end(), "--prefixes") != args.end();
+        // A listing or an export has no rows to count: its status is the word alone.
+        const bool listing = std::find(args.begin(), args.end(), "--prefixes") != args.end() ||
+                             std::find(args.begin(), args.end(), "--analyze") != args.end();
+        EXPECT_FALSE(std::filesystem::exists(dir.File("w.wav"))) << "half a sound kept";
         if (listing)
             EXPECT_EQ(end.result.LastErrLine(), "Terminated.") << end.result.err;
         else
