@@ -1,6 +1,9 @@
 // The command line's options, as --help lists them, and the parse that reads them.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <iostream>
+#include <memory>
+#include <utility>
 
 #include "cli/Arguments.h"
 #include "cli/Terminal.h"
@@ -17,19 +20,29 @@ CLI::Validator NotEmpty(const std::string& what) {
         "");
 }
 
-// What is read into a temporary and handed on only when given.
+// What is read into a temporary and handed on only when given: the intervals, and every number,
+// read as text here and checked by one parser later.
 struct Given {
     std::string Intervals;
-    std::int64_t Threads = 0;
-    double Note0Hz = 0;
     CLI::Option* IntervalsOption = nullptr;
-    CLI::Option* ThreadsOption = nullptr;
-    CLI::Option* Note0HzOption = nullptr;
+    std::vector<std::pair<CLI::Option*, std::optional<std::string>*>> Numbers;
+    std::vector<std::unique_ptr<std::string>> Texts;
+    CLI::Option* Number(CLI::App& app, const char* name, std::optional<std::string>& to,
+                        const std::string& help) {
+        Texts.push_back(std::make_unique<std::string>());
+        CLI::Option* option = app.add_option(name, *Texts.back(), help);
+        Numbers.push_back({option, &to});
+        return option;
+    }
+    void HandOn() {
+        for (std::size_t k = 0; k < Numbers.size(); ++k)
+            if (Numbers[k].first->count() > 0) *Numbers[k].second = *Texts[k];
+    }
 };
 
 // The options of the fixed beginning.
 void AddRowOptions(CLI::App& app, Arguments& a, Given& given) {
-    app.add_option("--size", a.Run.Size, "scale size, 2 to 100 notes");
+    given.Number(app, "--size", a.Numbers.Size, "scale size, 2 to 100 notes");
     app.add_option("--type", a.Run.Kind, "row type: all, allint (All Int), allint1 (All Int - 1)");
     app.add_option("--notes", a.Run.Notes, "fixed notes, shown values in the notes base");
     given.IntervalsOption = app.add_option("--intervals", given.Intervals,
@@ -41,11 +54,10 @@ void AddRowOptions(CLI::App& app, Arguments& a, Given& given) {
 }
 
 // The options of the line layout.
-void AddLineOptions(CLI::App& app, Arguments& a) {
-    app.add_option("--notes-base", a.NotesBase, "number written for note 0")
-        ->check(CLI::IsMember({0, 1}));
-    app.add_option("--intervals-base", a.IntervalsBase, "number written for the one-step interval")
-        ->check(CLI::IsMember({0, 1, 2}));
+void AddLineOptions(CLI::App& app, Arguments& a, Given& given) {
+    given.Number(app, "--notes-base", a.Numbers.NotesBase, "number written for note 0: 0 or 1");
+    given.Number(app, "--intervals-base", a.Numbers.IntervalsBase,
+                 "number written for the one-step interval: 0, 1 or 2");
     app.add_option("--save", a.Save,
                    "comma list of notes, intervals, missing, force-missing, or none")
         ->delimiter(',')
@@ -66,16 +78,13 @@ RunOptions AddRunOptions(CLI::App& app, Arguments& a, Given& given) {
     o.Output = app.add_option("-o,--output", a.Output, "the result file; - for standard output")
                    ->check(NotEmpty("a file name, or - for standard output"));
     o.Count = app.add_flag("--count", a.CountOnly, "count the rows only, write no file");
-    o.Prefixes = app.add_option(
-        "--prefixes", a.Prefixes,
+    o.Prefixes = given.Number(
+        app, "--prefixes", a.Numbers.Prefixes,
         "list the beginnings D notes longer that split the run, one per line, each ready for "
         "--notes, and run nothing");
-    o.Prefixes->check(CLI::Range(1, kMaxRowSize))->default_str("");
-    given.ThreadsOption =
-        app.add_option("--threads", given.Threads,
-                       "worker threads for a count or a file, 1 to 1024 (default: the processors "
-                       "this process may run on); 1: one search, as the desktop program runs it")
-            ->default_str("");
+    given.Number(app, "--threads", a.Numbers.Threads,
+                 "worker threads for a count or a file, 1 to 1024 (default: the processors this "
+                 "process may run on); 1: one search, as the desktop program runs it");
     app.add_flag("--no-symmetry", a.NoSymmetry,
                  "count by visiting every row, not by the symmetries of the rows (nor, for All, "
                  "by the formula)");
@@ -131,14 +140,13 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a, Given& given) {
         "combinatoriality, set classes of its segments and matrix; the options below write its "
         "files");
     app.add_flag("--json", a.Json, "with --analyze: the properties as JSON (notes from 0)");
-    app.add_option("--segment-size", a.SegmentSize,
-                   "with --analyze: the size of the segments whose set classes are shown")
-        ->check(CLI::Range(1, kMaxRowSize));
+    given.Number(app, "--segment-size", a.Numbers.SegmentSize,
+                 "with --analyze: the size of the segments whose set classes are shown "
+                 "(default 3)");
     ExportChoice& e = a.Export;
-    given.Note0HzOption = app.add_option("--note0-hz", given.Note0Hz,
-                                         "with --analyze: the frequency of note 0, 8 to 12000 Hz "
-                                         "(default: middle C, 261.63)")
-                              ->default_str("");
+    CLI::Option* note0 = given.Number(app, "--note0-hz", a.Numbers.Note0Hz,
+                                      "with --analyze: the frequency of note 0, 8 to 12000 Hz "
+                                      "(default: middle C, 261.63)");
     std::vector<CLI::Option*> exports{
         app.add_option("--midi", a.Midi, "with --analyze: write a Standard MIDI File")
             ->check(NotEmpty("a file name")),
@@ -155,10 +163,11 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a, Given& given) {
                        "and a note in the notes base (P0, RI7), or all for the 4n forms; "
                        "default: the row as typed")
             ->check(NotEmpty("a form such as P0, or all")),
-        app.add_option("--tempo", e.Tempo, "with --analyze: quarter notes a minute, 1 to 1000"),
-        app.add_option("--program", e.Program,
-                       "with --analyze: the General MIDI program, 0..127 (0: piano)"),
-        given.Note0HzOption,
+        given.Number(app, "--tempo", a.Numbers.Tempo,
+                     "with --analyze: quarter notes a minute, 1 to 1000 (default 60)"),
+        given.Number(app, "--program", a.Numbers.Program,
+                     "with --analyze: the General MIDI program, 0..127 (0: piano)"),
+        note0,
         app.add_option("--spelling", e.Spelling,
                        "with --analyze: mixed, sharps, flats, or meantone (19 and 31 notes: "
                        "the tuning's own names, C# apart from Db, no cents)"),
@@ -170,9 +179,10 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a, Given& given) {
                        "octaves (default: the piano's, 21,108)")
             ->check(NotEmpty("two keys LOW,HIGH"))};
     // Only a WAV file is rendered with these.
-    exports.push_back(app.add_option("--wav-peak", e.PeakDb,
-                                     "with --wav: the level of its loudest sample, in dBFS, -60 "
-                                     "to 0 (the WAV is scaled to it)")
+    exports.push_back(given
+                          .Number(app, "--wav-peak", a.Numbers.WavPeak,
+                                  "with --wav: the level of its loudest sample, in dBFS, -60 "
+                                  "to 0 (the WAV is scaled to it; default -1)")
                           ->needs("--wav"));
     exports.push_back(app.add_option("--soundfont", e.SoundFont,
                                      "with --wav: the SoundFont (.sf2, .sf3); default: the "
@@ -193,7 +203,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     // 1. The options, in the order --help lists them.
     Given given;
     AddRowOptions(app, a, given);
-    AddLineOptions(app, a);
+    AddLineOptions(app, a, given);
     const RunOptions run = AddRunOptions(app, a, given);
     AddFilterOptions(app, a);
     const AnalyzeOptions analyze = AddAnalyzeOptions(app, a, given);
@@ -226,15 +236,18 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
             analyze.Analyze->count() == 0)
             throw CLI::RequiredError("-o,--output (or --count, --prefixes or --analyze)");
     } catch (const CLI::Success& e) {
-        return app.exit(e);
+        // The help or the version, which a full disk or a closed pipe may refuse.
+        const int code = app.exit(e);
+        std::cout.flush();
+        if (const int failed = FlushStandardOutput()) return failed;
+        return std::cout ? code : kExitFileError;
     } catch (const CLI::ParseError& e) {
         // One line, as every refusal has.
-        std::fprintf(stderr, "dodeko-cli: %s\n", e.what());
+        std::fprintf(stderr, "dodeko-cli: %s\n", OneLine(e.what()).c_str());
         return kExitRefused;
     }
     if (given.IntervalsOption->count() > 0) a.Run.Intervals = given.Intervals;
-    if (given.ThreadsOption->count() > 0) a.Run.Threads = given.Threads;
-    if (given.Note0HzOption->count() > 0) a.Export.Note0Hz = given.Note0Hz;
+    given.HandOn();
     if (a.Dup != "any") a.Run.Dup = a.Dup;
     a.HasAnalyze = analyze.Analyze->count() > 0;
     return std::nullopt;

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/count/AllIntJoin.h"
 #include "engine/music/RowExport.h"
+#include "engine/rows/FieldSyntax.h"
 #include "engine/rows/RowInput.h"
 #include "engine/rows/RowTheory.h"
 #include "engine/search/Search.h"
@@ -14,9 +17,85 @@
 namespace dodeko::cli {
 namespace {
 
-bool OneCharacter(const std::string& s, char& c) {
-    if (s.size() != 1) return false;
-    c = s[0];
+// A separator that a line can be read back by: one character, no digit, sign, "$" (the
+// fields' numbers) nor control character (a line break would split a row).
+bool ReadSeparator(const char* option, const std::string& s, char& c, std::string& refusal) {
+    if (s.size() == 1 && UsableSeparator(s[0])) {
+        c = s[0];
+        return true;
+    }
+    refusal = std::string(option) +
+              " takes one character that is no digit, sign, $ nor control character, not \"" +
+              OneLine(s) + "\"";
+    return false;
+}
+
+// Numbers as the user typed them, read by one parser: a whole number or a real one, each
+// refused in one set of words when it is none, or too large to hold.
+std::optional<std::int64_t> WholeOption(const char* option, const std::string& text,
+                                        std::string& refusal) {
+    if (const std::optional<std::int64_t> value = ReadWholeNumber(text)) return value;
+    std::string_view digits = text;
+    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+        digits.remove_prefix(1);
+    const bool number = !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                                       [](char c) { return c >= '0' && c <= '9'; });
+    refusal = number ? std::string(option) + " is out of range: " + text
+                     : std::string(option) + " takes a whole number, not \"" + OneLine(text) + "\"";
+    return std::nullopt;
+}
+std::optional<double> RealOption(const char* option, const std::string& text,
+                                 std::string& refusal) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (!text.empty() && end == text.c_str() + text.size()) return value;
+    refusal = std::string(option) + " takes a number, not \"" + OneLine(text) + "\"";
+    return std::nullopt;
+}
+
+// Every number of the command line into the choices, or the refusal of the first that is none.
+bool ReadNumbers(Arguments& a, std::int64_t& notesBase, std::int64_t& intervalsBase,
+                 std::int64_t& prefixes, std::optional<std::int64_t>& segmentSize,
+                 std::string& refusal) {
+    const NumberTexts& t = a.Numbers;
+    const auto whole = [&](const char* option, const std::optional<std::string>& text,
+                           std::int64_t& to) {
+        if (!text) return true;
+        const std::optional<std::int64_t> value = WholeOption(option, *text, refusal);
+        if (value) to = *value;
+        return value.has_value();
+    };
+    const auto real = [&](const char* option, const std::optional<std::string>& text, auto& to) {
+        if (!text) return true;
+        const std::optional<double> value = RealOption(option, *text, refusal);
+        if (value) to = *value;
+        return value.has_value();
+    };
+    std::int64_t threads = 0, segment = 0;
+    if (!whole("--size", t.Size, a.Run.Size) || !whole("--notes-base", t.NotesBase, notesBase) ||
+        !whole("--intervals-base", t.IntervalsBase, intervalsBase) ||
+        !whole("--prefixes", t.Prefixes, prefixes) || !whole("--threads", t.Threads, threads) ||
+        !whole("--segment-size", t.SegmentSize, segment) ||
+        !whole("--tempo", t.Tempo, a.Export.Tempo) ||
+        !whole("--program", t.Program, a.Export.Program) ||
+        !real("--note0-hz", t.Note0Hz, a.Export.Note0Hz) ||
+        !real("--wav-peak", t.WavPeak, a.Export.PeakDb))
+        return false;
+    if (t.Threads) a.Run.Threads = threads;
+    if (t.SegmentSize) segmentSize = segment;
+    if (notesBase != 0 && notesBase != 1) {
+        refusal = "--notes-base takes 0 or 1, not " + std::to_string(notesBase);
+        return false;
+    }
+    if (intervalsBase < 0 || intervalsBase > 2) {
+        refusal = "--intervals-base takes 0, 1 or 2, not " + std::to_string(intervalsBase);
+        return false;
+    }
+    if (t.Prefixes && prefixes < 1) {
+        refusal = "--prefixes takes a depth of 1 or more, not " + std::to_string(prefixes);
+        return false;
+    }
     return true;
 }
 
@@ -70,12 +149,14 @@ bool ReadIsa(const std::string& name, Request& r, std::string& refusal) {
 }
 
 // --analyze: one whole row, read as --notes would be, and the settings of its files.
-std::optional<Request> CheckAnalyze(const Arguments& a, Request& r, std::string& refusal) {
+std::optional<Request> CheckAnalyze(const Arguments& a, Request& r,
+                                    std::optional<std::int64_t> segmentSize, std::string& refusal) {
+    const std::int32_t notesBase = r.Run.Output.NotesBase;
     RowText in;
     in.RowSize = r.Run.Row.RowSize;
     in.Type = RowType::All;  // any row may be analyzed, whatever its intervals
     in.Notes = a.Analyze;
-    in.NotesBase = a.NotesBase;
+    in.NotesBase = notesBase;
     in.ListSeparator = r.Run.Output.ListSeparator;
     const RowBuild build = BuildRow(in);
     if (build.Refusal) {
@@ -95,12 +176,20 @@ std::optional<Request> CheckAnalyze(const Arguments& a, Request& r, std::string&
         }
         r.AnalyzeGroup = a.Run.Filter.Classes;
     }
-    if (!a.Form.empty() && a.Form != "all" &&
-        !RowForm({0}, build.Row.RowSize, a.Form, a.NotesBase)) {
+    if (!a.Form.empty() && a.Form != "all" && !RowForm({0}, build.Row.RowSize, a.Form, notesBase)) {
         refusal = "--form takes P, I, R or RI and a note of the scale (P" +
-                  std::to_string(a.NotesBase) + ", RI7), or all; not " + a.Form;
+                  std::to_string(notesBase) + ", RI7), or all; not " + OneLine(a.Form);
         return std::nullopt;
     }
+    // Segments longer than the row would be the row itself, said as if they were asked.
+    const std::int32_t n = build.Row.RowSize;
+    r.SegmentSize = static_cast<int>(segmentSize.value_or(3));
+    if (segmentSize && (*segmentSize < 1 || *segmentSize > n)) {
+        refusal = "--segment-size takes 1 to " + std::to_string(n) +
+                  " (the notes of the row), not " + std::to_string(*segmentSize);
+        return std::nullopt;
+    }
+    r.SegmentSize = std::min(r.SegmentSize, static_cast<int>(n));
     ExportChoice e = a.Export;
     if (!a.KeyRange.empty() && !ReadPair(a.KeyRange, ',', e.LowKey, e.HighKey)) {
         refusal =
@@ -122,11 +211,30 @@ std::optional<Request> CheckAnalyze(const Arguments& a, Request& r, std::string&
     r.Run.Filter.reset();
     r.Analyze = true;
     r.Json = a.Json;
-    r.SegmentSize = a.SegmentSize;
     return r;
 }
 
 }  // namespace
+
+std::string OneLine(std::string_view text) {
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+            line += hex;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
 
 std::optional<std::int64_t> ReadWholeNumber(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -139,20 +247,24 @@ std::optional<std::int64_t> ReadWholeNumber(std::string_view text) {
     return value;
 }
 
-std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) {
+std::optional<Request> CheckArguments(const Arguments& given, std::string& refusal) {
     Request r;
+    Arguments a = given;
+    std::int64_t notesBase = 0, intervalsBase = 1, prefixes = 0;
+    std::optional<std::int64_t> segmentSize;
+    if (!ReadNumbers(a, notesBase, intervalsBase, prefixes, segmentSize, refusal))
+        return std::nullopt;
     RunChoice run = a.Run;
     OutputSettings s;
-    if (!OneCharacter(a.ListSep, s.ListSeparator)) {
-        refusal = "--list-sep takes one character";
+    if (!ReadSeparator("--list-sep", a.ListSep, s.ListSeparator, refusal) ||
+        !ReadSeparator("--field-sep", a.FieldSep, s.FieldSeparator, refusal))
+        return std::nullopt;
+    if (a.SeparateFields && s.ListSeparator == s.FieldSeparator) {
+        refusal = "--field-sep must differ from --list-sep, which separate fields surround";
         return std::nullopt;
     }
-    if (!OneCharacter(a.FieldSep, s.FieldSeparator)) {
-        refusal = "--field-sep takes one character";
-        return std::nullopt;
-    }
-    run.NotesBase = a.NotesBase;
-    run.IntervalsOffset = a.IntervalsBase - 1;
+    run.NotesBase = static_cast<std::int32_t>(notesBase);
+    run.IntervalsOffset = static_cast<std::int32_t>(intervalsBase) - 1;
     run.ListSeparator = s.ListSeparator;
     // The filter of --analyze is a group for the report, not a run's.
     if (a.HasAnalyze) run.Filter = {};
@@ -162,7 +274,7 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) 
     s.NotesBase = r.Run.Output.NotesBase;
     s.IntervalsOffset = r.Run.Output.IntervalsOffset;
     r.Run.Output = s;
-    if (a.HasAnalyze) return CheckAnalyze(a, r, refusal);
+    if (a.HasAnalyze) return CheckAnalyze(a, r, segmentSize, refusal);
 
     auto saved = [&a](const char* what) {
         return std::find(a.Save.begin(), a.Save.end(), what) != a.Save.end();
@@ -176,13 +288,13 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal) 
     r.Run.ResultFile = a.Output;
     r.CountOnly = a.CountOnly;
     r.Progress = a.Progress;
-    r.Prefixes = a.Prefixes;
+    r.Prefixes = static_cast<int>(std::min<std::int64_t>(prefixes, INT32_MAX));
     // A depth past the last position but one would list the same beginnings as that one.
-    if (const std::int32_t most = MostPrefixDepth(r.Run.Row); r.Prefixes > most) {
+    if (const std::int32_t most = MostPrefixDepth(r.Run.Row); prefixes > most) {
         refusal = most == 0 ? "--prefixes: the fixed beginning leaves nothing to split"
                             : "--prefixes takes 1 to " + std::to_string(most) +
                                   " for this beginning (its free positions but the last), not " +
-                                  std::to_string(r.Prefixes);
+                                  std::to_string(prefixes);
         return std::nullopt;
     }
     r.Symmetry = !a.NoSymmetry;

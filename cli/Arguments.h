@@ -15,16 +15,20 @@
 
 namespace dodeko::cli {
 
-// The command line as given, before it is checked. Numbers the front door checks are wide, so
-// that one far out of range is refused in its words, not wrapped.
+// The numbers of the command line as typed: each read by one checked parser, never wrapped.
+struct NumberTexts {
+    std::optional<std::string> Size, NotesBase, IntervalsBase, Prefixes, Threads, SegmentSize,
+        Tempo, Program, Note0Hz, WavPeak;
+};
+
+// The command line as given, before it is checked.
 struct Arguments {
     RunChoice Run;
+    NumberTexts Numbers;
     std::string Dup = "any", Output, ListSep = ",", FieldSep = "*";
     std::vector<std::string> Save{"notes"};
-    int NotesBase = 0, IntervalsBase = 1;
     bool SeparateFields = false, CountOnly = false;
     bool Progress = ::isatty(STDERR_FILENO) != 0;
-    int Prefixes = 0;  // --prefixes D: list the split, run nothing
     bool NoSymmetry = false;
     std::string Part;  // --part K/N
     bool Units = false;
@@ -33,7 +37,6 @@ struct Arguments {
     std::string Analyze;      // --analyze ROW
     bool HasAnalyze = false;  // given, even as an empty text
     bool Json = false;
-    int SegmentSize = 3;
     std::string Midi, MusicXml, Ly, Wav, Form;
     std::string KeyRange;  // --key-range LOW,HIGH
     ExportChoice Export;
@@ -67,5 +70,8 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal);
 
 // A whole number in decimal, with no wrap-around: nullopt for anything else.
 std::optional<std::int64_t> ReadWholeNumber(std::string_view text);
+
+// A value as one line of a refusal: a control character (a line break) written as an escape.
+std::string OneLine(std::string_view text);
 
 }  // namespace dodeko::cli

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     std::string refusal;
     const std::optional<Request> request = CheckArguments(arguments, refusal);
     if (!request) {
-        std::fprintf(stderr, "dodeko-cli: %s\n", refusal.c_str());
+        std::fprintf(stderr, "dodeko-cli: %s\n", OneLine(refusal).c_str());
         return kExitRefused;
     }
 

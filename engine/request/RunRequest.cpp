@@ -67,7 +67,17 @@ std::optional<RunRequest> ReadRunRequest(const RunChoice& c, Front front, std::s
     if (!c.Filter.Empty()) {
         r.Filter =
             RowFilter::Make(c.Filter, r.Type, r.Row.RowSize, r.Row.DuplicateInterval, refusal);
-        if (!r.Filter) return std::nullopt;
+        if (!r.Filter) {
+            // Named by the option that holds the fault: the classes alone, or a condition.
+            std::string classesRefusal;
+            const bool classesRead = c.Filter.Classes.empty() ||
+                                     RowFilter::Make({c.Filter.Classes, {}}, r.Type, r.Row.RowSize,
+                                                     r.Row.DuplicateInterval, classesRefusal);
+            refusal =
+                std::string(OptionName(classesRead ? Option::Where : Option::Classes, front)) +
+                ": " + refusal;
+            return std::nullopt;
+        }
     }
     r.Threads = DefaultThreads();
     if (c.Threads) {

@@ -90,4 +90,9 @@ std::int32_t FindDuplicateNote(const RowState& row, std::int32_t count) {
     return 0;
 }
 
+bool UsableSeparator(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '$' && u >= 0x20 && u != 0x7f;
+}
+
 }  // namespace dodeko

@@ -29,6 +29,10 @@ std::optional<std::int32_t> ReadToken(std::string_view token);
 // typed: blanks, then nothing more than a lone sign or a lone "$".
 bool IsTokenBeginning(std::string_view token);
 
+// Whether a character can separate the numbers of a field or a line and be read back: no
+// digit, sign or "$" (which numbers hold), no control character (a line break splits a line).
+bool UsableSeparator(char c);
+
 // The position of the nearest later repeat of the first note that occurs again, or 0.
 std::int32_t FindDuplicateNote(const RowState& row, std::int32_t count);
 

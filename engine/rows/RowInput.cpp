@@ -145,8 +145,9 @@ std::string RefusalText(const InputRefusal& r, const std::string& notesField,
                    r.Text;
         case Kind::DuplicatedNote:
         case Kind::DuplicatedInterval:
-            return r.Message + " (" + (notes ? "note " : "interval ") + std::to_string(r.Token) +
-                   " of the row, " + r.Text + ")";
+            return r.Message + " (" + option + ": " +
+                   (r.Reason == Kind::DuplicatedNote ? "note " : "interval ") +
+                   std::to_string(r.Token) + " of the row, " + r.Text + ")";
     }
     return r.Message;
 }
@@ -204,8 +205,10 @@ RowBuild BuildRow(const RowText& in) {
         const bool note = fault->Field == FieldKind::Notes;
         const std::int32_t shown = note ? row.Notes[fault->Token] + in.NotesBase
                                         : row.Intervals[fault->Token] + in.IntervalsOffset;
-        out.Refusal = Refusal(note ? Kind::DuplicatedNote : Kind::DuplicatedInterval, fault->Field,
-                              fault->Token, std::to_string(shown), fault->Message);
+        // Named by the field the user typed, whichever the repeat is in.
+        out.Refusal = Refusal(note ? Kind::DuplicatedNote : Kind::DuplicatedInterval,
+                              in.Intervals ? FieldKind::Intervals : FieldKind::Notes, fault->Token,
+                              std::to_string(shown), fault->Message);
         return out;
     }
 

@@ -94,9 +94,9 @@ struct InputRefusal {
         DuplicatedInterval
     };
     Kind Reason = Kind::Unreadable;
-    FieldKind Field = FieldKind::Notes;
-    std::int32_t Token = 0;  // 1-based; for a duplicate, its position in the row
-    std::string Text;        // the token, or the shown value of the duplicate
+    FieldKind Field = FieldKind::Notes;  // for a duplicate, the field the user typed
+    std::int32_t Token = 0;              // 1-based; for a duplicate, its position in the row
+    std::string Text;                    // the token, or the shown value of the duplicate
     std::string Message;
 };
 

@@ -227,8 +227,9 @@ def test_exports_take_lists_titles_and_a_wav_level(tmp_path):
     [
         (lambda: dodeko.count(size=101), "size takes 2 to 100 notes, not 101"),
         (lambda: dodeko.count(kind="twelve"), "kind takes all, all-interval or all-interval-1"),
-        (lambda: dodeko.count(notes=(0, 4, 7, 4)), "Duplicated note! (note 4 of the row, 4)"),
-        (lambda: dodeko.count(notes=(0, 4, 8)), "Duplicated interval ! (interval 2 of the row"),
+        (lambda: dodeko.count(notes=(0, 4, 7, 4)), "Duplicated note! (notes: note 4 of the row, 4)"),
+        (lambda: dodeko.count(notes=(0, 4, 8)),
+         "Duplicated interval ! (notes: interval 2 of the row"),
         (lambda: dodeko.count(notes=(0, 1), intervals=(2,)), "intervals takes at most one note"),
         (lambda: dodeko.count(classes="IX"), "I, R, M and Q"),
         (lambda: dodeko.count(where="colour=red"), "colour"),
