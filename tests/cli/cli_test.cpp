@@ -312,6 +312,34 @@ TEST(Cli, RefusedInputExitsTwoAndTouchesNoFile) {
         {{"--type", "twelve", "-o", "@kept.txt"}, "twelve"},
         {{"--dup", "two", "-o", "@kept.txt"}, "two"},
         {{"--list-sep", ",,", "-o", "@kept.txt"}, "--list-sep"},
+        // Separators a line could not be read back by, and a line break in a value, said on
+        // the one line of the refusal.
+        {{"--list-sep", "\n", "-o", "@kept.txt"},
+         "--list-sep takes one character that is no "
+         "digit, sign, $ nor control character, not "
+         "\"\\n\""},
+        {{"--list-sep", "7", "-o", "@kept.txt"}, "not \"7\""},
+        {{"--field-sep", "-", "--separate-fields", "-o", "@kept.txt"}, "--field-sep takes one"},
+        {{"--list-sep", "$", "-o", "@kept.txt"}, "not \"$\""},
+        {{"--list-sep", ";", "--field-sep", ";", "--separate-fields", "-o", "@kept.txt"},
+         "--field-sep must differ from --list-sep"},
+        {{"--notes", "0\n1", "-o", "@kept.txt"}, "\"0\\n1\" (token 1 of --notes)"},
+        // Refusals that name their option.
+        {{"--notes", "0,4,7,4", "-o", "@kept.txt"}, "Duplicated note! (--notes: note 4 of the row"},
+        {{"--intervals", "1,2,1", "--type", "allint", "-o", "@kept.txt"},
+         "Duplicated interval ! (--intervals: interval 3 of the row, 1)"},
+        {{"--classes", "IX", "--count"}, "--classes: classes take a group"},
+        {{"--where", "segment=1:3:9-99", "--count"}, "--where: 9-99 is not a Forte name"},
+        {{"--notes-base", "1.0", "--count"}, "--notes-base takes a whole number, not \"1.0\""},
+        {{"--notes-base", "2", "--count"}, "--notes-base takes 0 or 1, not 2"},
+        {{"--threads", "99999999999999999999", "--count"},
+         "--threads is out of range: 99999999999999999999"},
+        {{"--size", "twelve", "--count"}, "--size takes a whole number, not \"twelve\""},
+        // Values that would be clamped to what the run can use, silently.
+        {{"--size", "12", "--notes", "0,1", "--prefixes", "10"},
+         "--prefixes takes 1 to 9 for this beginning"},
+        {{"--analyze", row, "--segment-size", "100"},
+         "--segment-size takes 1 to 12 (the notes of the row), not 100"},
         {{"--save", "notes,colours", "-o", "@kept.txt"}, "colours"},
         {{"--frobnicate", "-o", "@kept.txt"}, "--frobnicate"},
         {{"--count", "-o", "@kept.txt"}, "--count"},
@@ -406,7 +434,8 @@ TEST(Cli, UnwritableFileExitsOneAndStillCounts) {
     TempDir dir;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--size", "12", "--notes", "0", "--prefixes", "1"},
-          std::vector<std::string>{"--analyze", "0,1,3,2,7,10,8,4,11,5,9,6", "--json"}}) {
+          std::vector<std::string>{"--analyze", "0,1,3,2,7,10,8,4,11,5,9,6", "--json"},
+          std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"}}) {
         const Result listed = Wait(Start(dir, args, Launch::Output("/dev/full")));
         EXPECT_EQ(listed.code, 1);
         EXPECT_EQ(listed.err,
