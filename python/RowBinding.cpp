@@ -12,6 +12,7 @@
 #include "engine/rows/RowReportJson.h"
 #include "engine/rows/RowTheory.h"
 #include "python/Bindings.h"
+#include "python/Values.h"
 
 namespace py = pybind11;
 
@@ -45,18 +46,23 @@ public:
 
     const Row& Notes() const { return notes_; }
     std::int32_t Size() const { return n_; }
-    PyRow Transposed(std::int32_t k) const {
+    // In 64 bits, reduced first: a step near the top of a 32-bit int must not wrap.
+    PyRow Transposed(const py::object& steps) const {
+        const std::int64_t k = Residue(steps, n_, "k");
         Row out = notes_;
-        for (std::int32_t& note : out) note = ((note + k) % n_ + n_) % n_;
+        for (std::int32_t& note : out)
+            note = static_cast<std::int32_t>(((note + k) % n_ + n_) % n_);
         return {out, n_};
     }
     PyRow Inversion() const { return {Inverted(notes_, n_), n_}; }
     PyRow Retrograde() const { return {Retrograded(notes_), n_}; }
-    PyRow Multiplied(std::int32_t unit) const {
-        if (std::gcd(((unit % n_) + n_) % n_, n_) != 1)
+    PyRow Multiplied(const py::object& value) const {
+        const auto reduced = static_cast<std::int32_t>(Residue(value, n_, "u"));
+        if (std::gcd(reduced, n_) != 1)
             throw py::value_error("M takes a unit of " + std::to_string(n_) +
-                                  " notes (a number prime to it), not " + std::to_string(unit));
-        return {dodeko::Multiplied(notes_, ((unit % n_) + n_) % n_, n_), n_};
+                                  " notes (a number prime to it), not " +
+                                  py::str(value).cast<std::string>());
+        return {dodeko::Multiplied(notes_, reduced, n_), n_};
     }
     PyRow Rotated() const {
         const std::optional<Row> out = RotatedAtMiddle(notes_, n_);
@@ -124,7 +130,7 @@ void BindRow(py::module_& m) {
             "notes", [](const PyRow& r) { return py::tuple(py::cast(r.Notes())); },
             "The notes, in order.")
         .def_property_readonly("size", &PyRow::Size, "The notes of the scale.")
-        .def("T", &PyRow::Transposed, py::arg("k"), "The row transposed by k steps.")
+        .def("T", &PyRow::Transposed, py::arg("k"), "The row transposed by k steps (any int).")
         .def("I", &PyRow::Inversion, "The inversion about the first note.")
         .def("R", &PyRow::Retrograde, "The row backwards.")
         .def(

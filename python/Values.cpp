@@ -26,6 +26,14 @@ std::int64_t WholeNumber(const py::handle& value, const char* name) {
     return n;
 }
 
+std::int64_t Residue(const py::handle& value, std::int64_t n, const char* name) {
+    if (!PyLong_Check(value.ptr())) WrongType(name, "an int", value);
+    const py::object rest =
+        py::reinterpret_steal<py::object>(PyNumber_Remainder(value.ptr(), py::int_(n).ptr()));
+    if (!rest) throw py::error_already_set();
+    return rest.cast<std::int64_t>();
+}
+
 std::optional<std::int64_t> WholeNumberOrNone(const py::handle& value, const char* name) {
     if (value.is_none()) return std::nullopt;
     return WholeNumber(value, name);

@@ -117,6 +117,13 @@ bool RowFile::StatChanged() const {
     return Changed();
 }
 
+bool RowFile::OnlyGrew() const {
+    struct stat open {
+    }, named{};
+    return ::fstat(fd_, &open) == 0 && static_cast<std::uint64_t>(open.st_size) > size_ &&
+           ::stat(path_.c_str(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_;
+}
+
 bool RowFile::CheckChanged() const {
     if (StatChanged()) return true;
     // Renamed over or deleted: what is open is still whole, but it is no longer the file.

@@ -56,6 +56,9 @@ public:
     // Looks at the file on disk now (its path too: renamed over or deleted) and says whether
     // it changed.
     bool CheckChanged() const;
+    // Whether the file on disk is the one opened, only longer now: what was indexed is still
+    // where it was (a run that appends to it), as far as its size and its place say.
+    bool OnlyGrew() const;
 
     // Line i (0-based), at most kLineLimit bytes of it; missing past the lines indexed or
     // when the file no longer holds it.

@@ -53,9 +53,11 @@ std::optional<SegmentQuery> ReadSegment(std::string_view text, bool intervals,
                                   : "no row holds these notes: a note comes twice");
         played[static_cast<std::size_t>(note)] = true;
     }
-    const auto length = static_cast<std::int32_t>(query.Values.size());
-    const std::int32_t room = intervals ? n - 1 : n;
-    if (length + std::max(position, 1) - 1 > room)
+    // In 64 bits: a position near the top of its type must not wrap round into the row.
+    const auto length = static_cast<std::int64_t>(query.Values.size());
+    const std::int64_t room = intervals ? n - 1 : n;
+    if (position < 0) return fail("a position counts from 1 (0: anywhere)");
+    if (length + std::max<std::int64_t>(position, 1) - 1 > room)
         return fail("the segment does not fit in the row");
     return query;
 }
@@ -70,15 +72,16 @@ bool RowMatches(const RowState& row, const SegmentQuery& query) {
         return true;
     };
     if (query.Position > 0)
-        return query.Position - 1 + length <= room && matchesAt(query.Position - 1);
+        return std::int64_t{query.Position} - 1 + length <= room && matchesAt(query.Position - 1);
     for (std::int32_t start = 0; start + length <= room; ++start)
         if (matchesAt(start)) return true;
     return false;
 }
 
 RowFinder::RowFinder(const RowFile& file, const LineLayout& layout, SegmentQuery query,
-                     std::optional<RowFilter> filter)
-    : layout_(layout),
+                     std::optional<RowFilter> filter, std::size_t mostKept)
+    : mostKept_(mostKept),
+      layout_(layout),
       query_(std::move(query)),
       filter_(std::move(filter)),
       scan_(file),
@@ -92,7 +95,7 @@ RowFinder::~RowFinder() {
 void RowFinder::Check(std::string_view line, std::int64_t number, ReadRow& row) {
     if (ReadRowLine(line, layout_, row) && RowMatches(row.Row, query_) &&
         (!filter_ || filter_->Keeps(row.Row.Notes.data()))) {
-        if (matches_.size() < kKeptMatches) matches_.push_back(number);
+        if (matches_.size() < mostKept_) matches_.push_back(number);
         ++count_;
     }
 }

@@ -40,7 +40,7 @@ public:
     static constexpr std::size_t kKeptMatches = 10'000'000;
 
     RowFinder(const RowFile& file, const LineLayout& layout, SegmentQuery query,
-              std::optional<RowFilter> filter = std::nullopt);
+              std::optional<RowFilter> filter = std::nullopt, std::size_t mostKept = kKeptMatches);
     ~RowFinder();
     RowFinder(const RowFinder&) = delete;
     RowFinder& operator=(const RowFinder&) = delete;
@@ -61,6 +61,7 @@ private:
     void Run();
     void Check(std::string_view line, std::int64_t number, ReadRow& row);
 
+    const std::size_t mostKept_;
     LineLayout layout_;
     SegmentQuery query_;
     std::optional<RowFilter> filter_;

@@ -348,3 +348,124 @@ def test_run_refusals_are_the_command_lines(args, options):
     with pytest.raises(ValueError) as refused:
         dodeko.count(**options)
     assert str(refused.value) == want
+
+
+def test_threads_sharing_one_iterator_take_every_row_once():
+    # As from a queue: each row goes to one thread, none is lost or read twice, nothing breaks.
+    want = dodeko.rows_array(size=10, kind="all", notes=(0, 1))
+    it = dodeko.rows(size=10, kind="all", notes=(0, 1), threads=2)
+    taken = [[] for _ in range(8)]
+
+    def take(mine):
+        for row in it:
+            mine.append(row)
+
+    workers = [threading.Thread(target=take, args=(mine,)) for mine in taken]
+    for w in workers:
+        w.start()
+    for w in workers:
+        w.join()
+    got = sorted(row for mine in taken for row in mine)
+    assert got == sorted(tuple(int(x) for x in row) for row in want)
+
+
+def test_an_interrupted_iterator_raises_from_then_on():
+    def progress(share):
+        raise KeyboardInterrupt
+
+    it = dodeko.rows(size=22, kind="all-interval", notes=(0, 11), progress=progress)
+    with pytest.raises(KeyboardInterrupt):
+        next(it)
+    # Its search has stopped: going on would end early and look complete.
+    for _ in range(2):
+        with pytest.raises(RuntimeError, match="interrupted"):
+            next(it)
+
+
+def test_a_file_that_grew_keeps_its_lines_and_positions_are_checked(tmp_path):
+    path = tmp_path / "all-6.txt"
+    cli("--size", "6", "--notes", "0", "-o", str(path))
+    f = dodeko.open_rows(str(path))
+    row = f[101]
+    with open(path, "a") as more:
+        more.write("0,1,2,3,4,5\r\n" * 10)
+    assert f[101] == row and len(f) == 120
+    for position in (2**31 - 1, -1, 7):
+        with pytest.raises(ValueError, match="position takes 0"):
+            f.find("0 1", position=position)
+    with pytest.raises(TypeError):
+        f.find("0 1", position=1.5)
+    assert f.find("0 1", position=1) == [i for i in range(120) if f[i][1] == 1]
+
+
+def test_a_find_and_an_index_report_progress_and_stop_on_what_it_raises(tmp_path):
+    path = tmp_path / "all-9.txt"
+    cli("--size", "9", "--notes", "0", "-o", str(path))
+    shares = []
+    f = dodeko.open_rows(str(path), progress=shares.append)
+    assert shares[0] == 0.0 and shares[-1] == 1.0
+    shares.clear()
+    assert len(f.find("0 1", position=1, progress=shares.append)) == 5040
+    assert shares[0] == 0.0 and shares[-1] == 1.0
+
+    class Stop(Exception):
+        pass
+
+    def stop(share):
+        shares.append(share)
+        raise Stop
+
+    shares.clear()
+    with pytest.raises(Stop):
+        f.find("0 1", progress=stop)
+    assert 1.0 not in shares  # ended, not run to its end
+    with pytest.raises(Stop):
+        dodeko.open_rows(str(path), progress=stop)
+
+
+def test_a_transposition_of_any_size_is_reduced_first():
+    row = dodeko.Row(list(range(12)))
+    assert row.T(2**31 - 1) == row.T((2**31 - 1) % 12)
+    assert row.T(-1).notes[0] == 11 and row.M(5 + 12 * 10**20) == row.M(5)
+
+
+@pytest.mark.parametrize(
+    "call, error, message",
+    [
+        (lambda: dodeko.count(notes=[2**70]), ValueError, "notes is out of range"),
+        (lambda: dodeko.count(notes=b"01"), TypeError, "notes takes a sequence of ints or a str"),
+        (lambda: dodeko.count(classes=5), TypeError, "classes takes a str, not int"),
+        (lambda: dodeko.count(classes=""), ValueError, "classes takes a group"),
+        (lambda: dodeko.count(where=[1, 2]), TypeError, "where takes a str"),
+        (lambda: dodeko.count(threads="2"), TypeError, "threads takes an int, not str"),
+        (lambda: dodeko.count(threads=1.5), TypeError, "threads takes an int, not float"),
+        (lambda: dodeko.count(threads=2**40), ValueError, "threads takes 1 to 1024"),
+        (lambda: dodeko.count(size="12"), TypeError, "size takes an int"),
+        (lambda: dodeko.count(kind="allint", classes="IX"), ValueError, "classes: classes take"),
+        (lambda: dodeko.to_midi(ROW12, "/dev/null", tempo="90"), TypeError, "tempo takes an int"),
+        (lambda: dodeko.to_midi(ROW12, "/dev/null", key_range=60), TypeError, "key_range takes"),
+        (lambda: dodeko.open_rows(__file__, layout={"size": "x"}), TypeError, "size takes an int"),
+        (lambda: dodeko.open_rows(__file__, layout={"list_separator": ""}), ValueError,
+         "list_separator takes one character"),
+        (lambda: dodeko.open_rows(__file__, layout={"sise": 12}), ValueError,
+         "the layout has no key sise"),
+        (lambda: dodeko.open_rows(__file__, layout={"notes_base": 7, "size": 12}), ValueError,
+         "notes_base takes 0 or 1, not 7"),
+        (lambda: dodeko.open_rows(__file__, layout=[1]), TypeError, "layout takes a dict"),
+    ],
+)
+def test_wrong_types_raise_type_error_and_wrong_values_value_error(call, error, message):
+    with pytest.raises(error) as raised:
+        call()
+    assert type(raised.value) is error and message in str(raised.value)
+
+
+def test_progress_false_shows_nothing_and_kinds_take_the_command_lines_names(tmp_path, capsys):
+    assert dodeko.count(size=12, progress=False) == 3856
+    assert capsys.readouterr().err == ""
+    assert dodeko.count(size=12, kind="allint") == dodeko.count(size=12, kind="all-interval")
+    assert dodeko.count(size=8, kind="allint1") == dodeko.count(size=8, kind="all-interval-1")
+    empty = tmp_path / "empty.txt"
+    empty.write_text("")
+    with pytest.raises(ValueError, match="the file is empty"):
+        dodeko.open_rows(str(empty))
