@@ -279,6 +279,12 @@ std::optional<Request> CheckArguments(const Arguments& given, std::string& refus
     auto saved = [&a](const char* what) {
         return std::find(a.Save.begin(), a.Save.end(), what) != a.Save.end();
     };
+    // A file of lines that hold nothing is no result: a count says the same.
+    if (!a.CountOnly && saved("none") && !saved("notes") && !saved("intervals") &&
+        !saved("missing") && !saved("force-missing")) {
+        refusal = "--save none writes lines that hold nothing: --count counts the rows";
+        return std::nullopt;
+    }
     OutputSettings& out = r.Run.Output;
     out.SaveNotes = !a.CountOnly && saved("notes");
     out.SaveIntervals = !a.CountOnly && saved("intervals");

@@ -12,6 +12,10 @@
 #   short      a part cut short after it was described: the join refuses
 #   limit      a join that fails part-way (a file size limit) leaves no rows.tmp
 #   small      a disk too small for the join: refused before writing (a tmpfs, as root)
+#   stopped    SIGTERM to the script mid-run: GNU parallel and its parts end with it, the lock
+#              with them; --resume completes the run, identical; kill -9 of GNU parallel named
+#   refusals   options without a value, --jobs that GNU parallel would not take, and runs that
+#              could never be joined: refused at once (exit 2), no part run, nothing left held
 # Usage: parallel_test.sh DODEKO-CLI [SECTION...]   (no section: all of them)
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
@@ -67,6 +71,19 @@ fi
 if [[ " \$* " == *" --part 3/7 "* && -e "$tmp/killjoin" ]]; then
   rm "$tmp/killjoin"
   kill -9 \$\$
+fi
+# While \$tmp/term exists, the run of 0,3,1 signals the script it runs under (as a session's end
+# or a batch system's time limit would) and waits to be ended with it.
+if [[ " \$* " == *" --notes 0,3,1 "* && -e "$tmp/term" ]]; then
+  rm "$tmp/term"
+  pid=\$\$
+  while pid=\$(ps -o ppid= -p "\$pid" | tr -d ' ') && [ "\$pid" -gt 1 ]; do
+    if grep -q dodeko-parallel "/proc/\$pid/cmdline" && ! grep -q run-part "/proc/\$pid/cmdline"; then
+      kill -TERM "\$pid"
+      break
+    fi
+  done
+  exec tail -f /dev/null
 fi
 if [[ " \$* " == *" --notes 0,1,2 "* && -e "$tmp/slow" ]]; then
   echo started > "$tmp/started"
@@ -251,6 +268,50 @@ small() {
   echo "small: a disk too small is refused with both figures, the parts kept"
 }
 
+stopped() {
+  local dir="$odd/stopped" status=0
+  touch "$tmp/term"
+  DODEKO_CLI=$tmp/cli "$script" --dir "$dir" --jobs 2 -- "${args[@]}" 2> "$tmp/stopped.err" ||
+    status=$?
+  cat "$tmp/stopped.err"
+  [ "$status" = 143 ] || { echo "exit $status, not 143"; exit 1; }
+  grep -q 'stopped; --resume runs the parts that did not complete' "$tmp/stopped.err"
+  # Nothing of the run is left: no GNU parallel, no part, and the folder is free.
+  if pgrep -f -- "--run-part $dir" > /dev/null; then echo "a part outlived the script"; exit 1; fi
+  if pgrep -f "parallel --will-cite.*$dir" > /dev/null; then echo "GNU parallel outlived it"; exit 1; fi
+  flock -n "$dir/lock" true || { echo "the lock is still held"; exit 1; }
+  "$script" --dir "$dir" --jobs 2 --resume 2> /dev/null
+  cmp "$dir/rows.txt" "$(single)"
+  # GNU parallel killed outright: its signal is named, not taken for a count of parts.
+  local killer="$tmp/kill-parallel"
+  cat > "$killer" << KILL
+#!/usr/bin/env bash
+if [[ " \$* " == *" --notes 0,1,2 "* ]]; then kill -9 "\$(ps -o ppid= -p \$PPID | tr -d ' ')"; fi
+exec "$real" "\$@"
+KILL
+  chmod +x "$killer"
+  refused 1 'GNU parallel was ended by signal 9' env DODEKO_CLI="$killer" \
+    "$script" --dir "$odd/parallel killed" --jobs 2 -- "${args[@]}"
+  echo "stopped: SIGTERM ends GNU parallel and the parts, frees the folder; resumed, identical"
+}
+
+refusals() {
+  local dir="$odd/refused"
+  refused 2 '--dir takes a value' "$script" --dir
+  refused 2 '--jobs takes N, +N, -N or N%' "$script" --dir "$dir" --jobs abc -- "${args[@]}"
+  refused 2 '--depth takes a whole number' "$script" --dir "$dir" --depth x -- "${args[@]}"
+  refused 2 '--notes takes a value' "$script" --dir "$dir" -- --size 9 --notes
+  refused 2 '--threads takes a value' "$script" --dir "$dir" -- --size 9 --threads
+  rm -f "$tmp/calls"
+  refused 2 'dodeko-cli refused the CLI-OPTIONS: no part was run' env DODEKO_CLI="$tmp/cli" \
+    "$script" --dir "$dir" -- --size 9 --notes 0 --save none
+  refused 2 'dodeko-cli refused' "$script" --dir "$dir" -- --size 9 --notes 0 --list-sep $'\n'
+  # Only the listing was asked for, and the folder is free for the next command.
+  [ "$(wc -l < "$tmp/calls")" = 1 ] && grep -q -- '--prefixes' "$tmp/calls"
+  flock -n "$dir/lock" true
+  echo "refusals: each at once, exit 2, no part run, the folder free"
+}
+
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(identical remote repeated killed joinkilled lock short limit small)
+[ ${#sections[@]} -gt 0 ] || sections=(identical remote repeated killed joinkilled lock short limit small stopped refusals)
 for section in "${sections[@]}"; do "$section"; done

@@ -172,6 +172,12 @@ row cluster "kill -9 of a cluster part part-way" \
 row cluster "kill -9 of a part of a count by joining half-rows" \
   "the run fails naming the part, six records hold, the estimate adds them up, --resume runs it alone" \
   cluster joinkilled
+row cluster "SIGTERM to dodeko-parallel mid-run; kill -9 of its GNU parallel" \
+  "exit 143, GNU parallel and the parts ended with it, the folder free, --resume identical; the kill named" \
+  cluster stopped
+row cluster "dodeko-parallel given options without values, a --jobs parallel refuses, runs never joinable" \
+  "refused at once with exit 2 and the reason, no part run, the folder free" \
+  cluster refusals
 row cluster "a cluster part cut short after it was described" \
   "the join exits 1, no rows.txt" \
   cluster short
