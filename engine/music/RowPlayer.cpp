@@ -17,22 +17,23 @@ struct RowPlayer::Engine {
 namespace {
 
 struct DriverDeleter {
-    void operator()(fluid_audio_driver_t* d) const { delete_fluid_audio_driver(d); }
+    void operator()(fluid_audio_driver_t* d) const { synth::Loaded().delete_fluid_audio_driver(d); }
 };
 using Driver = std::unique_ptr<fluid_audio_driver_t, DriverDeleter>;
 
 // The device: the driver asked for, else FluidSynth's choice, else the usual Linux ones.
 Driver OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth, const std::string& asked,
                   const std::string& file) {
+    const synth::Library& fl = synth::Loaded();
     if (!asked.empty()) {
-        fluid_settings_setstr(settings, "audio.driver", asked.c_str());
-        if (!file.empty()) fluid_settings_setstr(settings, "audio.file.name", file.c_str());
-        return Driver(new_fluid_audio_driver(settings, synth));
+        fl.fluid_settings_setstr(settings, "audio.driver", asked.c_str());
+        if (!file.empty()) fl.fluid_settings_setstr(settings, "audio.file.name", file.c_str());
+        return Driver(fl.new_fluid_audio_driver(settings, synth));
     }
-    if (Driver d{new_fluid_audio_driver(settings, synth)}) return d;
+    if (Driver d{fl.new_fluid_audio_driver(settings, synth)}) return d;
     for (const char* name : {"pulseaudio", "alsa", "sdl2", "oss"}) {
-        if (fluid_settings_setstr(settings, "audio.driver", name) != FLUID_OK) continue;
-        if (Driver d{new_fluid_audio_driver(settings, synth)}) return d;
+        if (fl.fluid_settings_setstr(settings, "audio.driver", name) != FLUID_OK) continue;
+        if (Driver d{fl.new_fluid_audio_driver(settings, synth)}) return d;
     }
     return nullptr;
 }
@@ -124,12 +125,15 @@ void RowPlayer::PlayOne(const PlayRequest& request) {
                               "(.sf2 or .sf3) in the sound options."
                             : "There is no SoundFont at " + request.SoundFont + ".");
         say(PlayEvent::Kind::Loading);
+        std::string why;
+        if (!synth::Fluid(&why)) return fail(why + ".");
+        const synth::Library& fl = synth::Loaded();
         synth::QuietLog();
-        e.Settings.reset(new_fluid_settings());
-        fluid_settings_setint(e.Settings.get(), "synth.lock-memory", 0);
-        e.Synth.reset(new_fluid_synth(e.Settings.get()));
+        e.Settings.reset(fl.new_fluid_settings());
+        fl.fluid_settings_setint(e.Settings.get(), "synth.lock-memory", 0);
+        e.Synth.reset(fl.new_fluid_synth(e.Settings.get()));
         if (!e.Synth) return fail("FluidSynth could not start.");
-        if (fluid_synth_sfload(e.Synth.get(), request.SoundFont.c_str(), 1) == FLUID_FAILED) {
+        if (fl.fluid_synth_sfload(e.Synth.get(), request.SoundFont.c_str(), 1) == FLUID_FAILED) {
             e.Synth.reset();
             return fail(request.SoundFont + " is not a SoundFont FluidSynth can read.");
         }
@@ -137,7 +141,8 @@ void RowPlayer::PlayOne(const PlayRequest& request) {
     }
     // 2. The tuning and the instrument; then the device, unless stopped while loading.
     if (StopAsked()) return say(PlayEvent::Kind::Ended);
-    fluid_synth_system_reset(e.Synth.get());
+    const synth::Library& fl = synth::Loaded();
+    fl.fluid_synth_system_reset(e.Synth.get());
     const synth::KeyTuning keys(request.Rows, request.Size, request.Options.Pitch);
     if (std::optional<std::string> refused = keys.Apply(e.Synth.get(), request.Options.Program))
         return fail(*refused);
@@ -160,18 +165,18 @@ void RowPlayer::PlayOne(const PlayRequest& request) {
                 RowPitches(request.Rows[r].Notes, request.Size, request.Options.Pitch);
             for (std::size_t i = 0; i < pitches.size() && !stopped; ++i) {
                 const int key = keys.KeyOf(pitches[i]);
-                fluid_synth_noteon(e.Synth.get(), synth::kChannel, key, synth::kVelocity);
+                fl.fluid_synth_noteon(e.Synth.get(), synth::kChannel, key, synth::kVelocity);
                 say(PlayEvent::Kind::Note, static_cast<int>(r), static_cast<int>(i));
                 due += quarter;
                 stopped = !WaitUntil(due);
-                fluid_synth_noteoff(e.Synth.get(), synth::kChannel, key);
+                fl.fluid_synth_noteoff(e.Synth.get(), synth::kChannel, key);
             }
             if (!stopped) stopped = !WaitUntil(due += quarter);
         }
     } while (request.Loop && !stopped);
     // 4. The last note dies away, unless stopped.
     if (!stopped) WaitUntil(Clock::now() + std::chrono::milliseconds(400));
-    fluid_synth_all_sounds_off(e.Synth.get(), -1);
+    fl.fluid_synth_all_sounds_off(e.Synth.get(), -1);
     say(PlayEvent::Kind::Ended);
 }
 

@@ -1,8 +1,6 @@
 // Rows rendered to WAV through FluidSynth, each note on a retuned key.
 #include "engine/music/RowSound.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -36,16 +34,19 @@ std::optional<std::string> SoundFontFault(const std::string& path) {
     const auto status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) return "no SoundFont at " + path;
     if (!std::filesystem::is_regular_file(status)) return path + " is not a file";
+    std::string why;
+    const synth::Library* fl = synth::Fluid(&why);
+    if (!fl) return why;
     synth::QuietLog();
     // The header first: a file of another kind never reaches a loader that would print about it.
-    if (!fluid_is_soundfont(path.c_str())) return path + " is not a SoundFont (.sf2, .sf3)";
-    const synth::Settings settings(new_fluid_settings());
+    if (!fl->fluid_is_soundfont(path.c_str())) return path + " is not a SoundFont (.sf2, .sf3)";
+    const synth::Settings settings(fl->new_fluid_settings());
     // Its structure is read and checked, the samples only when played.
-    fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
-    const synth::Synth synth(new_fluid_synth(settings.get()));
+    fl->fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
+    const synth::Synth synth(fl->new_fluid_synth(settings.get()));
     if (!synth) return std::string("FluidSynth could not start");
     const synth::SilencedStandardError quiet;
-    if (fluid_synth_sfload(synth.get(), path.c_str(), 0) == FLUID_FAILED)
+    if (fl->fluid_synth_sfload(synth.get(), path.c_str(), 0) == FLUID_FAILED)
         return path + " is a damaged SoundFont: FluidSynth cannot load it";
     return std::nullopt;
 }
@@ -59,12 +60,13 @@ template <class Take>
 std::optional<std::string> Render(const std::vector<NamedRow>& rows, std::int32_t n,
                                   const ExportSettings& o, const std::string& soundFont,
                                   Take&& take) {
-    const synth::Settings settings(new_fluid_settings());
-    fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
-    fluid_settings_setnum(settings.get(), "synth.sample-rate", kSampleRate);
-    const synth::Synth synth(new_fluid_synth(settings.get()));
+    const synth::Library& fl = synth::Loaded();
+    const synth::Settings settings(fl.new_fluid_settings());
+    fl.fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
+    fl.fluid_settings_setnum(settings.get(), "synth.sample-rate", kSampleRate);
+    const synth::Synth synth(fl.new_fluid_synth(settings.get()));
     if (!synth) return std::string("FluidSynth could not start");
-    if (fluid_synth_sfload(synth.get(), soundFont.c_str(), 1) == FLUID_FAILED)
+    if (fl.fluid_synth_sfload(synth.get(), soundFont.c_str(), 1) == FLUID_FAILED)
         return "cannot load the SoundFont " + soundFont;
     const synth::KeyTuning keys(rows, n, o.Pitch);
     if (std::optional<std::string> refused = keys.Apply(synth.get(), o.Program)) return refused;
@@ -77,7 +79,7 @@ std::optional<std::string> Render(const std::vector<NamedRow>& rows, std::int32_
     auto renderUntil = [&](double samples) {
         while (rendered < samples) {
             const int count = static_cast<int>(std::min<double>(kBlock, samples - rendered));
-            if (fluid_synth_write_float(synth.get(), count, left, 0, 1, right, 0, 1) != FLUID_OK)
+            if (fl.fluid_synth_write_float(synth.get(), count, left, 0, 1, right, 0, 1) != FLUID_OK)
                 return false;
             if (!take(left, right, count)) return false;
             rendered += count;
@@ -87,10 +89,10 @@ std::optional<std::string> Render(const std::vector<NamedRow>& rows, std::int32_
     for (const NamedRow& row : rows) {
         for (const NotePitch& p : RowPitches(row.Notes, n, o.Pitch)) {
             const int key = keys.KeyOf(p);
-            fluid_synth_noteon(synth.get(), synth::kChannel, key, synth::kVelocity);
+            fl.fluid_synth_noteon(synth.get(), synth::kChannel, key, synth::kVelocity);
             due += quarter;
             if (!renderUntil(std::floor(due))) return std::string("FluidSynth failed to render");
-            fluid_synth_noteoff(synth.get(), synth::kChannel, key);
+            fl.fluid_synth_noteoff(synth.get(), synth::kChannel, key);
         }
         due += quarter;  // the rest after the row
         if (!renderUntil(std::floor(due))) return std::string("FluidSynth failed to render");
@@ -142,6 +144,8 @@ std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int
         return "cannot write " + path +
                ": the sound would pass the 4 GiB a WAV file can hold; export fewer rows or "
                "take a faster tempo";
+    std::string why;
+    if (!synth::Fluid(&why)) return why;
     synth::QuietLog();
     // 1. The loudest sample: a General MIDI SoundFont plays far below full scale.
     float peak = 0;

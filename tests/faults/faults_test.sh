@@ -131,6 +131,17 @@ cli_threads_under_a_limit() {
   [ "$(sha256sum < "$tmp/many.txt")" = "$single" ] || { echo "not the single search's file"; return 1; }
 }
 
+# FluidSynth and the libraries it brings are loaded only when a sound is made: a count starts
+# without them, so that a signal in its first milliseconds finds its handler in place.
+cli_starts_without_fluidsynth() {
+  LD_DEBUG=libs "$cli" --size 5 --notes 0 --count 2> "$tmp/libs.count" || return 1
+  echo "a count loads $(grep -c 'calling init:' "$tmp/libs.count") libraries"
+  if grep -q 'libfluidsynth' "$tmp/libs.count"; then echo "a count loads FluidSynth"; return 1; fi
+  LD_DEBUG=libs "$cli" --analyze 0,1,3,2,7,10,8,4,11,5,9,6 --wav "$tmp/row.wav" \
+    --soundfont /usr/share/sounds/sf2/TimGM6mb.sf2 > /dev/null 2> "$tmp/libs.wav" || return 1
+  grep -q 'calling init: .*libfluidsynth' "$tmp/libs.wav" && [ -s "$tmp/row.wav" ]
+}
+
 echo "result  | what was done | what must hold"
 echo "--------|---------------|---------------"
 row cli "dodeko-cli writes to a full disk (/dev/full), on one thread and on two; a run to a missing folder" \
@@ -145,6 +156,9 @@ row cli "dodeko-cli lists 19,958,400 beginnings under a 2 GB memory limit; a lis
 row cli "dodeko-cli with --threads 1024 under a 4 GB memory limit: a file, a join, classes" \
   "each runs on the threads there was room for: exit 0, the single search's file" \
   cli_threads_under_a_limit
+row cli "dodeko-cli started for a count; for a WAV file" \
+  "the count loads no FluidSynth (a handful of libraries); the WAV loads it when it renders" \
+  cli_starts_without_fluidsynth
 row cli "SIGINT, SIGTERM and SIGHUP to dodeko-cli mid-run, on one thread and on two" \
   "exit 130 / 143 / 129, 'Terminated. N rows generated.', the file N whole lines" \
   cli_test Cli.InterruptStopsAfterACompleteRow

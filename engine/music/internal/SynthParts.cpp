@@ -1,6 +1,7 @@
 // FluidSynth's settings, synthesizer and key tunings, made and checked in one place.
 #include "engine/music/internal/SynthParts.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,12 +10,46 @@
 #include <cstdio>
 
 namespace dodeko::synth {
+namespace {
+
+struct Loading {
+    Library Functions;
+    std::string Fault;  // empty when every function was found
+};
+
+Loading Load() {
+    Loading l;
+    // The library's own name, as the build found it: the one its headers describe.
+    void* library = ::dlopen(DODEKO_FLUIDSYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = ::dlerror();
+        l.Fault = std::string("FluidSynth cannot be loaded (") + (why ? why : "") + ")";
+        return l;
+    }
+#define DODEKO_FLUID_LOOK_UP(name)                                                   \
+    l.Functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name)); \
+    if (!l.Functions.name && l.Fault.empty())                                        \
+        l.Fault = "FluidSynth " DODEKO_FLUIDSYNTH_LIBRARY " has no " #name;
+    DODEKO_FLUID_FUNCTIONS(DODEKO_FLUID_LOOK_UP)
+#undef DODEKO_FLUID_LOOK_UP
+    return l;
+}
+
+}  // namespace
+
+const Library* Fluid(std::string* why) {
+    static const Loading loaded = Load();
+    if (loaded.Fault.empty()) return &loaded.Functions;
+    if (why) *why = loaded.Fault;
+    return nullptr;
+}
 
 void QuietLog() {
-    fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    const Library& fl = Loaded();
+    fl.fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
+    fl.fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fl.fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fl.fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
 }
 
 SilencedStandardError::SilencedStandardError() {
@@ -64,11 +99,12 @@ int KeyTuning::KeyOf(const NotePitch& pitch) const {
 }
 
 std::optional<std::string> KeyTuning::Apply(fluid_synth_t* synth, std::int32_t program) const {
-    if (fluid_synth_activate_key_tuning(synth, 0, 0, "row", cents_, 1) != FLUID_OK ||
-        fluid_synth_activate_tuning(synth, kChannel, 0, 0, 1) != FLUID_OK)
+    const Library& fl = Loaded();
+    if (fl.fluid_synth_activate_key_tuning(synth, 0, 0, "row", cents_, 1) != FLUID_OK ||
+        fl.fluid_synth_activate_tuning(synth, kChannel, 0, 0, 1) != FLUID_OK)
         return std::string("FluidSynth refused the tuning");
     // A SoundFont without the program plays its nearest; that is no reason to stay silent.
-    fluid_synth_program_change(synth, kChannel, std::clamp(program, 0, 127));
+    fl.fluid_synth_program_change(synth, kChannel, std::clamp(program, 0, 127));
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
-// What the offline renderer and the live player share of FluidSynth: its objects owned, its
-// log kept quiet, and the row's pitches on keys tuned to them.
+// What the offline renderer and the live player share of FluidSynth: the library, loaded the
+// first time a sound is made; its objects owned; its log kept quiet; and the row's pitches on
+// keys tuned to them.
 #pragma once
 
 #include <fluidsynth.h>
@@ -18,11 +19,38 @@ namespace dodeko::synth {
 inline constexpr int kChannel = 0;
 inline constexpr int kVelocity = 90;
 
+// The functions of FluidSynth this program calls, each by its own name.
+#define DODEKO_FLUID_FUNCTIONS(X)                                                             \
+    X(new_fluid_settings)                                                                     \
+    X(delete_fluid_settings)                                                                  \
+    X(new_fluid_synth) X(delete_fluid_synth) X(new_fluid_audio_driver)                        \
+        X(delete_fluid_audio_driver) X(fluid_settings_setstr) X(fluid_settings_setint)        \
+            X(fluid_settings_setnum) X(fluid_synth_sfload) X(fluid_synth_noteon)              \
+                X(fluid_synth_noteoff) X(fluid_synth_write_float) X(fluid_synth_system_reset) \
+                    X(fluid_synth_program_change) X(fluid_synth_all_sounds_off)               \
+                        X(fluid_synth_activate_tuning) X(fluid_synth_activate_key_tuning)     \
+                            X(fluid_is_soundfont) X(fluid_set_log_function)
+
+struct Library {
+#define DODEKO_FLUID_POINTER(name) decltype(&::name) name = nullptr;
+    DODEKO_FLUID_FUNCTIONS(DODEKO_FLUID_POINTER)
+#undef DODEKO_FLUID_POINTER
+};
+
+// FluidSynth, loaded the first time a sound is made or a SoundFont looked at, never before: a
+// program that does not sound (a count, a part of a cluster run) does not load it and the
+// seventy libraries it brings. Null, with the reason, when it cannot be loaded.
+const Library* Fluid(std::string* why = nullptr);
+// Once Fluid() has answered: the objects below exist only then.
+inline const Library& Loaded() {
+    return *Fluid();
+}
+
 struct SettingsDeleter {
-    void operator()(fluid_settings_t* s) const { delete_fluid_settings(s); }
+    void operator()(fluid_settings_t* s) const { Loaded().delete_fluid_settings(s); }
 };
 struct SynthDeleter {
-    void operator()(fluid_synth_t* s) const { delete_fluid_synth(s); }
+    void operator()(fluid_synth_t* s) const { Loaded().delete_fluid_synth(s); }
 };
 using Settings = std::unique_ptr<fluid_settings_t, SettingsDeleter>;
 using Synth = std::unique_ptr<fluid_synth_t, SynthDeleter>;
