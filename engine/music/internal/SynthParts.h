@@ -19,17 +19,31 @@ namespace dodeko::synth {
 inline constexpr int kChannel = 0;
 inline constexpr int kVelocity = 90;
 
-// The functions of FluidSynth this program calls, each by its own name.
-#define DODEKO_FLUID_FUNCTIONS(X)                                                             \
-    X(new_fluid_settings)                                                                     \
-    X(delete_fluid_settings)                                                                  \
-    X(new_fluid_synth) X(delete_fluid_synth) X(new_fluid_audio_driver)                        \
-        X(delete_fluid_audio_driver) X(fluid_settings_setstr) X(fluid_settings_setint)        \
-            X(fluid_settings_setnum) X(fluid_synth_sfload) X(fluid_synth_noteon)              \
-                X(fluid_synth_noteoff) X(fluid_synth_write_float) X(fluid_synth_system_reset) \
-                    X(fluid_synth_program_change) X(fluid_synth_all_sounds_off)               \
-                        X(fluid_synth_activate_tuning) X(fluid_synth_activate_key_tuning)     \
-                            X(fluid_is_soundfont) X(fluid_set_log_function)
+// The functions of FluidSynth this program calls, each by its own name. A list clang-format
+// cannot lay out twice the same way.
+// clang-format off
+#define DODEKO_FLUID_FUNCTIONS(X)      \
+    X(new_fluid_settings)              \
+    X(delete_fluid_settings)           \
+    X(new_fluid_synth)                 \
+    X(delete_fluid_synth)              \
+    X(new_fluid_audio_driver)          \
+    X(delete_fluid_audio_driver)       \
+    X(fluid_settings_setstr)           \
+    X(fluid_settings_setint)           \
+    X(fluid_settings_setnum)           \
+    X(fluid_synth_sfload)              \
+    X(fluid_synth_noteon)              \
+    X(fluid_synth_noteoff)             \
+    X(fluid_synth_write_float)         \
+    X(fluid_synth_system_reset)        \
+    X(fluid_synth_program_change)      \
+    X(fluid_synth_all_sounds_off)      \
+    X(fluid_synth_activate_tuning)     \
+    X(fluid_synth_activate_key_tuning) \
+    X(fluid_is_soundfont)              \
+    X(fluid_set_log_function)
+// clang-format on
 
 struct Library {
 #define DODEKO_FLUID_POINTER(name) decltype(&::name) name = nullptr;
