@@ -41,8 +41,9 @@ bool WriteExports(const Request& request, const Row& row) {
         if (StopRequested()) return false;
         if (const std::optional<std::string> fault =
                 WriteExport(format, rows, request.Run.Row.RowSize, request.Export.Settings,
-                            request.Export.SoundFont, *path)) {
-            std::fprintf(stderr, "dodeko-cli: %s\n", fault->c_str());
+                            request.Export.SoundFont, *path, StopRequested)) {
+            // A stop is said by the status line.
+            if (!StopRequested()) std::fprintf(stderr, "dodeko-cli: %s\n", fault->c_str());
             return false;
         }
     }

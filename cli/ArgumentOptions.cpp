@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/Arguments.h"
+#include "cli/HelpFormat.h"
 #include "cli/Terminal.h"
 
 namespace dodeko::cli {
@@ -30,7 +31,7 @@ struct Given {
     CLI::Option* Number(CLI::App& app, const char* name, std::optional<std::string>& to,
                         const std::string& help) {
         Texts.push_back(std::make_unique<std::string>());
-        CLI::Option* option = app.add_option(name, *Texts.back(), help);
+        CLI::Option* option = app.add_option(name, *Texts.back(), help)->type_name("NUMBER");
         Numbers.push_back({option, &to});
         return option;
     }
@@ -199,6 +200,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
                  "dodeko-cli"};
     app.set_version_flag("--version", "dodeko-cli 2.0.0");
     app.option_defaults()->always_capture_default();
+    app.formatter(std::make_shared<HelpFormat>());
 
     // 1. The options, in the order --help lists them.
     Given given;

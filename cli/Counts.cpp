@@ -36,7 +36,10 @@ int Count(const Request& request) {
                   " (" + std::to_string(end.Orbits) + " units of work).";
     }
     std::fprintf(stderr, "%s\n", status.c_str());
-    return end.Result == SearchResult::Stopped ? StoppedExitCode() : 0;
+    if (end.Result == SearchResult::Stopped) return StoppedExitCode();
+    // The count alone on standard output, for a script to take: n=$(dodeko-cli ... --count).
+    std::printf("%s\n", end.Count.c_str());
+    return FlushStandardOutput();
 }
 
 int ListPrefixes(const Request& request) {

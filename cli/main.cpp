@@ -45,6 +45,11 @@ int WriteRows(const Request& request) {
     std::fprintf(
         stderr, "%s\n",
         FinalStatusText(stopped ? SearchResult::Stopped : end.Result, end.RowCount).c_str());
+    // A count alone on standard output, for a script to take, once it is whole.
+    if (request.CountOnly && !stopped) {
+        std::printf("%lld\n", static_cast<long long>(end.RowCount));
+        if (const int failed = FlushStandardOutput()) return failed;
+    }
     return code;
 }
 

@@ -9,6 +9,29 @@
 
 namespace dodeko {
 
+ExportTarget::ExportTarget(const std::string& path)
+    : Name(path == "-" ? "standard output" : path),
+      File(path == "-" ? stdout : std::fopen(path.c_str(), "wb")) {
+    if (!File) error_ = errno;
+}
+
+std::string ExportTarget::Fault() const {
+    return "cannot write " + Name + ": " + std::strerror(error_);
+}
+
+std::optional<std::string> ExportTarget::Close(bool written) {
+    const int error = errno;
+    const bool closed =
+        File == stdout ? std::fflush(stdout) == 0 && !std::ferror(stdout) : std::fclose(File) == 0;
+    File = nullptr;
+    if (closed && written) return std::nullopt;
+    return "cannot write " + Name + ": " + std::strerror(written ? errno : error);
+}
+
+ExportTarget::~ExportTarget() {
+    if (File && File != stdout) std::fclose(File);
+}
+
 std::optional<std::string> WriteExport(ExportFormat format, const std::vector<NamedRow>& rows,
                                        std::int32_t n, const ExportSettings& options,
                                        const std::string& soundFont, const std::string& path,
@@ -27,13 +50,10 @@ std::optional<std::string> WriteExport(ExportFormat format, const std::vector<Na
             bytes = LilyPondText(rows, n, options);
             break;
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return "cannot write " + path + ": " + std::strerror(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const int error = errno;
-    if (std::fclose(f) != 0 || !written)
-        return "cannot write " + path + ": " + std::strerror(written ? errno : error);
-    return std::nullopt;
+    ExportTarget target(path);
+    if (!target.File) return target.Fault();
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), target.File) == bytes.size();
+    return target.Close(written);
 }
 
 }  // namespace dodeko

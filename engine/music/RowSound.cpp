@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/music/ExportFile.h"
 #include "engine/music/internal/SynthParts.h"
 
 namespace dodeko {
@@ -158,8 +159,9 @@ std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int
         return stopped ? stoppedText : fault;
     // 2. The samples again, scaled so that the loudest lies at the peak level asked for.
     const double scale = peak > 0 ? std::pow(10.0, std::min(o.PeakDb, 0.0) / 20.0) / peak : 1.0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return "cannot write " + path + ": " + std::strerror(errno);
+    ExportTarget target(path);
+    std::FILE* file = target.File;
+    if (!file) return target.Fault();
     const std::string header = WavHeader(static_cast<std::uint32_t>(frames));
     bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
     std::vector<std::int16_t> block;
@@ -174,16 +176,13 @@ std::optional<std::string> RenderWav(const std::vector<NamedRow>& rows, std::int
                                              file) == block.size();
             return written && goOn();
         });
-    const int error = errno;
-    const bool closed = std::fclose(file) == 0;
+    const std::optional<std::string> closing = target.Close(written);
     // Half a sound is no file to keep: it would pass for the whole.
     if (stopped) {
-        std::remove(path.c_str());
+        if (path != "-") std::remove(path.c_str());
         return stoppedText;
     }
-    if (!closed || !written)
-        return "cannot write " + path + ": " + std::strerror(written ? errno : error);
-    return fault;
+    return closing ? closing : fault;
 }
 
 }  // namespace dodeko

@@ -727,6 +727,27 @@ TEST(Cli, StopBeforeTheRunStopsEveryPath) {
     }
 }
 
+// A stop while a WAV file renders (the 48 forms at 10 a minute: 660 MB) ends it there: the
+// status of the signal, and no half a sound left to pass for the whole.
+TEST(Cli, AStopEndsASoundAsItRenders) {
+    TempDir dir;
+    const auto wav = dir.File("w.wav");
+    const Process p =
+        Start(dir, {"--analyze", "0,1,3,2,7,10,8,4,11,5,9,6", "--form", "all", "--tempo", "10",
+                    "--wav", wav.string(), "--soundfont", "/usr/share/sounds/sf2/TimGM6mb.sf2"});
+    // Until its second pass has begun writing the file.
+    for (struct stat st{}; ::stat(wav.c_str(), &st) != 0 || st.st_size == 0;) {
+        ASSERT_TRUE(test::StillRunning(p.pid)) << "ended before it wrote";
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(::kill(p.pid, SIGINT), 0);
+    const Ended end = WaitAtMost(p, std::chrono::seconds(60));
+    ASSERT_TRUE(end.inTime);
+    EXPECT_EQ(end.result.code, 130) << end.result.err;
+    EXPECT_EQ(end.result.LastErrLine(), "Terminated.");
+    EXPECT_FALSE(std::filesystem::exists(wav)) << "half a sound kept";
+}
+
 // A write blocked on a reader that takes nothing ends at a stop, with the status line and the
 // exit status of the signal: a FIFO no one opens, a pipe no one reads. A reader that leaves is a
 // write that fails (exit 1), not a death by SIGPIPE.

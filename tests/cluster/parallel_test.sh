@@ -173,7 +173,7 @@ killed() {
 
 joinkilled() {
   local dir="$odd/join killed" whole
-  whole=$("$real" --size 16 --type allint --notes 0 --count 2>&1 | tail -n 1)
+  whole=$("$real" --size 16 --type allint --notes 0 --count 2>&1 > /dev/null | tail -n 1)
   rm -f "$tmp/calls"
   touch "$tmp/killjoin"
   refused 1 'part 3 (part 3/7) did not complete' env DODEKO_CLI="$tmp/cli" DODEKO_JOIN_PARTS=7 \

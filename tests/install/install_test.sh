@@ -41,8 +41,12 @@ lintian --fail-on error,warning "$deb" > "$tmp/lintian.log" 2>&1 ||
 dpkg-deb --field "$deb" Depends | grep -q 'libgmp' || { echo "no computed dependencies"; exit 1; }
 dpkg -x "$deb" "$tmp/root"
 "$tmp/root/usr/bin/dodeko-cli" --version | grep -qx 'dodeko-cli 2.0.0'
-last=$("$tmp/root/usr/bin/dodeko-cli" --size 8 --type allint --notes 0 --count 2>&1 | tail -n 1)
-[ "$last" = "24 rows generated." ] || { echo "installed dodeko-cli: $last"; exit 1; }
+# The count on standard output, the status line on standard error; FluidSynth named by the
+# package, which no longer links it.
+count=$("$tmp/root/usr/bin/dodeko-cli" --size 8 --type allint --notes 0 --count 2> "$tmp/status")
+[ "$count" = 24 ] && [ "$(tail -n 1 "$tmp/status")" = "24 rows generated." ] ||
+  { echo "installed dodeko-cli: $count, $(cat "$tmp/status")"; exit 1; }
+dpkg-deb --field "$deb" Depends | grep -q 'libfluidsynth3' || { echo "no FluidSynth dependency"; exit 1; }
 dpkg-deb --field "$deb" Depends | grep -q 'python3-numpy' || { echo "no Python dependency"; exit 1; }
 PYTHONPATH="$tmp/root/usr/lib/python3/dist-packages" /usr/bin/python3 -c \
   'import dodeko; assert dodeko.count(size=8) == 24'
