@@ -132,6 +132,7 @@ void AddFilterOptions(CLI::App& app, Arguments& a) {
 struct AnalyzeOptions {
     CLI::Option* Analyze = nullptr;
     std::vector<CLI::Option*> Exports;
+    std::vector<CLI::Option*> Settings;  // of the files: an export must be asked for
 };
 AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a, Given& given) {
     CLI::Option* analyze = app.add_option(
@@ -139,8 +140,11 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a, Given& given) {
         "ROW: print the properties of one whole row (notes as for --notes): its class under "
         "--classes (default IRMQ; Q for All Int rows only), invariances, hexachordal "
         "combinatoriality, set classes of its segments and matrix; the options below write its "
-        "files");
-    app.add_flag("--json", a.Json, "with --analyze: the properties as JSON (notes from 0)");
+        "files, - for standard output (the report is then left out). --analyze - reads rows "
+        "from standard input, one a line (a result file's lines too), and reports on each");
+    app.add_flag("--json", a.Json,
+                 "with --analyze: the properties as JSON (notes from 0); one line a row with "
+                 "--analyze -");
     given.Number(app, "--segment-size", a.Numbers.SegmentSize,
                  "with --analyze: the size of the segments whose set classes are shown "
                  "(default 3)");
@@ -190,7 +194,8 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a, Given& given) {
                                      "General MIDI one of /usr/share/sounds")
                           ->check(NotEmpty("a file name"))
                           ->needs("--wav"));
-    return {analyze, exports};
+    // Everything after the four files sets how they are written.
+    return {analyze, exports, std::vector<CLI::Option*>(exports.begin() + 4, exports.end())};
 }
 
 }  // namespace
@@ -252,6 +257,8 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     given.HandOn();
     if (a.Dup != "any") a.Run.Dup = a.Dup;
     a.HasAnalyze = analyze.Analyze->count() > 0;
+    for (CLI::Option* setting : analyze.Settings)
+        if (setting->count() > 0) a.ExportSettingsGiven.push_back(setting->get_name());
     return std::nullopt;
 }
 

@@ -148,26 +148,33 @@ bool ReadIsa(const std::string& name, Request& r, std::string& refusal) {
     return true;
 }
 
-// --analyze: one whole row, read as --notes would be, and the settings of its files.
+// --analyze: one whole row, read as --notes would be (or the rows of standard input, each
+// read so later), and the settings of its files.
 std::optional<Request> CheckAnalyze(const Arguments& a, Request& r,
                                     std::optional<std::int64_t> segmentSize, std::string& refusal) {
     const std::int32_t notesBase = r.Run.Output.NotesBase;
-    RowText in;
-    in.RowSize = r.Run.Row.RowSize;
-    in.Type = RowType::All;  // any row may be analyzed, whatever its intervals
-    in.Notes = a.Analyze;
-    in.NotesBase = notesBase;
-    in.ListSeparator = r.Run.Output.ListSeparator;
-    const RowBuild build = BuildRow(in);
-    if (build.Refusal) {
-        refusal = RefusalText(*build.Refusal, "--analyze");
+    const std::string files[] = {a.Midi, a.MusicXml, a.Ly, a.Wav};
+    const bool exports = std::any_of(std::begin(files), std::end(files),
+                                     [](const std::string& f) { return !f.empty(); });
+    // How files are written, with none to write, would do nothing.
+    if (!exports && !a.ExportSettingsGiven.empty()) {
+        refusal = a.ExportSettingsGiven.front() +
+                  " sets how a file is written: give --midi, --musicxml, --ly or --wav";
         return std::nullopt;
     }
-    if (build.Row.NoteCount != build.Row.RowSize) {
-        refusal = "--analyze takes a whole row of " + std::to_string(build.Row.RowSize) +
-                  " notes (--size), not " + std::to_string(build.Row.NoteCount);
+    if (std::count(std::begin(files), std::end(files), "-") > 1) {
+        refusal = "only one of --midi, --musicxml, --ly and --wav can go to standard output";
         return std::nullopt;
     }
+    r.AnalyzeInput = a.Analyze == "-";
+    if (r.AnalyzeInput && exports) {
+        refusal = "--analyze - reports on many rows: its files take one row (--analyze ROW)";
+        return std::nullopt;
+    }
+    const RowBuild build = r.AnalyzeInput ? RowBuild{r.Run.Row, std::nullopt}
+                                          : ReadAnalyzedRow(a.Analyze, r.Run.Row.RowSize, notesBase,
+                                                            r.Run.Output.ListSeparator, refusal);
+    if (!r.AnalyzeInput && !refusal.empty()) return std::nullopt;
     if (!a.Run.Filter.Classes.empty()) {
         if (!ParseRowGroup(a.Run.Filter.Classes)) {
             refusal =
@@ -234,6 +241,24 @@ std::string OneLine(std::string_view text) {
         }
     }
     return line;
+}
+
+RowBuild ReadAnalyzedRow(std::string_view text, std::int32_t size, std::int32_t notesBase,
+                         char listSeparator, std::string& refusal) {
+    RowText in;
+    in.RowSize = size;
+    in.Type = RowType::All;  // any row may be analyzed, whatever its intervals
+    in.Notes.assign(text);
+    in.NotesBase = notesBase;
+    in.ListSeparator = listSeparator;
+    RowBuild build = BuildRow(in);
+    if (build.Refusal) {
+        refusal = RefusalText(*build.Refusal, "--analyze");
+    } else if (build.Row.NoteCount != build.Row.RowSize) {
+        refusal = "--analyze takes a whole row of " + std::to_string(build.Row.RowSize) +
+                  " notes (--size), not " + std::to_string(build.Row.NoteCount);
+    }
+    return build;
 }
 
 std::optional<std::int64_t> ReadWholeNumber(std::string_view text) {

@@ -12,6 +12,7 @@
 #include "engine/request/ExportRequest.h"
 #include "engine/request/RunRequest.h"
 #include "engine/rows/RowFilter.h"
+#include "engine/rows/RowInput.h"
 
 namespace dodeko::cli {
 
@@ -40,6 +41,7 @@ struct Arguments {
     std::string Midi, MusicXml, Ly, Wav, Form;
     std::string KeyRange;  // --key-range LOW,HIGH
     ExportChoice Export;
+    std::vector<std::string> ExportSettingsGiven;  // --tempo, --form...: files must be asked for
 };
 
 // A checked request: the run, and what the command line does with it.
@@ -54,6 +56,7 @@ struct Request {
     bool Retrograde = true;      // a count by joining takes the retrograde among its symmetries
     std::optional<JoinIsa> Isa;  // a count by joining: none, the fastest
     bool Analyze = false;        // report on the one row in Run.Row
+    bool AnalyzeInput = false;   // --analyze -: a report on each row of standard input
     bool Json = false;
     int SegmentSize = 3;
     std::string AnalyzeGroup = "IRMQ";
@@ -70,6 +73,10 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal);
 
 // A whole number in decimal, with no wrap-around: nullopt for anything else.
 std::optional<std::int64_t> ReadWholeNumber(std::string_view text);
+
+// A whole row as --analyze reads it: `refusal` says why it does not read, empty when it does.
+RowBuild ReadAnalyzedRow(std::string_view text, std::int32_t size, std::int32_t notesBase,
+                         char listSeparator, std::string& refusal);
 
 // A value as one line of a refusal: a control character (a line break) written as an escape.
 std::string OneLine(std::string_view text);

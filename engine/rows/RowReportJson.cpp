@@ -6,7 +6,7 @@
 
 namespace dodeko {
 
-std::string PropertiesJson(const RowProperties& p, const RowMatrix& matrix) {
+std::string PropertiesJson(const RowProperties& p, const RowMatrix& matrix, int indent) {
     using nlohmann::json;
     const std::int32_t n = p.Size;
     auto segments = [&](const std::vector<SegmentClass>& list) {
@@ -46,7 +46,7 @@ std::string PropertiesJson(const RowProperties& p, const RowMatrix& matrix) {
         cells.push_back(line);
     }
     out["matrix"] = cells;
-    return out.dump(2);
+    return out.dump(indent);
 }
 
 }  // namespace dodeko

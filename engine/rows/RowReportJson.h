@@ -9,6 +9,8 @@
 namespace dodeko {
 
 // Notes from 0 whatever the base, indented by two blanks, without a final line end.
-std::string PropertiesJson(const RowProperties& properties, const RowMatrix& matrix);
+// Indented by `indent` blanks a level, or on one line for -1 (a line of JSON lines).
+std::string PropertiesJson(const RowProperties& properties, const RowMatrix& matrix,
+                           int indent = 2);
 
 }  // namespace dodeko
