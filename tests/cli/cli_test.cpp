@@ -252,10 +252,20 @@ TEST(Cli, StandardOutputAndCounting) {
     EXPECT_EQ(piped.code, 0);
     EXPECT_TRUE(piped.out ==
                 EngineFile(RowType::AllInt, test::FixedRow(12, {0}), OutputSettings{}));
-    const Result counted = Cli({"--type", "allint1", "--notes", "0", "--size", "11", "--count"});
-    EXPECT_EQ(counted.code, 0);
-    EXPECT_EQ(counted.out, "");
-    EXPECT_EQ(counted.LastErrLine(), "45620 rows generated.");
+    // The count alone on standard output, for n=$(...), whichever way it is made; the status
+    // line on standard error.
+    const std::vector<std::vector<std::string>> counts{
+        {"--type", "allint1", "--notes", "0", "--size", "11", "--count"},
+        {"--type", "allint1", "--notes", "0", "--size", "11", "--count", "--threads", "1",
+         "--no-symmetry"},
+        {"--type", "allint", "--notes", "0", "--size", "16", "--count", "--part", "0/1"}};
+    const char* const expected[] = {"45620", "45620", "2755968"};
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        const Result counted = Cli(counts[k]);
+        EXPECT_EQ(counted.code, 0);
+        EXPECT_EQ(counted.out, std::string(expected[k]) + "\n");
+        EXPECT_EQ(counted.LastErrLine().rfind(std::string(expected[k]) + " rows generated", 0), 0u);
+    }
     EXPECT_EQ(Cli({"--version"}).code, 0);
 }
 
@@ -335,6 +345,12 @@ TEST(Cli, RefusedInputExitsTwoAndTouchesNoFile) {
         {{"--threads", "99999999999999999999", "--count"},
          "--threads is out of range: 99999999999999999999"},
         {{"--size", "twelve", "--count"}, "--size takes a whole number, not \"twelve\""},
+        // A file's settings with no file to write, and two files on standard output.
+        {{"--analyze", row, "--form", "RI3"}, "--form sets how a file is written"},
+        {{"--analyze", row, "--tempo", "90"}, "--tempo sets how a file is written"},
+        {{"--analyze", row, "--key-range", "36,96"}, "--key-range sets how a file is written"},
+        {{"--analyze", row, "--midi", "-", "--ly", "-"}, "only one of --midi, --musicxml"},
+        {{"--analyze", "-", "--midi", "@row.mid"}, "--analyze - reports on many rows"},
         // Values that would be clamped to what the run can use, silently.
         {{"--size", "12", "--notes", "0,1", "--prefixes", "10"},
          "--prefixes takes 1 to 9 for this beginning"},

@@ -28,6 +28,17 @@ QT_QPA_PLATFORM=offscreen mscore3 -o all-ms.mid all.musicxml > ms.log 2>&1 || { 
 [ "$(keys all-ms.mid)" = "$(keys all.mid)" ] || fail "MuseScore 3 reads other keys in the 48 forms"
 echo "12: keys, tempo, program and the 48 forms, in MuseScore 3 too"
 
+# The shell's habits: an export to standard output that another program reads; a report on each
+# row of standard input, a line of JSON each; the help within 80 columns.
+"$cli" --analyze "$row12" --musicxml - | xmllint --noout - || fail "MusicXML on standard output"
+"$cli" --analyze "$row12" --midi - | midicsv - | grep -q 'Note_on_c' || fail "MIDI on standard output"
+[ "$(printf '0,1,2\n0,2,1\r\n' | "$cli" --size 3 --analyze - --json |
+     python3 -c 'import json, sys; print(sum(1 for line in sys.stdin if json.loads(line)))')" = 2 ] ||
+  fail "two reports from standard input"
+wide=$("$cli" --help | awk 'length > 80')
+[ -z "$wide" ] || fail "help lines wider than 80 columns: $wide"
+echo "standard output: MusicXML for xmllint, MIDI for midicsv; two JSON lines from standard input"
+
 # 2. One row of each size: 5, the twelve, a chain of fifths at 19, the quarter tones of 24,
 #    a chain of fifths at 31; the chains again in their meantone names, which need no cents.
 rows=(
