@@ -32,6 +32,9 @@ std::vector<NamedRow> FormsToWrite(const Request& request, const Row& row) {
 // or a stop came before it.
 bool WriteExports(const Request& request, const Row& row) {
     const std::vector<NamedRow> rows = FormsToWrite(request, row);
+    ExportSettings settings = request.Export.Settings;
+    if (settings.Title.empty() && request.Form == "all")
+        settings.Title = "Forms of P" + std::to_string(row.front() + request.Run.Output.NotesBase);
     const std::pair<const std::string*, ExportFormat> files[] = {
         {&request.Midi, ExportFormat::Midi},
         {&request.MusicXml, ExportFormat::MusicXml},
@@ -41,7 +44,7 @@ bool WriteExports(const Request& request, const Row& row) {
         if (path->empty()) continue;
         if (StopRequested()) return false;
         if (const std::optional<std::string> fault =
-                WriteExport(format, rows, request.Run.Row.RowSize, request.Export.Settings,
+                WriteExport(format, rows, request.Run.Row.RowSize, settings,
                             request.Export.SoundFont, *path, StopRequested)) {
             // A stop is said by the status line.
             if (!StopRequested()) std::fprintf(stderr, "dodeko-cli: %s\n", fault->c_str());

@@ -182,7 +182,10 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a, Given& given) {
         app.add_option("--key-range", a.KeyRange,
                        "with --analyze: LOW,HIGH, the MIDI keys every note is folded into by "
                        "octaves (default: the piano's, 21,108)")
-            ->check(NotEmpty("two keys LOW,HIGH"))};
+            ->check(NotEmpty("two keys LOW,HIGH")),
+        app.add_option("--title", e.Title,
+                       "with --analyze: the score's title and the MIDI track's name; default: "
+                       "none, the track named by the form, all forms titled Forms of P0")};
     // Only a WAV file is rendered with these.
     exports.push_back(given
                           .Number(app, "--wav-peak", a.Numbers.WavPeak,
@@ -203,7 +206,7 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a, Given& given) {
 std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     CLI::App app{"Enumerates tone rows: every completion of a fixed beginning, in ascending order.",
                  "dodeko-cli"};
-    app.set_version_flag("--version", "dodeko-cli 2.0.0");
+    app.set_version_flag("--version", "dodeko-cli " DODEKO_VERSION);
     app.option_defaults()->always_capture_default();
     app.formatter(std::make_shared<HelpFormat>());
 

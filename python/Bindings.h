@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/request/ExportRequest.h"
 #include "engine/request/RunRequest.h"
 
 namespace dodeko::python {
@@ -18,6 +19,14 @@ struct RunArguments {
     pybind11::object Size, Kind, Notes, Intervals, Dup, Classes, Where, Threads;
 };
 RunRequest ReadRunRequest(const RunArguments& arguments);
+
+// The options of a music file as given, each a Python value until the front door checks
+// them; one left null keeps its default.
+struct ExportArguments {
+    pybind11::object Size, Tempo, Program, Note0Hz, Spelling, Register, KeyRange, Title, PeakDb,
+        SoundFont;
+};
+ExportRequest ReadExport(const ExportArguments& arguments, std::int32_t rowSize, bool rendersSound);
 
 // Called with the lock held; it lets go of it while the search fills the array, which then
 // owns its memory (unmapped with the array's last view).

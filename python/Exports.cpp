@@ -9,6 +9,7 @@
 #include "engine/music/RowExport.h"
 #include "engine/request/ExportRequest.h"
 #include "python/Bindings.h"
+#include "python/RowValue.h"
 #include "python/Values.h"
 #include "python/Watch.h"
 
@@ -18,50 +19,72 @@ namespace dodeko::python {
 namespace {
 
 // A row (a Row, or a sequence of notes such as a form), or a list of them: the rows to write,
-// named as the matrix names a row by its first note, or by their place in the list.
+// each named as it is named, a bare sequence as the P form on its first note. They share one
+// size: `n` when given, else the first row's.
 std::vector<NamedRow> RowsOf(const py::object& rows, std::int32_t& n) {
-    const auto notesOf = [](const py::handle& row) {
-        const py::object notes =
-            py::hasattr(row, "notes") ? row.attr("notes") : py::reinterpret_borrow<py::object>(row);
-        return notes.cast<std::vector<std::int32_t>>();
-    };
     const auto isRow = [](const py::handle& item) {
-        return py::hasattr(item, "notes") ||
-               (py::isinstance<py::sequence>(item) && py::len(item) > 0 &&
-                py::isinstance<py::int_>(item.cast<py::sequence>()[0]));
+        return py::isinstance<PyRow>(item) ||
+               (py::isinstance<py::sequence>(item) && !py::isinstance<py::str>(item) &&
+                py::len(item) > 0 && PyIndex_Check(item.cast<py::sequence>()[0].ptr()));
     };
-    std::vector<NamedRow> out;
+    std::vector<py::handle> items;
     if (isRow(rows)) {
-        const std::vector<std::int32_t> notes = notesOf(rows);
-        out.push_back({"P" + std::to_string(notes.front()), notes});
+        items.push_back(rows);
+    } else if (py::isinstance<py::str>(rows) || !py::hasattr(rows, "__iter__")) {
+        throw py::type_error("rows takes a row, a form or a list of them, not " + TypeName(rows));
     } else {
         for (const py::handle item : rows) {
-            if (!isRow(item)) throw py::value_error("rows takes a row, a form or a list of them");
-            out.push_back({"row " + std::to_string(out.size() + 1), notesOf(item)});
+            if (!isRow(item))
+                throw py::type_error(
+                    "rows takes a row, a form or a list of them, not a list "
+                    "holding " +
+                    TypeName(item));
+            items.push_back(item);
         }
     }
-    if (out.empty()) throw py::value_error("rows takes a row, a form or a list of them, not none");
-    if (n == 0) n = static_cast<std::int32_t>(out.front().Notes.size());
-    for (const NamedRow& row : out) {
-        std::vector<bool> seen(static_cast<std::size_t>(std::max(n, 0)), false);
-        for (const std::int32_t note : row.Notes) {
-            if (note < 0 || note >= n || seen[static_cast<std::size_t>(note)])
-                throw py::value_error(row.Name + " is no row of " + std::to_string(n) +
-                                      " notes: every note from 0 to " + std::to_string(n - 1) +
-                                      " once");
-            seen[static_cast<std::size_t>(note)] = true;
+    if (items.empty())
+        throw py::value_error("rows takes a row, a form or a list of them, not none");
+    std::vector<NamedRow> out;
+    for (const py::handle item : items) {
+        const std::string place = "row " + std::to_string(out.size() + 1);
+        try {
+            const PyRow row =
+                py::isinstance<PyRow>(item)
+                    ? item.cast<PyRow>()
+                    : PyRow(item, n == 0 ? py::object(py::none()) : py::int_(n), py::none());
+            if (n == 0) n = row.Size();
+            if (row.Size() != n)
+                throw py::value_error("a row of " + std::to_string(row.Size()) +
+                                      " notes, where the rows have " + std::to_string(n));
+            out.push_back({row.Name(), row.Notes()});
+        } catch (const py::value_error& e) {
+            throw py::value_error(items.size() == 1 ? e.what() : place + ": " + e.what());
         }
-        if (static_cast<std::int32_t>(row.Notes.size()) != n)
-            throw py::value_error(row.Name + " is no row of " + std::to_string(n) + " notes");
     }
     return out;
 }
 
-// The options as given, each a Python value until the front door checks them.
-struct ExportArguments {
-    py::object Size, Tempo, Program, Note0Hz, Spelling, Register, KeyRange, Title, PeakDb,
-        SoundFont;
-};
+}  // namespace
+
+ExportRequest ReadExport(const ExportArguments& a, std::int32_t n, bool rendersSound) {
+    ExportChoice choice;
+    if (a.Tempo) choice.Tempo = WholeNumber(a.Tempo, "tempo");
+    if (a.Program) choice.Program = WholeNumber(a.Program, "program");
+    if (a.Note0Hz && !a.Note0Hz.is_none()) choice.Note0Hz = RealNumber(a.Note0Hz, "note0_hz");
+    if (a.Spelling) choice.Spelling = Text(a.Spelling, "spelling");
+    if (a.Register) choice.Register = Text(a.Register, "register");
+    if (a.KeyRange) std::tie(choice.LowKey, choice.HighKey) = WholePair(a.KeyRange, "key_range");
+    if (a.Title) choice.Title = Text(a.Title, "title");
+    if (a.PeakDb) choice.PeakDb = RealNumber(a.PeakDb, "peak_db");
+    if (a.SoundFont) choice.SoundFont = Text(a.SoundFont, "soundfont");
+    std::string refusal;
+    std::optional<ExportRequest> request =
+        ReadExportRequest(choice, n, rendersSound, Front::Python, refusal);
+    if (!request) throw py::value_error(refusal);
+    return std::move(*request);
+}
+
+namespace {
 
 void Write(ExportFormat format, const py::object& rows, const py::object& path,
            const ExportArguments& a) {
@@ -72,27 +95,13 @@ void Write(ExportFormat format, const py::object& rows, const py::object& path,
     n = static_cast<std::int32_t>(size);
     const std::string file = Text(path, "path");
     const std::vector<NamedRow> list = RowsOf(rows, n);
-    if (py::hasattr(rows, "size")) n = rows.attr("size").cast<std::int32_t>();
-    ExportChoice choice;
-    choice.Tempo = WholeNumber(a.Tempo, "tempo");
-    choice.Program = WholeNumber(a.Program, "program");
-    if (!a.Note0Hz.is_none()) choice.Note0Hz = RealNumber(a.Note0Hz, "note0_hz");
-    if (a.Spelling) choice.Spelling = Text(a.Spelling, "spelling");
-    choice.Register = Text(a.Register, "register");
-    std::tie(choice.LowKey, choice.HighKey) = WholePair(a.KeyRange, "key_range");
-    if (a.Title) choice.Title = Text(a.Title, "title");
-    if (a.PeakDb) choice.PeakDb = RealNumber(a.PeakDb, "peak_db");
-    if (a.SoundFont) choice.SoundFont = Text(a.SoundFont, "soundfont");
-    std::string refusal;
-    const std::optional<ExportRequest> request =
-        ReadExportRequest(choice, n, format == ExportFormat::Wav, Front::Python, refusal);
-    if (!request) throw py::value_error(refusal);
+    const ExportRequest request = ReadExport(a, n, format == ExportFormat::Wav);
     // On a thread of its own, so that Ctrl-C ends a sound of minutes as it renders.
     std::optional<std::string> fault;
     RunContext run;
     Watch watch(run, py::none());
     RunWatched(run, watch, [&] {
-        fault = WriteExport(format, list, n, request->Settings, request->SoundFont, file,
+        fault = WriteExport(format, list, n, request.Settings, request.SoundFont, file,
                             [&run] { return run.StopRequested(); });
     });
     if (fault) throw std::runtime_error(*fault);
@@ -104,7 +113,8 @@ void Write(ExportFormat format, const py::object& rows, const py::object& path,
 // options are read, Ctrl-C looked at meanwhile; it returns nothing and keeps nothing.
 void BindExports(py::module_& m) {
     const char* common =
-        "`rows` is a Row, a form (a sequence of notes) or a list of them. The options are the\n"
+        "`rows` is a Row, a form (a sequence of notes) or a list of them, each named in the file\n"
+        "by its name (a sequence as the P form on its first note). The options are the\n"
         "command line's: size (of the scale; by default the row's), tempo (quarter notes a\n"
         "minute), program (General MIDI, 0-127), note0_hz, spelling (mixed, sharps, flats,\n"
         "meantone), register (octave, closest), key_range (low, high) and title.";

@@ -6,6 +6,7 @@ PYBIND11_MODULE(dodeko, module) {
         "Tone rows of equal-tempered scales of 2 to 100 notes: every row of a kind that begins "
         "as given, in the order of Dodeko's result files, their exact counts, and the theory of "
         "one row (forms, classes, invariance, combinatoriality, set classes).";
+    module.attr("__version__") = DODEKO_VERSION;
     dodeko::python::BindRuns(module);
     dodeko::python::BindRow(module);
     dodeko::python::BindFiles(module);

@@ -10,6 +10,15 @@ namespace {
     throw py::type_error(std::string(name) + " takes " + wanted + ", not " + TypeName(value));
 }
 
+// An int, or what Python's operator.index takes for one (numpy's integers).
+py::int_ IndexOf(const py::handle& value, const char* name) {
+    if (PyLong_Check(value.ptr())) return py::reinterpret_borrow<py::int_>(value);
+    if (!PyIndex_Check(value.ptr())) WrongType(name, "an int", value);
+    PyObject* index = PyNumber_Index(value.ptr());
+    if (index == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::int_>(index);
+}
+
 }  // namespace
 
 std::string TypeName(const py::handle& value) {
@@ -17,9 +26,9 @@ std::string TypeName(const py::handle& value) {
 }
 
 std::int64_t WholeNumber(const py::handle& value, const char* name) {
-    if (!PyLong_Check(value.ptr())) WrongType(name, "an int", value);
+    const py::int_ whole = IndexOf(value, name);
     int overflow = 0;
-    const long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    const long long n = PyLong_AsLongLongAndOverflow(whole.ptr(), &overflow);
     if (overflow != 0)
         throw py::value_error(std::string(name) +
                               " is out of range: " + py::str(value).cast<std::string>());
@@ -27,9 +36,9 @@ std::int64_t WholeNumber(const py::handle& value, const char* name) {
 }
 
 std::int64_t Residue(const py::handle& value, std::int64_t n, const char* name) {
-    if (!PyLong_Check(value.ptr())) WrongType(name, "an int", value);
+    const py::int_ whole = IndexOf(value, name);
     const py::object rest =
-        py::reinterpret_steal<py::object>(PyNumber_Remainder(value.ptr(), py::int_(n).ptr()));
+        py::reinterpret_steal<py::object>(PyNumber_Remainder(whole.ptr(), py::int_(n).ptr()));
     if (!rest) throw py::error_already_set();
     return rest.cast<std::int64_t>();
 }
@@ -75,7 +84,7 @@ std::optional<std::string> NumbersField(const py::handle& value, const char* nam
         WrongType(name, "a sequence of ints or a str", value);
     std::string text;
     for (const py::handle item : value) {
-        if (!PyLong_Check(item.ptr())) WrongType(name, "a sequence of ints", item);
+        if (!PyIndex_Check(item.ptr())) WrongType(name, "a sequence of ints", item);
         if (!text.empty()) text += ',';
         text += std::to_string(WholeNumber(item, name));
     }

@@ -12,7 +12,8 @@
 
 namespace dodeko::python {
 
-// An int (a bool is one, as everywhere in Python); one beyond 64 bits is refused for its size.
+// An int (a bool is one, as everywhere in Python, and numpy's integers are taken as
+// operator.index takes them); one beyond 64 bits is refused for its size.
 std::int64_t WholeNumber(const pybind11::handle& value, const char* name);
 std::optional<std::int64_t> WholeNumberOrNone(const pybind11::handle& value, const char* name);
 // An int of any size reduced modulo n (into 0..n-1), as Python's own % reduces it.

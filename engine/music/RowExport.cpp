@@ -45,6 +45,14 @@ public:
         PutVarLen(data_, delta);
         for (const int b : bytes) data_ += static_cast<char>(b);
     }
+    // A meta event holding text: a track name (3) or a marker (6).
+    void Meta(std::uint32_t delta, int type, const std::string& text) {
+        PutVarLen(data_, delta);
+        data_ += static_cast<char>(0xff);
+        data_ += static_cast<char>(type);
+        PutVarLen(data_, static_cast<std::uint32_t>(text.size()));
+        data_ += text;
+    }
     const std::string& Data() const { return data_; }
 
 private:
@@ -53,25 +61,55 @@ private:
 
 // --- Text ---------------------------------------------------------------------------------
 
+// The length of the well-formed UTF-8 sequence at text[at], or 0.
+std::size_t Utf8Length(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    const unsigned char lead = byte(0);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xc2 ? 0
+                               : lead < 0xe0 ? 2
+                               : lead < 0xf0 ? 3
+                               : lead < 0xf5 ? 4
+                                             : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((byte(k) & 0xc0) != 0x80) return 0;
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if (length == 3 && ((lead == 0xe0 && byte(1) < 0xa0) || (lead == 0xed && byte(1) >= 0xa0)))
+        return 0;
+    if (length == 4 && ((lead == 0xf0 && byte(1) < 0x90) || (lead == 0xf4 && byte(1) >= 0x90)))
+        return 0;
+    return length;
+}
+
+// Text as XML character data: markup escaped, a control character (which XML 1.0 cannot hold
+// at all) dropped and a blank of tab or line end made a space, a byte that is no UTF-8 made
+// U+FFFD, so that any title or name gives a valid file.
 std::string Escaped(const std::string& text) {
     std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8Length(text, at);
+        const char c = text[at];
+        if (length == 0) {
+            out += "\xef\xbf\xbd";
+            ++at;
+            continue;
         }
+        const bool noncharacter = length == 3 && text.compare(at, 2, "\xef\xbf") == 0 &&
+                                  static_cast<unsigned char>(text[at + 2]) >= 0xbe;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else if (c == '\t' || c == '\n' || c == '\r')
+            out += ' ';
+        else if (!noncharacter && (length > 1 || static_cast<unsigned char>(c) >= 0x20))
+            out.append(text, at, length);  // else nothing XML can hold
+        at += length;
     }
     return out;
 }
@@ -140,6 +178,8 @@ std::vector<NamedRow> AllForms(const Row& row, std::int32_t n, std::int32_t note
 std::string MidiFileBytes(const std::vector<NamedRow>& rows, std::int32_t n,
                           const ExportSettings& o) {
     Track track;
+    // The title names the track, else the one row written; each row is marked by its name.
+    track.Meta(0, 0x03, !o.Title.empty() ? o.Title : rows.size() == 1 ? rows.front().Name : "Rows");
     const std::uint32_t tempo = static_cast<std::uint32_t>(60'000'000 / std::max(o.Tempo, 1));
     track.Event(0, {0xff, 0x51, 0x03, static_cast<int>((tempo >> 16) & 0xff),
                     static_cast<int>((tempo >> 8) & 0xff), static_cast<int>(tempo & 0xff)});
@@ -161,6 +201,8 @@ std::string MidiFileBytes(const std::vector<NamedRow>& rows, std::int32_t n,
     }
     std::uint32_t wait = 0;
     for (const NamedRow& row : rows) {
+        track.Meta(wait, 0x06, row.Name);
+        wait = 0;
         for (const NotePitch& p : RowPitches(row.Notes, n, o.Pitch)) {
             // The register keeps every key inside 0..127; the clamp only guards the bytes.
             const int key = std::clamp(p.Nearest, 0, 127);

@@ -2,17 +2,16 @@
 #include "engine/rows/RowReport.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "engine/rows/RowModel.h"
 
 namespace dodeko {
 namespace {
 
 SegmentClass ClassOfSegment(const Row& row, std::int32_t n, std::int32_t from, std::int32_t k) {
-    SegmentClass s;
+    SegmentClass s = ClassOfNotes(Segment(row, from, k), n);
     s.From = from + 1;
-    s.Notes = Segment(row, from, k);
-    s.Prime = PrimeForm(s.Notes, n);
-    s.Forte = ForteName(s.Prime, n);
-    s.Vector = IntervalClassVector(s.Notes, n);
     return s;
 }
 
@@ -24,8 +23,10 @@ std::string Joined(const std::vector<std::int32_t>& values, const char* separato
     return text;
 }
 
-std::string Levels(const char* name, const std::vector<std::int32_t>& levels) {
-    return std::string(name) + (levels.empty() ? ": no" : " at " + Joined(levels, ", "));
+std::string Partners(const char* kind, const std::vector<std::string>& forms) {
+    std::string text = std::string(kind) + " with ";
+    for (const std::string& form : forms) text += form + (&form == &forms.back() ? "" : ", ");
+    return forms.empty() ? text + "none" : text;
 }
 
 std::string SegmentsLine(const char* what, const RowProperties& p,
@@ -38,6 +39,18 @@ std::string SegmentsLine(const char* what, const RowProperties& p,
 }
 
 }  // namespace
+
+SegmentClass ClassOfNotes(NoteSet notes, std::int32_t n) {
+    SegmentClass s;
+    for (std::int32_t& note : notes) note = WrapToRow(note, n);
+    std::sort(notes.begin(), notes.end());
+    notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
+    s.Notes = std::move(notes);
+    s.Prime = PrimeForm(s.Notes, n);
+    s.Forte = ForteName(s.Prime, n);
+    s.Vector = IntervalClassVector(s.Notes, n);
+    return s;
+}
 
 RowProperties AnalyzeRow(const Row& row, std::int32_t n, const RowGroup& group,
                          std::int32_t segmentSize) {
@@ -103,10 +116,10 @@ std::vector<std::string> PropertiesLines(const RowProperties& p, std::int32_t no
                     }()));
     if (p.Hexachords) {
         const Combinatoriality& c = *p.Hexachords;
-        // The levels are transpositions, intervals: no notes base.
-        lines.push_back("Hexachordal combinatoriality: " + Levels("P", c.P) + "; " +
-                        Levels("I", c.I) + "; " + Levels("RI", c.RI) + "; " + Levels("R", c.R) +
-                        (c.All() ? "; all-combinatorial" : ""));
+        const CombinatorialForms f = PartnerForms(c, p.Notes, p.Size, notesBase);
+        lines.push_back("Hexachordal combinatoriality: " + Partners("P", f.P) + "; " +
+                        Partners("I", f.I) + "; " + Partners("RI", f.RI) + "; " +
+                        Partners("R", f.R) + (c.All() ? "; all-combinatorial" : ""));
     }
     if (!p.Discrete.empty()) lines.push_back(SegmentsLine("Discrete segments", p, p.Discrete));
     lines.push_back(SegmentsLine("Contiguous segments", p, p.Contiguous));

@@ -41,6 +41,9 @@ struct RowProperties {
 RowProperties AnalyzeRow(const Row& row, std::int32_t n, const RowGroup& group,
                          std::int32_t segmentSize);
 
+// The set class of any notes, each reduced into the scale and counted once; From is 0.
+SegmentClass ClassOfNotes(NoteSet notes, std::int32_t n);
+
 // A set class as people write it: "3-2 [013]" at twelve notes, "[0,1,3]" beyond ten notes.
 std::string SetClassText(const SegmentClass& segment, std::int32_t n);
 // "0 1 3 2"; with notesBase 1, "1 2 4 3".

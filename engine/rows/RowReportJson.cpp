@@ -36,8 +36,11 @@ std::string PropertiesJson(const RowProperties& p, const RowMatrix& matrix, int 
              {"derived", p.Derived ? json(*p.Derived) : json()}};
     if (p.Hexachords) {
         const Combinatoriality& c = *p.Hexachords;
+        const CombinatorialForms f = PartnerForms(c, p.Notes, n);
         out["combinatoriality"] = {
-            {"P", c.P}, {"I", c.I}, {"RI", c.RI}, {"R", c.R}, {"all", c.All()}};
+            {"P", c.P},       {"I", c.I},
+            {"RI", c.RI},     {"R", c.R},
+            {"all", c.All()}, {"forms", {{"P", f.P}, {"I", f.I}, {"RI", f.RI}, {"R", f.R}}}};
     }
     json cells = json::array();
     for (std::int32_t i = 0; i < n; ++i) {

@@ -188,6 +188,24 @@ Combinatoriality HexachordalCombinatoriality(const Row& row, std::int32_t n) {
     return found;
 }
 
+CombinatorialForms PartnerForms(const Combinatoriality& levels, const Row& row, std::int32_t n,
+                                std::int32_t notesBase) {
+    CombinatorialForms forms;
+    if (row.empty()) return forms;
+    const std::int64_t first = row.front();
+    auto named = [&](const char* kind, const std::vector<std::int32_t>& at, std::int64_t sign,
+                     std::vector<std::string>& out) {
+        for (const std::int32_t t : at)
+            out.push_back(kind + std::to_string(WrapToRow(t + sign * first, n) + notesBase));
+    };
+    named("P", levels.P, 1, forms.P);
+    named("I", levels.I, -1, forms.I);
+    named("RI", levels.RI, -1, forms.RI);
+    named("R", {0}, 1, forms.R);
+    named("R", levels.R, 1, forms.R);
+    return forms;
+}
+
 NoteSet PrimeForm(NoteSet notes, std::int32_t n) {
     for (std::int32_t& note : notes) note = WrapToRow(note, n);
     std::sort(notes.begin(), notes.end());

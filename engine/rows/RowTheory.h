@@ -68,6 +68,14 @@ struct Combinatoriality {
     bool All() const { return !P.empty() && !I.empty(); }
 };
 Combinatoriality HexachordalCombinatoriality(const Row& row, std::int32_t n);
+// The partners the levels stand for, named as the matrix names its forms in the notes base: the
+// level t of P is P(f+t), of I I(t-f), of RI RI(t-f), of R R(f+t), f the row's first note.
+// R begins with the row's own retrograde, which every row has.
+struct CombinatorialForms {
+    std::vector<std::string> P, I, RI, R;
+};
+CombinatorialForms PartnerForms(const Combinatoriality& levels, const Row& row, std::int32_t n,
+                                std::int32_t notesBase = 0);
 
 // The prime form under transposition and inversion (Rahn's: of the forms from note 0, the one
 // whose notes read from the last back are least), and the interval-class vector (classes

@@ -958,6 +958,13 @@ TEST(Cli, AnalyzeReportsARowAsTextAndJson) {
          {"Invariant under: RI\n", "all-combinatorial", "Derived from 3-1 [012]\n", "Matrix:\n",
           "Discrete segments of 3: 1: 3-1 [012]; 4: 3-1 [012]"})
         EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+    // Partners by the matrix's names, in the notes base, beside the matrix that names them.
+    const Result op25 = Cli({"--notes-base", "1", "--analyze", "5,6,8,2,7,4,9,3,12,1,10,11"});
+    EXPECT_NE(op25.out.find("Hexachordal combinatoriality: P with none; I with I12; RI with none; "
+                            "R with R5\n"),
+              std::string::npos)
+        << op25.out;
+    EXPECT_NE(op25.out.find("  I12 "), std::string::npos);
 
     std::vector<std::string> json = {
         "--analyze", "0,1,3,2,7,10,8,4,11,5,9,6", "--json", "--classes", "IRMQ", "--segment-size",
@@ -974,6 +981,7 @@ TEST(Cli, AnalyzeReportsARowAsTextAndJson) {
               "6-Z40");                  // 0,1,2,3,7,10 is 7,10,0,1,2,3: 012358
     EXPECT_EQ(doc["matrix"][1][0], 11);  // the inversion's second note
     EXPECT_EQ(doc["matrix"][0].get<Row>(), row);
+    EXPECT_EQ(doc["combinatoriality"]["forms"]["R"], nlohmann::json({"R0"}));
 
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"--analyze", "0,1,2"},
@@ -1060,10 +1068,13 @@ TEST(Cli, FormsAndReportInTheNotesBase) {
     ASSERT_EQ(text.code, 0) << text.err;
     EXPECT_EQ(text.out.rfind("Row: 4 5 7 6 11 2 12 8 3 9 1 10\n", 0), 0u) << text.out;
     EXPECT_NE(text.out.find("\n   P4 "), std::string::npos) << text.out;  // the row's own line
+    // The same notes, the track and its marker named in each file's base.
     for (const auto& [form0, form1] :
          {std::pair{"P0", "P1"}, std::pair{"P11", "P12"}, std::pair{"RI5", "RI6"}}) {
-        EXPECT_EQ(midi({"--analyze", base1, "--notes-base", "1", "--form", form1}),
-                  midi({"--analyze", base0, "--form", form0}))
+        std::string named0 = midi({"--analyze", base0, "--form", form0});
+        for (std::size_t at; (at = named0.find(form0)) != std::string::npos;)
+            named0.replace(at, std::string(form0).size(), form1);
+        EXPECT_EQ(midi({"--analyze", base1, "--notes-base", "1", "--form", form1}), named0)
             << form1;
     }
     EXPECT_EQ(midi({"--analyze", base0}), midi({"--analyze", base0, "--form", "P3"}));

@@ -26,7 +26,17 @@ if midicsv p0.mid | grep -q Pitch_bend_c; then fail "bends at twelve notes"; fi
 [ "$(keys ri5.mid)" = "71 68 60 66 61 69 67 70 63 62 64 65 " ]  # I5 backwards
 QT_QPA_PLATFORM=offscreen mscore3 -o all-ms.mid all.musicxml > ms.log 2>&1 || { cat ms.log; exit 1; }
 [ "$(keys all-ms.mid)" = "$(keys all.mid)" ] || fail "MuseScore 3 reads other keys in the 48 forms"
-echo "12: keys, tempo, program and the 48 forms, in MuseScore 3 too"
+midicsv all.mid | grep -c ', Marker_t, ' | grep -qx 48 || fail "a marker for each of the 48 forms"
+midicsv all.mid | grep -q ', Title_t, "Forms of P0"' || fail "the forms have no title"
+# A title of any bytes still makes valid MusicXML: control characters and a byte that is no
+# UTF-8 are left out or replaced, and the track is named by it.
+"$cli" --analyze "$row12" --title $'Op.\x01 1 <\xff>\n&' --musicxml odd.musicxml --midi odd.mid \
+  > /dev/null
+xmllint --noout odd.musicxml || fail "a title with control characters made invalid MusicXML"
+grep -qF $'<work-title>Op. 1 &lt;\xef\xbf\xbd&gt; &amp;</work-title>' odd.musicxml ||
+  fail "the title was not kept: $(grep work-title odd.musicxml)"
+midicsv odd.mid | grep -q ', Title_t, "Op\.' || fail "the track is not named by the title"
+echo "12: keys, tempo, program and the 48 forms, in MuseScore 3 too; titles of any bytes"
 
 # The shell's habits: an export to standard output that another program reads; a report on each
 # row of standard input, a line of JSON each; the help within 80 columns.

@@ -118,15 +118,94 @@ def test_row_operations_follow_their_definitions():
     # A worked example: Berg's Lyric Suite row is all-combinatorial? No: this All Int row is
     # the representative of its class of 16 under T, I, R, M and Q.
     assert row.class_of("IRMQ") == {
-        "representative": tuple(notes), "orbit_size": 16, "is_representative": True}
+        "representative": tuple(notes), "orbit_size": 16, "is_representative": True,
+        "group": "TIRMQ", "rotation_left_out": False}
     # Webern's Op. 24 row is derived from the trichord 3-3 [014].
     webern = dodeko.Row([11, 10, 2, 3, 7, 6, 8, 4, 5, 0, 1, 9])
     assert webern.derived(3) == [0, 1, 4]
     assert [s["forte"] for s in webern.segments(3)] == ["3-3"] * 4
     assert [s["interval_vector"] for s in webern.segments(3)] == [[1, 0, 1, 1, 0, 0]] * 4
-    # Schoenberg's Op. 25 row: its hexachord is I-combinatorial? Its first hexachord E F G Db
-    # Gb Eb = {1, 3, 4, 5, 6, 7}; inverted at 11 it is the complement.
-    assert dodeko.Row([4, 5, 7, 1, 6, 3, 8, 2, 11, 0, 9, 10]).combinatoriality()["I"]
+    # Schoenberg's Op. 25 row: its first hexachord E F G Db Gb Eb is I-combinatorial, with the
+    # inversion the matrix calls I11, which begins B Bb Ab D A C.
+    op25 = dodeko.Row([4, 5, 7, 1, 6, 3, 8, 2, 11, 0, 9, 10])
+    assert op25.combinatoriality()["forms"] == {"P": [], "I": ["I11"], "RI": [], "R": ["R4"]}
+    assert set(op25.form("I11").notes[:6]) == set(range(12)) - set(op25.notes[:6])
+
+
+def matrix_names(row, form):
+    """The names the matrix gives a form, read off its lines and columns: more than one when
+    the row is invariant (the chromatic row's RI is a P)."""
+    m = row.matrix().tolist()
+    names = set()
+    for kind, lines in (("P", m), ("I", [list(c) for c in zip(*m)])):
+        for line in lines:
+            if tuple(line) == form.notes:
+                names.add(f"{kind}{line[0]}")
+            if tuple(reversed(line)) == form.notes:
+                names.add(f"R{'I' if kind == 'I' else ''}{line[0]}")
+    return names
+
+
+def test_a_row_is_a_value_and_its_forms_are_named_as_its_matrix_names_them():
+    # The inversion is about the first note, x -> 2*first - x, as the docstring says.
+    assert dodeko.Row([1, 0, 2], size=3).I().notes == (1, 2, 0)
+    op25 = dodeko.Row([4, 5, 7, 1, 6, 3, 8, 2, 11, 0, 9, 10])
+    assert op25.I().notes == tuple((8 - x) % 12 for x in op25.notes)
+    assert op25.RI() == op25.I().R() and op25.I().name == "I4" and op25.RI().name == "RI4"
+    assert list(op25.matrix()[:, 0]) == list(op25.I().notes)
+    # Any chain of T, I and R stays among the matrix's 48 forms, under the matrix's names.
+    import random
+    chooser = random.Random(5)
+    for row in (op25, dodeko.Row([3, 0, 1, 2, 4], name="five"), dodeko.Row(range(13))):
+        form = row
+        for _ in range(300):
+            form = chooser.choice([lambda f: f.T(chooser.randrange(-30, 30)), lambda f: f.I(),
+                                   lambda f: f.R(), lambda f: f.RI()])(form)
+            assert form.name in matrix_names(row, form)
+            assert row.form(form.name) == form
+    # A value: its size from its notes, equal and hashed by its notes, whatever its name.
+    row = dodeko.Row([0, 2, 1])
+    assert row.size == len(row) == 3 and list(row) == [0, 2, 1] and row[1:] == (2, 1)
+    assert row.intervals == (2, 2)
+    named = dodeko.Row((x for x in [3, 5, 4]), size=3, name="Mine").T(0)
+    assert named.name == "P0" and dodeko.Row([0, 2, 1], name="Mine").name == "Mine"
+    assert hash(row) == hash(dodeko.Row([0, 2, 1], name="Mine")) and len({row, named}) == 1
+    assert row != dodeko.Row([0, 2, 1, 3]) and row != (0, 2, 1)
+    assert eval(repr(op25.I()), {"dodeko": dodeko}) == op25.I()
+    assert dodeko.Row(numpy.array([2, 0, 1], dtype=numpy.uint8)).notes == (2, 0, 1)
+    assert op25.intervals == tuple((b - a) % 12 for a, b in zip(op25.notes, op25.notes[1:]))
+    assert op25.pitch_names()[:4] == ["E4", "F4", "G4", "C#4"]
+    assert op25.pitch_names(spelling="flats")[3] == "Db4"
+    assert op25.M(5).name == "M5 of P4" and op25.M(5).T(1).name == "P9"
+
+
+def test_classes_leave_q_out_of_rows_that_are_not_all_int():
+    # One tritone, so that Q could be applied, but not every interval: no All Int row.
+    row = dodeko.Row([0, 1, 2, 3, 4, 5, 11, 10, 9, 8, 7, 6])
+    left = row.class_of("IRQ")
+    assert left["group"] == "TIR" and left["rotation_left_out"]
+    assert {k: left[k] for k in ("representative", "orbit_size")} == \
+        {k: row.class_of("IR")[k] for k in ("representative", "orbit_size")}
+    assert row.invariances("IRMQ") == row.invariances("IRM") == ["R"]
+    report = dodeko.analyze(row, group="IRQ")["class"]
+    assert report["orbit_size"] == left["orbit_size"] and report["rotation_left_out"]
+
+
+def test_set_classes_of_any_notes_and_the_version():
+    assert dodeko.set_class([0, 4, 7]) == {
+        "notes": [0, 4, 7], "prime_form": [0, 3, 7], "forte": "3-11",
+        "set_class": "3-11 [037]", "interval_vector": [0, 0, 1, 1, 1, 0]}
+    assert dodeko.set_class({13, 11, 12, 1})["prime_form"] == [0, 1, 2]  # repeats as one
+    # At 19 notes, no Forte name, and one prime form for every T and I of the set, itself one.
+    notes = [0, 6, 11, 12]
+    prime = dodeko.set_class(notes, size=19)["prime_form"]
+    images = [sorted((s * x + t) % 19 for x in notes) for t in range(19) for s in (1, -1)]
+    assert prime in images and dodeko.set_class(notes, size=19)["forte"] is None
+    assert all(dodeko.set_class(image, size=19)["prime_form"] == prime for image in images)
+    webern = dodeko.Row([11, 10, 2, 3, 7, 6, 8, 4, 5, 0, 1, 9])
+    for segment in webern.segments(3, contiguous=True):
+        assert dodeko.set_class(segment["notes"])["prime_form"] == segment["prime_form"]
+    assert "dodeko-cli " + dodeko.__version__ == cli("--version")[0].strip()
 
 
 def test_progress_true_shows_a_tqdm_bar(capsys):
@@ -215,6 +294,26 @@ def test_exports_take_lists_titles_and_a_wav_level(tmp_path):
                        title="Three forms")
     text = (tmp_path / "r.musicxml").read_text()
     assert text.count("<measure ") == 3 and "<work-title>Three forms</work-title>" in text
+    # Each row of a list by its name: its form, or the name given; a bare list as a P.
+    opus = dodeko.Row([4, 5, 7, 1, 6, 3, 8, 2, 11, 0, 9, 10], name="Op. 25")
+    rows = [row, row.I().T(2), opus, opus.RI(), list(row.R().notes)]
+    dodeko.to_midi(rows, str(tmp_path / "r.mid"))
+    csv = subprocess.run(["midicsv", str(tmp_path / "r.mid")], capture_output=True, text=True,
+                         check=True).stdout
+    markers = [line.split(", ", 3)[3].strip('"') for line in csv.splitlines()
+               if ", Marker_t, " in line]
+    assert markers == ["P0", "I2", "Op. 25", "RI4", "P9"]
+    assert ', Title_t, "Rows"' in csv
+    dodeko.to_midi(opus, str(tmp_path / "one.mid"))
+    assert ', Title_t, "Op. 25"' in subprocess.run(
+        ["midicsv", str(tmp_path / "one.mid")], capture_output=True, text=True).stdout
+    # No title nor name makes a file that an XML parser refuses.
+    import xml.etree.ElementTree as ElementTree
+    strange = dodeko.Row(range(12), name="a\x01b\tc & <d>\ufffe")
+    dodeko.to_musicxml(strange, str(tmp_path / "s.musicxml"), title="T\x00\x1bi\u00e9\r\n")
+    score = ElementTree.parse(str(tmp_path / "s.musicxml")).getroot()
+    assert score.find("work/work-title").text == "Ti\u00e9  "
+    assert score.find(".//direction-type/words").text == "ab c & <d>"
     dodeko.to_wav(row, str(tmp_path / "r.wav"), soundfont="/usr/share/sounds/sf2/TimGM6mb.sf2",
                   peak_db=-6)
     with wave.open(str(tmp_path / "r.wav")) as w:
@@ -234,12 +333,17 @@ def test_exports_take_lists_titles_and_a_wav_level(tmp_path):
         (lambda: dodeko.count(classes="IX"), "I, R, M and Q"),
         (lambda: dodeko.count(where="colour=red"), "colour"),
         (lambda: dodeko.count(threads=0), "threads takes 1 to 1024, not 0"),
-        (lambda: dodeko.Row([0, 1, 2]), "a row of 12 notes takes 12 notes, not 3"),
+        (lambda: dodeko.Row([0, 1, 2], size=12), "a row of 12 notes takes 12 notes, not 3"),
         (lambda: dodeko.Row([0, 1, 1], size=3), "Duplicated note!"),
         (lambda: dodeko.Row(list(range(12))).M(2), "M takes a unit of 12 notes"),
         (lambda: dodeko.Row(list(range(12))).Q(), "Q takes a row with the interval 6 once"),
         (lambda: dodeko.Row(list(range(12))).invariances("IZ"), "a group takes"),
-        (lambda: dodeko.to_midi([0, 1, 1], "/dev/null"), "P0 is no row of 3 notes"),
+        (lambda: dodeko.to_midi([0, 1, 1], "/dev/null"), "Duplicated note! (notes: note 3"),
+        (lambda: dodeko.to_midi([[0, 1, 2], [0, 1]], "/dev/null"),
+         "row 2: a row of 3 notes takes 3 notes, not 2"),
+        (lambda: dodeko.to_midi([dodeko.Row(range(3)), dodeko.Row(range(4))], "/dev/null"),
+         "row 2: a row of 4 notes, where the rows have 3"),
+        (lambda: dodeko.Row(range(12)).form("Q3"), "a form is P, I, R or RI"),
         (lambda: dodeko.to_midi(dodeko.Row(list(range(12))), "/dev/null", spelling="x"),
          "spelling takes mixed, sharps, flats or meantone"),
         (lambda: dodeko.to_midi(dodeko.Row(list(range(12))), "/dev/null", key_range=(60, 70)),

@@ -45,7 +45,7 @@ std::optional<std::vector<NamedRow>> PlayExportController::RowsFor(ExportWhat wh
         case ExportWhat::Form:
             return std::vector<NamedRow>{staff_.Form()};
         case ExportWhat::AllForms:
-            return AllForms(row, n);
+            return AllForms(row, n, shown_.NotesBase());
         case ExportWhat::Listed:
         case ExportWhat::Marked:
             break;
@@ -111,7 +111,9 @@ bool PlayExportController::Export(ExportWhat what, ExportFormat format, const QS
         const SoundSettings sound = shown_.Sound();
         ExportSettings options = SoundingExport(sound);
         // A list of rows has no one name; the row and its forms carry the row's.
-        if (what != ExportWhat::Listed && what != ExportWhat::Marked)
+        if (what == ExportWhat::AllForms)
+            options.Title = tr("Forms of %1").arg(shown_.Name()).toStdString();
+        else if (what != ExportWhat::Listed && what != ExportWhat::Marked)
             options.Title = shown_.Name().toStdString();
         const std::optional<std::string> fault =
             WriteExport(format, *rows, shown_.Size(), options, SoundFontPath(sound),

@@ -35,6 +35,7 @@ public:
     struct Shown {
         std::function<std::int32_t()> Size;
         std::function<QString()> Name;
+        std::function<std::int32_t()> NotesBase;  // as the matrix numbers the forms
         std::function<SoundSettings()> Sound;
     };
     PlayExportController(RowStaffView& staff, RowCircle& circle, RowPlayerBar& player, Shown shown,

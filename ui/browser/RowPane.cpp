@@ -70,11 +70,11 @@ RowPane::RowPane(QWidget* parent) : QWidget(parent) {
     column->addLayout(BuildCopyButtons());
     SaveCircleDialog_ = PictureDialog(this, "SaveCircleDialog", tr("Save circle as"));
 
-    playExport_ =
-        new PlayExportController(*RowStaffView_, *RowCircle_, *RowPlayerBar_,
-                                 {[this] { return row_ ? row_->Row.RowSize : 0; },
-                                  [this] { return RowName(); }, [this] { return Sound(); }},
-                                 this);
+    playExport_ = new PlayExportController(
+        *RowStaffView_, *RowCircle_, *RowPlayerBar_,
+        {[this] { return row_ ? row_->Row.RowSize : 0; }, [this] { return RowName(); },
+         [this] { return ShownNote(layout_, 0); }, [this] { return Sound(); }},
+        this);
     connect(playExport_, &PlayExportController::ListedRowSounding, this,
             &RowPane::ListedRowSounding);
 }

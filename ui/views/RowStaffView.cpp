@@ -145,12 +145,12 @@ void RowStaffView::SetSound(const SoundSettings& sound) {
 void RowStaffView::Redraw() {
     if (row_.empty()) return;
     const char* kind = kFormKinds[std::max(0, CBForm_->currentIndex())];
-    form_.Name = kind + std::to_string(SpinFormNote_->value() - ShownNote(layout_, 0));
-    const std::optional<Row> notes = RowForm(row_, n_, form_.Name);
+    // The name as the matrix shows it, in the layout's numbering, for the staff and exports;
+    // with the user's name of the row, that name, and the form beside it where it is another.
+    form_.Name = kind + std::to_string(SpinFormNote_->value());
+    const std::optional<Row> notes = RowForm(row_, n_, form_.Name, ShownNote(layout_, 0));
     form_.Notes = notes ? *notes : row_;
-    // The name as the matrix shows it, in the layout's numbering; with the user's name of the
-    // row, that name, and the form beside it where the form is another.
-    const QString formName = QLatin1String(kind) + QString::number(SpinFormNote_->value());
+    const QString formName = QString::fromStdString(form_.Name);
     QString name = formName;
     if (!rowName_.isEmpty()) name = form_.Notes == row_ ? rowName_ : rowName_ + ", " + formName;
     staff_->SetRow(form_.Notes, n_, Pitch(), name);

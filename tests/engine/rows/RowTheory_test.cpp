@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 
+#include "engine/rows/RowMatrix.h"
 #include "tests/support/TestSupport.h"
 
 namespace dodeko {
@@ -117,6 +118,62 @@ TEST(RowTheory, InvariancesAndCombinatoriality) {
     EXPECT_EQ(*rotated, (Row{5, 9, 6, 0, 1, 3, 2, 7, 10, 8, 4, 11}));
     EXPECT_EQ(RotatedAtMiddle(*rotated, 12), row);
     EXPECT_FALSE(RotatedAtMiddle(chromatic, 12));  // no tritone
+}
+
+// The partners named are exactly the forms of the matrix whose first half is the other half
+// of the row, found by reading all of its forms, under the matrix's own labels.
+TEST(RowTheory, CombinatorialPartnersAreNamedAsTheMatrixNamesThem) {
+    std::mt19937 random(7);
+    std::vector<std::pair<Row, std::int32_t>> rows{
+        {{4, 5, 7, 1, 6, 3, 8, 2, 11, 0, 9, 10}, 12},  // Schoenberg's Op. 25
+        {{3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2}, 12},  // chromatic from 3
+        {{9, 1, 5, 0, 8, 4, 7, 3, 11, 6, 2, 10}, 12},
+        {{5, 0, 7, 2, 9, 4, 11, 6, 1, 8, 3, 10}, 12},
+        {{1, 3, 5, 7, 9, 0, 2, 4, 6, 8}, 10}};
+    for (std::int32_t n : {8, 12, 14})
+        for (int k = 0; k < 20; ++k) {
+            Row row(static_cast<std::size_t>(n));
+            std::iota(row.begin(), row.end(), 0);
+            std::shuffle(row.begin(), row.end(), random);
+            rows.emplace_back(row, n);
+        }
+    for (const auto& [row, n] : rows)
+        for (const std::int32_t base : {0, 1}) {
+            RowState state;
+            state.RowSize = n;
+            for (std::int32_t k = 0; k < n; ++k) state.Notes[k + 1] = row[k];
+            const RowMatrix matrix(state);
+            const NoteSet half(row.begin(), row.begin() + n / 2);
+            const std::set<std::int32_t> first(half.begin(), half.end());
+            std::set<std::string> expected;
+            auto consider = [&](const std::string& label, auto note) {
+                std::set<std::int32_t> begins;
+                for (std::int32_t j = 0; j < n / 2; ++j) begins.insert(note(j));
+                bool apart = true;
+                for (const std::int32_t x : begins) apart = apart && !first.count(x);
+                if (apart) expected.insert(label);
+            };
+            for (std::int32_t i = 0; i < n; ++i) {
+                consider(matrix.LineLabel(i, false, base), [&](auto j) { return matrix.At(i, j); });
+                consider(matrix.LineLabel(i, true, base),
+                         [&](auto j) { return matrix.At(i, n - 1 - j); });
+                consider(matrix.ColumnLabel(i, false, base),
+                         [&](auto j) { return matrix.At(j, i); });
+                consider(matrix.ColumnLabel(i, true, base),
+                         [&](auto j) { return matrix.At(n - 1 - j, i); });
+            }
+            const CombinatorialForms f =
+                PartnerForms(HexachordalCombinatoriality(row, n), row, n, base);
+            std::set<std::string> named;
+            for (const auto* list : {&f.P, &f.I, &f.RI, &f.R})
+                for (const std::string& form : *list)
+                    EXPECT_TRUE(named.insert(form).second) << form << " twice";
+            EXPECT_EQ(named, expected) << ::testing::PrintToString(row) << " base " << base;
+            EXPECT_EQ(f.R.front(), matrix.LineLabel(0, true, base));  // its own retrograde
+        }
+    const Row op25{4, 5, 7, 1, 6, 3, 8, 2, 11, 0, 9, 10};
+    EXPECT_EQ(PartnerForms(HexachordalCombinatoriality(op25, 12), op25, 12).I,
+              std::vector<std::string>{"I11"});  // E F G Db Gb Eb against B Bb Ab D A C
 }
 
 // The 224 set classes of twelve notes, by cardinality, and the six all-combinatorial

@@ -419,9 +419,18 @@ private slots:
         QVERIFY(csv.waitForFinished(20000));
         QCOMPARE(csv.exitCode(), 0);
         int notes = 0;
-        for (const QByteArray& line : csv.readAllStandardOutput().split('\n'))
+        QStringList markers;
+        const QByteArray events = csv.readAllStandardOutput();
+        for (const QByteArray& line : events.split('\n')) {
             notes += line.contains("Note_on_c") && !line.trimmed().endsWith(", 0");
+            if (line.contains(", Marker_t, ")) markers << QString::fromUtf8(line.split('"')[1]);
+        }
         QCOMPARE(notes, 48 * 12);
+        // Titled by the row's name, each form marked as the matrix names it.
+        QVERIFY(events.contains(", Title_t, \"Forms of P0\""));
+        QCOMPARE(markers.size(), 48);
+        QCOMPARE(markers.first(), QStringLiteral("P0"));
+        QCOMPARE(markers.last(), QStringLiteral("RI11"));
 
         const QString xml = File(QStringLiteral("listed.musicxml"));
         QString said;
