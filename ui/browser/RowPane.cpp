@@ -134,7 +134,7 @@ void RowPane::ShowRow(const ReadRow& row, const LineLayout& layout, const QStrin
     RowCircle_->SetRow(row, layout_);
     ShowIntervals(row);
     MatrixTable_->ShowRow(row.Row, layout_);
-    RowProperties_->ShowRow(row.Row);
+    RowProperties_->ShowRow(row.Row, layout_.NotesBase);
     // The name after the row: the staff redraws for a name only when it changed.
     RowStaffView_->ShowRow(row.Row, layout_);
     RowStaffView_->SetRowName(nameBar_->Given());

@@ -42,8 +42,9 @@ RowPropertiesView::RowPropertiesView(QWidget* parent) : QWidget(parent) {
     connect(SpinSegmentSize_, &QSpinBox::valueChanged, this, &RowPropertiesView::Refresh);
 }
 
-void RowPropertiesView::ShowRow(const RowState& row) {
+void RowPropertiesView::ShowRow(const RowState& row, std::int32_t notesBase) {
     row_ = row;
+    notesBase_ = notesBase;
     Refresh();
 }
 
@@ -71,7 +72,8 @@ void RowPropertiesView::Refresh() {
     const Row notes(row_->Notes.begin() + 1, row_->Notes.begin() + 1 + n);
     const RowProperties p = AnalyzeRow(notes, n, Group(), SegmentSize());
     QString text;
-    for (const std::string& line : PropertiesLines(p)) text += QString::fromStdString(line) + '\n';
+    for (const std::string& line : PropertiesLines(p, notesBase_))
+        text += QString::fromStdString(line) + '\n';
     PropertiesText_->setPlainText(text);
 }
 

@@ -20,7 +20,8 @@ class RowPropertiesView : public QWidget {
 public:
     explicit RowPropertiesView(QWidget* parent = nullptr);
 
-    void ShowRow(const RowState& row);
+    // The notes in the base the matrix beside it shows them in, 0 or 1.
+    void ShowRow(const RowState& row, std::int32_t notesBase);
     void Clear();
     QString Text() const;
     // The group the class is under and the segment size, as chosen.
@@ -31,6 +32,7 @@ private:
     void Refresh();
 
     std::optional<RowState> row_;
+    std::int32_t notesBase_ = 0;
     QComboBox* CBPropGroup_ = nullptr;
     QSpinBox* SpinSegmentSize_ = nullptr;
     QPlainTextEdit* PropertiesText_ = nullptr;

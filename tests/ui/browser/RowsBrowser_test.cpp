@@ -286,7 +286,22 @@ private slots:
         // The selected row's properties, under the group chosen.
         auto* text = Get<QPlainTextEdit>("PropertiesText");
         QVERIFY(text->toPlainText().contains(QStringLiteral("Class under TIRMQ: ")));
-        QVERIFY(text->toPlainText().contains(QStringLiteral("Hexachordal combinatoriality: ")));
+        // Every partner by a name the matrix beside it shows.
+        const QString combinatoriality =
+            text->toPlainText()
+                .section(QStringLiteral("Hexachordal combinatoriality: "), 1)
+                .section('\n', 0, 0);
+        QVERIFY(!combinatoriality.isEmpty());
+        const QStringList labels =
+            w->Pane().MatrixText().split(QRegularExpression(QStringLiteral("\\s+")));
+        QCOMPARE(combinatoriality.count(QLatin1String(" with ")), 4);  // P, I, RI and R
+        for (const QString& part : combinatoriality.split(QStringLiteral("; "))) {
+            if (!part.contains(QLatin1String(" with "))) continue;  // all-combinatorial
+            for (const QString& form :
+                 part.section(QStringLiteral(" with "), 1).split(QStringLiteral(", ")))
+                QVERIFY2(form == QLatin1String("none") || labels.contains(form),
+                         qPrintable(combinatoriality));
+        }
         Get<QComboBox>("CBPropGroup")->setCurrentText(QStringLiteral("TI"));
         QVERIFY(text->toPlainText().contains(QStringLiteral("Class under TI: ")));
         QVERIFY(text->toPlainText().contains(QStringLiteral("(this row)")));  // found as one
