@@ -12,6 +12,8 @@ const std::string kSettings = "Settings";
 const std::string kData = "Data";
 const std::string kFilter = "Filter";
 const std::string kSound = "Sound";
+const std::string kRecent = "Recent";
+constexpr std::size_t kMostRecent = 10;
 
 char FirstOr(const std::string& text, char fallback) {
     return text.empty() ? fallback : text[0];
@@ -98,6 +100,11 @@ ProgramSettings ReadProgramSettings(const ProfileFile& ini, char localeListSepar
         from = end + 1;
     }
     s.Sound = ReadSound(ini);
+    for (std::size_t k = 1; k <= kMostRecent; ++k) {
+        std::string file = ini.ReadString(kRecent, "File" + std::to_string(k), "");
+        if (!file.empty()) s.RecentFiles.push_back(std::move(file));
+    }
+    s.AskBeforeLargeRuns = ini.ReadBool(kSettings, "AskBeforeLargeRuns", d.AskBeforeLargeRuns);
     return s;
 }
 
@@ -120,6 +127,13 @@ void WriteProgramSettings(ProfileFile& ini, const ProgramSettings& s) {
     ini.WriteString(kData, "Intervals", s.Intervals);
     ini.WriteString(kData, "DuplicateInterval", s.DuplicateInterval);
     WriteSound(ini, s.Sound);
+    if (!s.AskBeforeLargeRuns || ini.Read(kSettings, "AskBeforeLargeRuns"))
+        ini.WriteBool(kSettings, "AskBeforeLargeRuns", s.AskBeforeLargeRuns);
+    // Every slot, so that a list grown shorter leaves no file of the longer one behind.
+    if (!s.RecentFiles.empty() || ini.Read(kRecent, "File1"))
+        for (std::size_t k = 1; k <= kMostRecent; ++k)
+            ini.WriteString(kRecent, "File" + std::to_string(k),
+                            k <= s.RecentFiles.size() ? s.RecentFiles[k - 1] : "");
     // Without a filter, a file that never had one is left as it was.
     const bool hadFilter = ini.Read(kFilter, "Classes") || ini.Read(kFilter, "Where");
     if (s.Filter.Empty() && !hadFilter) return;

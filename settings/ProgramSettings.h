@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/music/SoundSettings.h"
 #include "engine/rows/RowFilter.h"
@@ -14,8 +15,9 @@ namespace dodeko {
 
 // Everything the program keeps between two sessions, as the settings file holds it: the
 // options of the result lines in [Settings], the last inputs in [Data], the filter of the runs
-// in [Filter] and the staff and sound of the rows browser in [Sound]; the last two are written
-// only once chosen. The names are the keys.
+// in [Filter], the staff and sound of the rows browser in [Sound] and the files opened last in
+// [Recent]; the filter, the recent files and a large run's question are written only once
+// chosen. The names are the keys.
 struct ProgramSettings {
     // [Settings]
     std::string ResultsPath;
@@ -39,6 +41,10 @@ struct ProgramSettings {
     FilterChoice Filter;
     // [Sound]: the names of SoundSettings.
     SoundSettings Sound;
+    // [Recent]: File1..File10, the result files opened last, the newest first.
+    std::vector<std::string> RecentFiles;
+    // [Settings] AskBeforeLargeRuns: a run of very many rows into a file asks first.
+    bool AskBeforeLargeRuns = true;
 
     friend bool operator==(const ProgramSettings&, const ProgramSettings&) = default;
 };

@@ -1,16 +1,27 @@
 // dodeko: the desktop program.
 #include <QApplication>
+#include <cstdio>
 
 #include "ui/widgets/ProgramIcon.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/Program.h"
+#include "ui/window/ProgramArguments.h"
 #include "ui/window/StopSignals.h"
 
 int main(int argc, char** argv) {
+    // --help and --version are the terminal's: answered before a display is needed.
+    if (const std::optional<int> answered = dodeko::AnswerOnTerminal(argc, argv)) return *answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dodeko"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0"));
+    QApplication::setApplicationVersion(QStringLiteral(DODEKO_VERSION));
     QApplication::setWindowIcon(dodeko::ProgramIcon());
+    // Qt has taken its own options out; the rest are ours.
+    const dodeko::ProgramArguments arguments =
+        dodeko::ReadProgramArguments(QApplication::arguments().mid(1));
+    if (arguments.Refusal) {
+        std::fputs(arguments.Refusal->toLocal8Bit().constData(), stderr);
+        return 2;
+    }
 
     // The windows, whose settings are loaded at the first show and written when the loop ends.
     dodeko::Program program;
@@ -21,5 +32,7 @@ int main(int argc, char** argv) {
                      &dodeko::MainWindow::EndOnSignal);
 
     program.Main().show();
+    // Each file given (the desktop's "Open With") in a browser, once the settings are in force.
+    for (const QString& file : arguments.Files) program.Main().OpenRows(file);
     return QApplication::exec();
 }

@@ -113,6 +113,32 @@ TEST(ProgramSettings, TheFilterHasItsOwnSection) {
     EXPECT_EQ(test::ReadFile(ini.Path()), plain + "[Filter]\nClasses=\nWhere=\n");
 }
 
+// The files opened last keep ten slots, so that a shorter list leaves no file of a longer one;
+// a file that never had them is left without them, and the large run's question likewise.
+TEST(ProgramSettings, RecentFilesAndTheLargeRunsQuestion) {
+    test::TempDir dir;
+    ProfileFile ini(dir.File("Dodeko.ini").string());
+    ProgramSettings s;
+    WriteProgramSettings(ini, s);
+    ini.Save();
+    const std::string plain = test::ReadFile(ini.Path());
+    EXPECT_EQ(plain.find("[Recent]"), std::string::npos);
+    EXPECT_EQ(plain.find("AskBeforeLargeRuns"), std::string::npos);
+    s.RecentFiles = {"/a/three.txt", "/b/two.txt", "/c/one.txt"};
+    s.AskBeforeLargeRuns = false;
+    WriteProgramSettings(ini, s);
+    EXPECT_EQ(ReadProgramSettings(ini, ','), s);
+    s.RecentFiles = {"/b/two.txt"};
+    s.AskBeforeLargeRuns = true;
+    WriteProgramSettings(ini, s);
+    ini.Save();
+    ProfileFile back(ini.Path());
+    EXPECT_EQ(ReadProgramSettings(back, ','), s);
+    const std::string text = test::ReadFile(ini.Path());
+    EXPECT_NE(text.find("[Recent]\nFile1=/b/two.txt\nFile2=\nFile3=\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("AskBeforeLargeRuns=1"), std::string::npos) << text;
+}
+
 // The staff and the sound, once chosen, have a section of their own; what is out of range
 // falls back to its default.
 TEST(ProgramSettings, TheSoundHasItsOwnSection) {

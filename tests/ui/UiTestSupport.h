@@ -1,4 +1,5 @@
-// Test code that the window tests share: named children, answered dialogs and runs.
+// Test code that the window tests share: named children, answered dialogs, runs and the
+// program as main() makes it.
 #pragma once
 
 #include <QFile>
@@ -16,6 +17,8 @@
 #include "engine/search/RunContext.h"
 #include "engine/search/Search.h"
 #include "ui/window/MainWindow.h"
+#include "ui/window/OptionsDialog.h"
+#include "ui/window/Program.h"
 
 namespace dodeko::test {
 
@@ -124,5 +127,34 @@ inline bool WriteRowsFile(const QString& path, RowType type, int rowSize, const 
                SearchResult::Finished &&
            QFileInfo(path).isFile();
 }
+
+// The program as main() puts it together, with its settings file in a folder of the test's.
+struct ProgramUnderTest {
+    std::unique_ptr<Program> program;
+    MainWindow* main = nullptr;
+    OptionsDialog* options = nullptr;
+    QStringList errors;
+
+    explicit ProgramUnderTest(const QString& settings)
+        : program(std::make_unique<Program>(settings)),
+          main(&program->Main()),
+          options(&program->Options()) {
+        main->SetErrorReporter([this](const QString& e) { errors << e; });
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main)) qFatal("window not shown");
+    }
+    // Shutdown, as after the event loop: the settings are written, then the windows go.
+    ~ProgramUnderTest() { program.reset(); }
+
+    template <class T>
+    T* Main(const char* name) {
+        return test::Child<T>(main, name);
+    }
+    template <class T>
+    T* Opt(const char* name) {
+        return test::Child<T>(options, name);
+    }
+    void Paste(QLineEdit* field, const QString& text) { test::Paste(field, text); }
+};
 
 }  // namespace dodeko::test

@@ -45,6 +45,7 @@ RowPane::RowPane(QWidget* parent) : QWidget(parent) {
     MatrixTable_ = Named(new MatrixView(this), "MatrixTable", tr("Matrix"));
 
     auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("RowSplitter"));
     split->setChildrenCollapsible(false);
     auto* top = new QWidget(split);
     auto* topColumn = new QVBoxLayout(top);

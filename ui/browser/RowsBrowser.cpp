@@ -1,6 +1,9 @@
 // The rows browser: its bars composed around the list and the pane, and the file's life.
 #include "ui/browser/RowsBrowser.h"
 
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 #include "ui/browser/RowListModel.h"
 #include "ui/browser/RowPage.h"
 #include "ui/browser/RowPane.h"
+#include "ui/widgets/DroppedFiles.h"
 #include "ui/widgets/Named.h"
 #include "ui/widgets/Texts.h"
 
@@ -68,6 +72,7 @@ RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
     timer_->setInterval(100);
     connect(timer_, &QTimer::timeout, this, &RowsBrowser::Tick);
     resize(1000, 680);
+    setAcceptDrops(true);
 }
 
 RowsBrowser::~RowsBrowser() {
@@ -77,6 +82,22 @@ RowsBrowser::~RowsBrowser() {
     // The find and the list read the file: they go first.
     findBar_->Cancel();
     model_->SetFile(nullptr, layout_);
+}
+
+void RowsBrowser::closeEvent(QCloseEvent* event) {
+    emit Closing();
+    QMainWindow::closeEvent(event);
+}
+
+void RowsBrowser::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void RowsBrowser::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    emit FilesDropped(files);
 }
 
 QWidget* RowsBrowser::BuildListPane() {

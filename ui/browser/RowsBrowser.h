@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -90,6 +91,17 @@ public:
 
     // The selected row, its views and its copies.
     RowPane& Pane() const { return *pane_; }
+
+signals:
+    // Local files dropped on the window, for the program to open (the first one here).
+    void FilesDropped(const QStringList& files);
+    // The window is about to close: its placement is the one to keep.
+    void Closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QWidget* BuildListPane();

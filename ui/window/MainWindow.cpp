@@ -63,11 +63,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(runs_, &RunPanel::RunningChanged, this,
             [this](bool running) { ItmRun_->setEnabled(!running); });
     setFixedSize(sizeHint().expandedTo(QSize(625, 168)));
+    setAcceptDrops(true);  // a result file dropped here opens in a browser
 }
 
 MainWindow::~MainWindow() {
     EndRunForShutdown(false);
     if (shown_ && !placementSaved_) SaveMainPlacement(true);
+    if (browser_ && browser_->isVisible()) SaveBrowserPlacement();
 }
 
 void MainWindow::SaveMainPlacement(bool visible) {
@@ -193,7 +195,10 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     EndRunForShutdown(true);
     SaveMainPlacement(false);
-    if (help_) help_->close();  // a window of its own would keep the program running
+    // Windows of their own would keep the program running.
+    if (help_) help_->close();
+    if (browser_ && browser_->isVisible()) SaveBrowserPlacement();
+    for (RowsBrowser* browser : Browsers()) browser->hide();
     event->accept();
 }
 

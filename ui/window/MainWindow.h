@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/files/OutputSettings.h"
 #include "engine/rows/RowFilter.h"
@@ -25,6 +26,7 @@ class FilterDialog;
 class HelpWindow;
 class ProfileFile;
 class RowBeginningPanel;
+class RecentFiles;
 class RowsBrowser;
 class RunPanel;
 struct RunOutcome;
@@ -96,11 +98,16 @@ public:
     void SetFilter(const FilterChoice& choice);
     FilterDialog* FilterWindow();
 
-    // The rows browser on a result file, read with the line layout of the options in force.
+    // A result file in a rows browser, read with the line layout of the options in force: the
+    // browser showing it already, else one showing no file, else a new one. Files opened are
+    // kept in File > Open Recent.
     void OpenRows(const QString& path);
     // The rows browser with its field for a row typed in, holding the notes field's text.
     void LookAtRow();
-    RowsBrowser* Browser() const { return browser_.get(); }
+    // The browser opened or shown last; none before the first.
+    RowsBrowser* Browser() const { return browser_; }
+    std::vector<RowsBrowser*> Browsers() const;
+    RecentFiles& Recent() const { return *recent_; }
     // The chooser of File > Open Rows...
     QFileDialog* OpenDialog() const { return openDialog_; }
 
@@ -108,6 +115,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildDialogs();
@@ -119,7 +128,12 @@ private:
     std::optional<RowFilter> FilterFor(RowType type, std::string& refusal) const;
     void ChooseRowsToOpen();
     void ShowRunRows();
-    void ShowBrowser();
+    void OpenRows(const QString& path, RowsBrowser* here);
+    RowsBrowser& BrowserFor(const QString& path, RowsBrowser* here);
+    RowsBrowser& NewBrowser();
+    void Show(RowsBrowser& browser);
+    void OpenIn(RowsBrowser& browser, const QString& path);
+    void SaveBrowserPlacement();
     void ReleaseBrowsedFile();
     void EndRun(const RunOutcome& end, bool reportFileError);
     void EndRunForShutdown(bool reportFileError);
@@ -135,8 +149,11 @@ private:
     FilterDialog* filterDialog_ = nullptr;
     QFileDialog* saveDialog_ = nullptr;
     QFileDialog* openDialog_ = nullptr;
-    std::unique_ptr<RowsBrowser> browser_;
-    SoundSettings sound_;  // the browser's staff and sound, kept until it is opened
+    std::vector<std::unique_ptr<RowsBrowser>> browsers_;
+    RowsBrowser* browser_ = nullptr;
+    SoundSettings sound_;  // the browsers' staff and sound, kept until one is opened
+    RecentFiles* recent_ = nullptr;
+    bool askBeforeLargeRuns_ = true;
     QAction* ItmAll_ = nullptr;
     QAction* ItmAllInt_ = nullptr;
     QAction* ItmAllInt1_ = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/widgets/Named.h"
 #include "ui/window/HelpWindow.h"
 #include "ui/window/MainWindow.h"
+#include "ui/window/RecentFiles.h"
 #include "ui/window/RowBeginningPanel.h"
 
 namespace dodeko {
@@ -21,7 +22,7 @@ void MainWindow::BuildDialogs() {
 
     openDialog_ = Named(new QFileDialog(this), "OpenRowsDialog", tr("Open rows"));
     openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    openDialog_->setFileMode(QFileDialog::ExistingFile);
+    openDialog_->setFileMode(QFileDialog::ExistingFiles);
     openDialog_->setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
     openDialog_->setOption(QFileDialog::DontUseNativeDialog);
 }
@@ -48,12 +49,23 @@ void MainWindow::BuildMenu() {
         };
     };
 
+    // The desktop's own keys and words: Ctrl+O, Ctrl+Q and "Quit" on Linux, whatever the
+    // platform's are elsewhere.
     QMenu* file = menu("MItmFile", tr("&File"));
-    connect(item(file, "ItmOpenRows", tr("&Open Rows...")), &QAction::triggered, this,
-            &MainWindow::ChooseRowsToOpen);
+    QAction* open = item(file, "ItmOpenRows", tr("&Open Rows..."));
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, &MainWindow::ChooseRowsToOpen);
+    QMenu* recent = file->addMenu(tr("Open &Recent"));
+    recent->setObjectName(QStringLiteral("MItmRecent"));
+    recent->menuAction()->setObjectName(QStringLiteral("MItmRecent"));
+    recent_ = new RecentFiles(recent, this);
+    connect(recent_, &RecentFiles::OpenAsked, this,
+            [this](const QString& path) { OpenRows(path); });
     file->addSeparator();
-    connect(item(file, "ItmExit", tr("E&xit")), &QAction::triggered, this,
-            &MainWindow::ExitProgram);
+    QAction* quit = item(file, "ItmExit", tr("&Quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, &MainWindow::ExitProgram);
 
     QMenu* row = menu("MItmRow", tr("Ro&w"));
     ItmAll_ = item(row, "ItmAll", tr("&All"));
@@ -84,7 +96,7 @@ void MainWindow::BuildMenu() {
 
     QMenu* help = menu("MItmHelp", tr("&Help"));
     QAction* helpItem = item(help, "ItmHelp", tr("&Help"));
-    helpItem->setShortcut(QKeySequence(Qt::Key_F1));
+    helpItem->setShortcut(QKeySequence::HelpContents);
     helpItem->setShortcutContext(Qt::WindowShortcut);
     connect(helpItem, &QAction::triggered, this, [this] { Help()->ShowContents(); });
     connect(item(help, "HelpContent1", tr("Help Content")), &QAction::triggered, this,

@@ -5,6 +5,7 @@
 #include "ui/browser/RowsBrowser.h"
 #include "ui/window/FilterDialog.h"
 #include "ui/window/MainWindow.h"
+#include "ui/window/RecentFiles.h"
 #include "ui/window/RowBeginningPanel.h"
 #include "ui/window/RunPanel.h"
 
@@ -52,7 +53,9 @@ void MainWindow::LoadInputs(const ProgramSettings& s) {
     beginning_->LoadInputs(s);
     SetFilter(s.Filter);
     sound_ = s.Sound;
-    if (browser_) browser_->Pane().SetSound(sound_);
+    for (RowsBrowser* browser : Browsers()) browser->Pane().SetSound(sound_);
+    recent_->Load(s.RecentFiles);
+    askBeforeLargeRuns_ = s.AskBeforeLargeRuns;
 }
 
 void MainWindow::ApplyInputs() {
@@ -64,6 +67,8 @@ void MainWindow::SaveInputs(ProgramSettings& s) const {
     beginning_->SaveInputs(s);
     s.Filter = filter_;
     s.Sound = browser_ ? browser_->Pane().Sound() : sound_;
+    s.RecentFiles = recent_->Saved();
+    s.AskBeforeLargeRuns = askBeforeLargeRuns_;
 }
 
 }  // namespace dodeko

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSplitter>
 #include <QWidget>
 
 #include "settings/ProfileFile.h"
@@ -106,6 +107,25 @@ bool RestorePlacement(const ProfileFile& ini, const QString& section, QWidget* w
     const int showCmd = ini.ReadInteger(sec, "ShowCmd", 0);
     if (mainWindow && IsMinimized(showCmd)) w->setWindowState(Qt::WindowMinimized);
     return applied;
+}
+
+void SaveLayout(ProfileFile& ini, const QString& section, const QWidget* w) {
+    const std::string sec = S(section);
+    ini.WriteString(sec, "Geometry", w->saveGeometry().toBase64().toStdString());
+    for (const QSplitter* splitter : w->findChildren<QSplitter*>())
+        if (!splitter->objectName().isEmpty())
+            ini.WriteString(sec, "Splitter." + S(splitter->objectName()),
+                            splitter->saveState().toBase64().toStdString());
+}
+
+void RestoreLayout(const ProfileFile& ini, const QString& section, QWidget* w) {
+    const std::string sec = S(section);
+    if (const auto geometry = ini.Read(sec, "Geometry"))
+        w->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*geometry)));
+    for (QSplitter* splitter : w->findChildren<QSplitter*>())
+        if (!splitter->objectName().isEmpty())
+            if (const auto state = ini.Read(sec, "Splitter." + S(splitter->objectName())))
+                splitter->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)));
 }
 
 }  // namespace dodeko

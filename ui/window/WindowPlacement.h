@@ -18,4 +18,10 @@ void SavePlacement(ProfileFile& settings, const QString& section, QWidget* windo
 bool RestorePlacement(const ProfileFile& settings, const QString& section, QWidget* window,
                       bool mainWindow);
 
+// A window that the user sizes (a browser): its geometry as Qt stores it (on the screen it was
+// left on, never off every screen) and the sizes of each of its named splitters, in a section
+// of the settings.
+void SaveLayout(ProfileFile& settings, const QString& section, const QWidget* window);
+void RestoreLayout(const ProfileFile& settings, const QString& section, QWidget* window);
+
 }  // namespace dodeko

@@ -339,7 +339,8 @@ private slots:
         QCOMPARE(file.first()->objectName(), QStringLiteral("ItmOpenRows"));
         QCOMPARE(file.first()->text(), QStringLiteral("&Open Rows..."));
         QCOMPARE(file.last()->objectName(), QStringLiteral("ItmExit"));
-        QCOMPARE(file.last()->text(), QStringLiteral("E&xit"));
+        QCOMPARE(file.last()->text(), QStringLiteral("&Quit"));
+        QCOMPARE(file.last()->shortcut(), QKeySequence(QKeySequence::Quit));
         auto* showRows = Get<QToolButton>("ButShowRows");
         QVERIFY(!showRows->isVisible());
 

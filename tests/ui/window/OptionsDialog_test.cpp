@@ -39,34 +39,7 @@ constexpr int kRunWait = 120000;
 
 using namespace dodeko;
 
-// The program as main() puts it together, with its settings file in a folder of the test's.
-struct ProgramUnderTest {
-    std::unique_ptr<dodeko::Program> program;
-    MainWindow* main = nullptr;
-    OptionsDialog* options = nullptr;
-    QStringList errors;
-
-    explicit ProgramUnderTest(const QString& settings)
-        : program(std::make_unique<dodeko::Program>(settings)),
-          main(&program->Main()),
-          options(&program->Options()) {
-        main->SetErrorReporter([this](const QString& e) { errors << e; });
-        main->show();
-        if (!QTest::qWaitForWindowExposed(main)) qFatal("window not shown");
-    }
-    // Shutdown, as after the event loop: the settings are written, then the windows go.
-    ~ProgramUnderTest() { program.reset(); }
-
-    template <class T>
-    T* Main(const char* name) {
-        return test::Child<T>(main, name);
-    }
-    template <class T>
-    T* Opt(const char* name) {
-        return test::Child<T>(options, name);
-    }
-    void Paste(QLineEdit* field, const QString& text) { test::Paste(field, text); }
-};
+using test::ProgramUnderTest;
 
 class OptionsTest : public QObject {
     Q_OBJECT
