@@ -18,8 +18,20 @@ for f in bin/dodeko bin/dodeko-cli \
          share/doc/dodeko/changelog.gz share/doc/dodeko/CHANGELOG.md.gz; do
   [ -s "$tmp/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
-desktop-file-validate "$tmp/prefix/share/applications/org.dodeko.Dodeko.desktop"
-appstreamcli validate --no-net "$tmp/prefix/share/metainfo/org.dodeko.Dodeko.metainfo.xml"
+desktop=$tmp/prefix/share/applications/org.dodeko.Dodeko.desktop
+metainfo=$tmp/prefix/share/metainfo/org.dodeko.Dodeko.metainfo.xml
+desktop-file-validate "$desktop"
+# "Open With" hands it the files chosen, result files being text.
+grep -qx 'Exec=dodeko %F' "$desktop" && grep -qx 'MimeType=text/plain;' "$desktop" ||
+  { echo "the desktop entry takes no files"; exit 1; }
+appstreamcli validate --no-net "$metainfo"
+# The validator takes any SPDX name; the licence must be the one the package's copyright gives
+# the program (GPL-3+, GPL-3.0-or-later in SPDX's words).
+licence=$(xmllint --xpath 'string(/component/project_license)' "$metainfo")
+copyright=$(awk '/^Files: \*$/ { whole = 1 } whole && /^License:/ { print $2; exit }' \
+  "$tmp/prefix/share/doc/dodeko/copyright")
+[ "$licence" = GPL-3.0-or-later ] && [ "$copyright" = GPL-3+ ] ||
+  { echo "the metainfo's licence, $licence, is not the program's, $copyright"; exit 1; }
 zgrep -q -- '--prefixes' "$tmp/prefix/share/man/man1/dodeko-cli.1.gz"
 zgrep -q 'EXIT STATUS' "$tmp/prefix/share/man/man1/dodeko-cli.1.gz"
 for page in "$tmp"/prefix/share/man/man1/*.1.gz; do
@@ -38,9 +50,14 @@ deb=$(ls "$tmp"/package/dodeko_*_amd64.deb)
 # Errors and warnings both fail.
 lintian --fail-on error,warning "$deb" > "$tmp/lintian.log" 2>&1 ||
   { cat "$tmp/lintian.log"; echo "lintian finds fault with $(basename "$deb")"; exit 1; }
+# Debian's hardening on every binary: lintian's notes on it are only information, so looked for.
+if lintian -I "$deb" 2>&1 | grep 'hardening-'; then echo "binaries without hardening"; exit 1; fi
 dpkg-deb --field "$deb" Depends | grep -q 'libgmp' || { echo "no computed dependencies"; exit 1; }
 dpkg -x "$deb" "$tmp/root"
 "$tmp/root/usr/bin/dodeko-cli" --version | grep -qx 'dodeko-cli 2.0.0'
+# The desktop program answers the terminal with no display at all.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tmp/root/usr/bin/dodeko" --version |
+  grep -qx 'dodeko 2.0.0' || { echo "installed dodeko --version"; exit 1; }
 # The count on standard output, the status line on standard error; FluidSynth named by the
 # package, which no longer links it.
 count=$("$tmp/root/usr/bin/dodeko-cli" --size 8 --type allint --notes 0 --count 2> "$tmp/status")
