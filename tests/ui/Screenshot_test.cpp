@@ -6,11 +6,16 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
+#include <cmath>
 
 #include "engine/files/RowFile.h"
 #include "tests/ui/UiTestSupport.h"
@@ -28,6 +33,26 @@
 #include "ui/window/RowBeginningPanel.h"
 
 namespace {
+
+// A dark desktop's palette on Fusion: light text on dark grounds.
+QPalette DarkPalette() {
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(45, 45, 48));
+    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    p.setColor(QPalette::Base, QColor(30, 30, 32));
+    p.setColor(QPalette::AlternateBase, QColor(40, 40, 44));
+    p.setColor(QPalette::Text, QColor(230, 230, 230));
+    p.setColor(QPalette::Button, QColor(55, 55, 60));
+    p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    p.setColor(QPalette::Highlight, QColor(60, 110, 190));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Mid, QColor(80, 80, 86));
+    p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    return p;
+}
 
 // The controls a user reads or operates: labels, buttons, fields, lists, spin boxes.
 QList<QWidget*> VisibleControls(QWidget* window) {
@@ -204,6 +229,41 @@ private slots:
             pane.CircleView().SetHighlightNote(pane.StaffView().Form().Notes[2]);
             CheckLayout(&browser);
             Save(&browser, c.Picture);
+        }
+    }
+
+    // The browser as "Show rows" opens it, at its own size: the focus in the list, the whole
+    // staff in sight; then the same under a dark Fusion palette.
+    void rowsBrowserJustOpened() {
+        const QString path = Folder() + QStringLiteral("/allint-12-opened.txt");
+        QVERIFY(dodeko::test::WriteRowsFile(path, dodeko::RowType::AllInt, 12, "0,11,1,10"));
+        for (const bool dark : {false, true}) {
+            const QPalette before = QApplication::palette();
+            const QString style = QApplication::style()->name();
+            if (dark) {
+                QApplication::setStyle(QStringLiteral("Fusion"));
+                QApplication::setPalette(DarkPalette());
+            }
+            const auto restore = qScopeGuard([&] {
+                QApplication::setPalette(before);
+                if (dark) QApplication::setStyle(style);
+            });
+            dodeko::MainWindow main;
+            main.show();
+            main.OpenRows(path);
+            dodeko::RowsBrowser* browser = main.Browser();
+            QVERIFY(QTest::qWaitForWindowExposed(browser));
+            QTRY_COMPARE(browser->CurrentLine(), 0);
+            QTRY_VERIFY(browser->findChild<QTableView*>(QStringLiteral("RowTable"))->hasFocus());
+            browser->findChild<QTabWidget*>(QStringLiteral("RowViews"))->setCurrentIndex(2);
+            dodeko::RowStaff& staff = browser->Pane().StaffView().Staff();
+            QVERIFY(staff.HasRow());
+            QTRY_VERIFY(staff.isVisible());
+            // Nothing of the staff is cut: the widget holds all it paints, and all of it shows.
+            QVERIFY(staff.height() >= std::ceil(staff.PaintHeight(staff.width())));
+            QTRY_COMPARE(staff.visibleRegion().boundingRect(), staff.rect());
+            CheckLayout(browser);
+            Save(browser, dark ? "dodeko-rows-dark.png" : "dodeko-rows-opened.png");
         }
     }
 

@@ -19,6 +19,7 @@ namespace dodeko {
 
 RowPage::RowPage(RowListModel* model, QWidget* parent) : QWidget(parent), model_(model) {
     RowTable_ = Named(new QTableView(this), "RowTable", tr("Rows"));
+    setFocusProxy(RowTable_);  // the list is what the arrows move in
     RowTable_->setModel(model_);
     RowTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     RowTable_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -88,7 +88,7 @@ QWidget* RowPane::BuildStaffTab() {
     RowPlayerBar_ = Named(new RowPlayerBar(tab), "RowPlayerBar", tr("Sound"));
     column->addWidget(RowStaffView_, 1);
     column->addWidget(RowPlayerBar_);
-    connect(RowStaffView_, &RowStaffView::Message, this, &RowPane::SetHeading);
+    connect(RowStaffView_, &RowStaffView::Message, this, &RowPane::Said);
     // The range chosen there moves the notes on the staff too.
     connect(RowPlayerBar_, &RowPlayerBar::SoundChosen, this,
             [this] { RowStaffView_->SetSound(Sound()); });
@@ -110,7 +110,7 @@ QLayout* RowPane::BuildCopyButtons() {
     connect(ButSaveCircle_, &QPushButton::clicked, this, &RowPane::SaveCircleAs);
     connect(ButExport_, &QPushButton::clicked, this, [this] {
         const QString said = playExport_->ExportChosenRows();
-        if (!said.isEmpty()) SetHeading(said);
+        if (!said.isEmpty()) emit Said(said);
     });
     for (QPushButton* b : {ButCopyRow_, ButCopyMatrix_, ButSaveCircle_, ButExport_}) {
         b->setEnabled(false);
@@ -228,8 +228,8 @@ bool RowPane::SaveCircle(const QString& path) const {
 
 void RowPane::SaveCircleAs() {
     if (const std::optional<QString> path = AskPicturePath(*SaveCircleDialog_))
-        SetHeading(SaveCircle(*path) ? tr("Saved %1").arg(*path)
-                                     : tr("Could not save %1").arg(*path));
+        emit Said(SaveCircle(*path) ? tr("Saved %1").arg(*path)
+                                    : tr("Could not save %1").arg(*path));
 }
 
 void RowPane::SetSound(const SoundSettings& sound) {

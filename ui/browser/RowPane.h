@@ -80,6 +80,9 @@ public:
 signals:
     // Playing the listed rows has reached the row on this line.
     void ListedRowSounding(std::int64_t line);
+    // What a command did (a file saved or exported), for the status bar: the heading keeps
+    // naming the row.
+    void Said(const QString& text);
 
 private:
     QWidget* BuildStaffTab();

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -62,6 +63,8 @@ RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
         if (line != currentLine_) GoToLine(line + 1);
     });
     splitter->addWidget(pane_);
+    statusBar()->setObjectName(QStringLiteral("BrowserStatus"));
+    connect(pane_, &RowPane::Said, this, &RowsBrowser::Say);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     column->addWidget(splitter, 1);
@@ -82,6 +85,14 @@ RowsBrowser::~RowsBrowser() {
     // The find and the list read the file: they go first.
     findBar_->Cancel();
     model_->SetFile(nullptr, layout_);
+}
+
+void RowsBrowser::Say(const QString& text) {
+    statusBar()->showMessage(text);
+}
+
+QString RowsBrowser::Said() const {
+    return statusBar()->currentMessage();
 }
 
 void RowsBrowser::closeEvent(QCloseEvent* event) {
@@ -160,6 +171,8 @@ bool RowsBrowser::Open(const QString& path, const LineLayout& layout, std::int64
     findBar_->SetShowAllEnabled(false);
     findBar_->SetSaveListedEnabled(true);
     changeBar_->Watch(path, [this] { return file_ && file_->CheckChanged(); });
+    // The arrows move in the list, not in a layout field they would change.
+    page_->setFocus(Qt::OtherFocusReason);
     timer_->start();
     Tick();
     return true;

@@ -91,6 +91,9 @@ public:
 
     // The selected row, its views and its copies.
     RowPane& Pane() const { return *pane_; }
+    // The status bar: what a command did, a line not there, the layout read from a file.
+    void Say(const QString& text);
+    QString Said() const;
 
 signals:
     // Local files dropped on the window, for the program to open (the first one here).

@@ -29,7 +29,7 @@ bool RowsBrowser::GoToLine(std::int64_t line) {
             why = tr("Line %1 is not indexed yet.").arg(CountText(line));
         else
             why = tr("There is no line %1.").arg(CountText(line));
-        pane_->SetHeading(why);
+        Say(why);
         return false;
     }
     ShowRow(line - 1);

@@ -21,11 +21,6 @@ namespace dodeko {
 
 namespace {
 
-const QColor kPathColour(40, 90, 160);
-const QColor kDuplicateColour(200, 40, 40);
-const QColor kMissingColour(20, 130, 60);
-const QColor kSoundingColour(214, 90, 0);
-
 // The distance from a point to a segment.
 double Distance(const QPointF& p, const QLineF& line) {
     const QPointF d = line.p2() - line.p1();
@@ -75,7 +70,7 @@ void RowCircle::Clear() {
 
 void RowCircle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    Paint(painter, QRectF(rect()));
+    Paint(painter, QRectF(rect()), ColoursOf(palette()));
 }
 
 std::optional<RowCircle::Geometry> RowCircle::Layout(const QRectF& area,
@@ -195,7 +190,7 @@ bool RowCircle::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
+void RowCircle::Paint(QPainter& painter, const QRectF& area, const ViewColours& colours) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetricsF metrics(painter.font());
     const std::optional<Geometry> g = Layout(area, metrics);
@@ -207,7 +202,7 @@ void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
     auto at = [&](std::int32_t note, double r) { return At(*g, note, r); };
 
     // 1. The circle.
-    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+    painter.setPen(QPen(colours.Rim, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(g->Centre, radius, radius);
 
@@ -217,17 +212,17 @@ void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
     auto colourOf = [&](const StepLabel& label) {
         const bool duplicated =
             profile.Duplicated > 0 && row.Intervals[label.Step] == profile.Duplicated;
-        return duplicated ? kDuplicateColour : kPathColour;
+        return duplicated ? colours.Duplicate : colours.Path;
     };
     for (const StepLabel& label : labels) {
-        const bool duplicated = colourOf(label) == kDuplicateColour;
+        const bool duplicated = colourOf(label) == colours.Duplicate;
         painter.setPen(QPen(colourOf(label), duplicated ? 2.5 : 1.5));
         painter.drawLine(label.Chord);
     }
     for (const StepLabel& label : labels) {
         if (label.Box.isEmpty()) continue;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 210));
+        painter.setBrush(colours.LabelBack);
         painter.drawRoundedRect(label.Box, 3, 3);
         painter.setPen(colourOf(label));
         painter.drawText(label.Box, Qt::AlignCenter, label.Text);
@@ -237,12 +232,12 @@ void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
     for (std::int32_t note = 0; note < n; ++note) {
         const bool first = note == row.Notes[1];
         const bool last = note == row.Notes[n];
-        painter.setPen(QPen(kPathColour, last ? 2 : 1));
-        painter.setBrush(first ? kPathColour : palette().color(QPalette::Base));
+        painter.setPen(QPen(colours.Path, last ? 2 : 1));
+        painter.setBrush(first ? colours.Path : colours.Back);
         painter.drawEllipse(at(note, radius), first || last ? dot * 1.6 : dot,
                             first || last ? dot * 1.6 : dot);
         if (n <= 48 || note % 2 == 0) {
-            painter.setPen(palette().color(QPalette::Text));
+            painter.setPen(colours.Ink);
             const QString text = QString::number(ShownNote(layout_, note));
             const QPointF p = at(note, radius + metrics.height() * 1.1);
             painter.drawText(QRectF(p.x() - 20, p.y() - metrics.height() / 2, 40, metrics.height()),
@@ -251,8 +246,8 @@ void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
     }
 
     if (highlight_ >= 0 && highlight_ < n) {
-        painter.setPen(QPen(kSoundingColour, 3));
-        painter.setBrush(kSoundingColour);
+        painter.setPen(QPen(colours.Sounding, 3));
+        painter.setBrush(colours.Sounding);
         painter.drawEllipse(at(highlight_, radius), dot * 1.8, dot * 1.8);
     }
 
@@ -260,12 +255,12 @@ void RowCircle::Paint(QPainter& painter, const QRectF& area) const {
     std::vector<std::pair<QString, QColor>> parts{{tr("from %1 to %2")
                                                        .arg(ShownNote(layout_, row.Notes[1]))
                                                        .arg(ShownNote(layout_, row.Notes[n])),
-                                                   palette().color(QPalette::Text)}};
+                                                   colours.Ink}};
     if (profile.Duplicated > 0) {
+        parts.push_back({tr("   twice: %1").arg(ShownInterval(layout_, profile.Duplicated)),
+                         colours.Duplicate});
         parts.push_back(
-            {tr("   twice: %1").arg(ShownInterval(layout_, profile.Duplicated)), kDuplicateColour});
-        parts.push_back(
-            {tr("   missing: %1").arg(ShownInterval(layout_, profile.Missing)), kMissingColour});
+            {tr("   missing: %1").arg(ShownInterval(layout_, profile.Missing)), colours.Missing});
     }
     double width = 0;
     for (const auto& part : parts) width += metrics.horizontalAdvance(part.first);
@@ -284,7 +279,7 @@ bool RowCircle::SavePng(const QString& path, int side) const {
     QFont font = painter.font();
     font.setPixelSize(std::max(10, side / 40));
     painter.setFont(font);
-    Paint(painter, QRectF(0, 0, side, side));
+    Paint(painter, QRectF(0, 0, side, side), PageColours());
     painter.end();
     return image.save(path, "PNG");
 }
@@ -301,7 +296,7 @@ bool RowCircle::SaveSvg(const QString& path, int side) const {
     QFont font = painter.font();
     font.setPixelSize(std::max(10, side / 40));
     painter.setFont(font);
-    Paint(painter, QRectF(0, 0, side, side));
+    Paint(painter, QRectF(0, 0, side, side), PageColours());
     return painter.end() && QFile::exists(path);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/files/RowLine.h"
+#include "ui/views/ViewColours.h"
 
 class QFontMetricsF;
 class QPainter;
@@ -33,8 +34,8 @@ public:
     void SetHighlightNote(int note);
     int HighlightNote() const { return highlight_; }
 
-    // Draws into any paint device: the widget, an image or an SVG file.
-    void Paint(QPainter& painter, const QRectF& area) const;
+    // Draws into any paint device, in the colours given: the widget, an image or an SVG file.
+    void Paint(QPainter& painter, const QRectF& area, const ViewColours& colours) const;
     bool SavePng(const QString& path, int side = 800) const;
     bool SaveSvg(const QString& path, int side = 800) const;
 

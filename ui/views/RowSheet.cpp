@@ -135,7 +135,7 @@ double RowSheet::PaintPage(QPainter& painter, const SheetRow& sheet, double widt
     const double staffHeight = staff.PaintHeight(width);
     painter.save();
     painter.translate(0, y);
-    staff.Paint(painter, QRectF(0, 0, width, staffHeight));
+    staff.Paint(painter, QRectF(0, 0, width, staffHeight), PageColours());
     painter.restore();
     y += staffHeight + 4;
     QStringList names;

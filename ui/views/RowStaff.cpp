@@ -35,10 +35,6 @@ constexpr char16_t kQuindicesimaAlta = 0xE515;
 constexpr char16_t kOttavaBassa = 0xE51C;
 constexpr char16_t kQuindicesimaBassa = 0xE51D;
 
-const QColor kHighlight(214, 90, 0);
-const QColor kHighlightBack(255, 226, 200);
-const QColor kCentsColour(40, 90, 160);
-
 // The staff space, in pixels: as large as one staff of the row allows, within reason.
 constexpr double kLeastSpace = 8;
 constexpr double kMostSpace = 12;
@@ -242,10 +238,10 @@ void RowStaff::resizeEvent(QResizeEvent* event) {
 
 void RowStaff::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    Paint(painter, QRectF(rect()));
+    Paint(painter, QRectF(rect()), ColoursOf(palette()));
 }
 
-void RowStaff::Paint(QPainter& painter, const QRectF& area) const {
+void RowStaff::Paint(QPainter& painter, const QRectF& area, const ViewColours& colours) const {
     painter.setRenderHint(QPainter::Antialiasing);
     if (notes_.empty()) return;
     const double sp = Space(area.width());
@@ -255,7 +251,7 @@ void RowStaff::Paint(QPainter& painter, const QRectF& area) const {
     small.setPixelSize(static_cast<int>(1.5 * sp));
     const QFontMetricsF musicMetrics(music);
     const double head = musicMetrics.horizontalAdvance(Glyph(kWholeHead));
-    const QColor ink = palette().color(QPalette::Text);
+    const QColor ink = colours.Ink;
     const double slot = Slot() * sp;
 
     double top = area.top();
@@ -282,12 +278,12 @@ void RowStaff::Paint(QPainter& painter, const QRectF& area) const {
             const bool lit = i == highlight_;
             if (lit) {
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(kHighlightBack);
+                painter.setBrush(colours.SoundingBack);
                 painter.drawRoundedRect(QRectF(x - 2.1 * sp, top + 0.3 * sp, head + 2.7 * sp,
                                                s.Above + 4 * sp + s.Below - 0.6 * sp),
                                         sp / 2, sp / 2);
             }
-            const QColor colour = lit ? kHighlight : ink;
+            const QColor colour = lit ? colours.Sounding : ink;
             painter.setPen(QPen(colour, std::max(1.0, sp / 6)));
             for (int q = -2; q >= note.Position; q -= 2)
                 painter.drawLine(QPointF(x - 0.4 * sp, y(q)), QPointF(x + head + 0.4 * sp, y(q)));
@@ -302,7 +298,7 @@ void RowStaff::Paint(QPainter& painter, const QRectF& area) const {
             const double centsBase = std::min(y(8) - 1.2 * sp, y(note.Position) - 2 * sp);
             if (!note.Cents.isEmpty()) {
                 painter.setFont(small);
-                painter.setPen(lit ? kHighlight : kCentsColour);
+                painter.setPen(lit ? colours.Sounding : colours.Path);
                 const QRectF box(x + head / 2 - 2.5 * sp, centsBase - 1.6 * sp, 5 * sp, 1.6 * sp);
                 painter.drawText(box, Qt::AlignHCenter | Qt::AlignBottom, note.Cents);
             }
@@ -352,7 +348,7 @@ QImage RowStaff::Image(int width) const {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(scale, scale);
-    Paint(painter, QRectF(0, 0, logical, height / scale));
+    Paint(painter, QRectF(0, 0, logical, height / scale), PageColours());
     painter.end();
     return image;
 }
@@ -373,7 +369,7 @@ bool RowStaff::SaveSvg(const QString& path) const {
     svg.setDescription(Description());
     QPainter painter;
     if (!painter.begin(&svg)) return false;
-    Paint(painter, QRectF(0, 0, width, height));
+    Paint(painter, QRectF(0, 0, width, height), PageColours());
     return painter.end() && QFile::exists(path);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/music/RowPitch.h"
+#include "ui/views/ViewColours.h"
 
 class QPainter;
 
@@ -44,8 +45,8 @@ public:
     // The pitches in order, as a screen reader reads them.
     QString Description() const;
 
-    // Draws into any paint device; the height the staves take at a width.
-    void Paint(QPainter& painter, const QRectF& area) const;
+    // Draws into any paint device, in the colours given; the height the staves take at a width.
+    void Paint(QPainter& painter, const QRectF& area, const ViewColours& colours) const;
     double PaintHeight(double width) const;
     QImage Image(int width = 1600) const;
     bool SavePng(const QString& path) const;

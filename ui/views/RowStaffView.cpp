@@ -34,7 +34,7 @@ RowStaffView::RowStaffView(QWidget* parent) : QWidget(parent) {
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setMinimumHeight(staff_->heightForWidth(480) + 4);  // one staff at least
+    FitStaff();
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(BuildOptions());
@@ -111,6 +111,20 @@ void RowStaffView::ShowRow(const RowState& row, const LineLayout& layout) {
     Redraw();
 }
 
+// The staff is never cut: its area is as high as all it draws at the width it has, ledger
+// lines and octave signs included, up to a few systems; past that it scrolls.
+void RowStaffView::FitStaff() {
+    constexpr int kMostHeight = 400;
+    const int width = scroll_->viewport()->width() > 100 ? scroll_->viewport()->width() : 480;
+    scroll_->setMinimumHeight(std::min(staff_->heightForWidth(width), kMostHeight) +
+                              2 * scroll_->frameWidth() + 6);
+}
+
+void RowStaffView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitStaff();
+}
+
 void RowStaffView::Clear() {
     row_.clear();
     form_ = {};
@@ -154,6 +168,7 @@ void RowStaffView::Redraw() {
     QString name = formName;
     if (!rowName_.isEmpty()) name = form_.Notes == row_ ? rowName_ : rowName_ + ", " + formName;
     staff_->SetRow(form_.Notes, n_, Pitch(), name);
+    FitStaff();
     emit FormChanged();
 }
 

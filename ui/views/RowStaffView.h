@@ -52,7 +52,11 @@ signals:
     // Said in the pane's heading ("Saved ...").
     void Message(const QString& text);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void FitStaff();
     QWidget* BuildOptions();
     QWidget* BuildButtons();
     void Redraw();

@@ -76,7 +76,7 @@ RowsBrowser& MainWindow::NewBrowser() {
     auto browser = std::make_unique<RowsBrowser>();
     browser->setWindowIcon(windowIcon());
     browser->Pane().SetSound(sound_);
-    if (settings_) RestoreLayout(*settings_, kBrowserSection, browser.get());
+    if (settings_) RestoreGeometry(*settings_, kBrowserSection, browser.get());
     if (browser_) browser->move(browser_->pos() + QPoint(32, 32));
     connect(browser.get(), &RowsBrowser::FilesDropped, this,
             [this, b = browser.get()](const QStringList& files) {
@@ -91,7 +91,12 @@ RowsBrowser& MainWindow::NewBrowser() {
 
 void MainWindow::Show(RowsBrowser& browser) {
     browser_ = &browser;
+    const bool first = !browser.isVisible() && !browser.property("shownOnce").toBool();
     browser.show();
+    if (first) {
+        browser.setProperty("shownOnce", true);
+        if (settings_) RestoreSplitters(*settings_, kBrowserSection, &browser);
+    }
     browser.raise();
     browser.activateWindow();
 }

@@ -52,6 +52,14 @@ QList<int> Numbers(const QString& text, const QList<int>& fallback) {
     return out;
 }
 
+// The window's named splitters, not those of its dialogs (a file dialog has its own).
+QList<QSplitter*> OwnSplitters(const QWidget* window) {
+    QList<QSplitter*> own;
+    for (QSplitter* splitter : window->findChildren<QSplitter*>())
+        if (!splitter->objectName().isEmpty() && splitter->window() == window) own << splitter;
+    return own;
+}
+
 }  // namespace
 
 void SavePlacement(ProfileFile& ini, const QString& section, QWidget* w, bool visible) {
@@ -112,20 +120,21 @@ bool RestorePlacement(const ProfileFile& ini, const QString& section, QWidget* w
 void SaveLayout(ProfileFile& ini, const QString& section, const QWidget* w) {
     const std::string sec = S(section);
     ini.WriteString(sec, "Geometry", w->saveGeometry().toBase64().toStdString());
-    for (const QSplitter* splitter : w->findChildren<QSplitter*>())
-        if (!splitter->objectName().isEmpty())
-            ini.WriteString(sec, "Splitter." + S(splitter->objectName()),
-                            splitter->saveState().toBase64().toStdString());
+    for (const QSplitter* splitter : OwnSplitters(w))
+        ini.WriteString(sec, "Splitter." + S(splitter->objectName()),
+                        splitter->saveState().toBase64().toStdString());
 }
 
-void RestoreLayout(const ProfileFile& ini, const QString& section, QWidget* w) {
-    const std::string sec = S(section);
-    if (const auto geometry = ini.Read(sec, "Geometry"))
+void RestoreGeometry(const ProfileFile& ini, const QString& section, QWidget* w) {
+    if (const auto geometry = ini.Read(S(section), "Geometry"))
         w->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*geometry)));
-    for (QSplitter* splitter : w->findChildren<QSplitter*>())
-        if (!splitter->objectName().isEmpty())
-            if (const auto state = ini.Read(sec, "Splitter." + S(splitter->objectName())))
-                splitter->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)));
+}
+
+void RestoreSplitters(const ProfileFile& ini, const QString& section, QWidget* w) {
+    const std::string sec = S(section);
+    for (QSplitter* splitter : OwnSplitters(w))
+        if (const auto state = ini.Read(sec, "Splitter." + S(splitter->objectName())))
+            splitter->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)));
 }
 
 }  // namespace dodeko

@@ -22,6 +22,9 @@ bool RestorePlacement(const ProfileFile& settings, const QString& section, QWidg
 // left on, never off every screen) and the sizes of each of its named splitters, in a section
 // of the settings.
 void SaveLayout(ProfileFile& settings, const QString& section, const QWidget* window);
-void RestoreLayout(const ProfileFile& settings, const QString& section, QWidget* window);
+// The geometry before the window is first shown; the splitters once it is, when they have the
+// room they are divided in.
+void RestoreGeometry(const ProfileFile& settings, const QString& section, QWidget* window);
+void RestoreSplitters(const ProfileFile& settings, const QString& section, QWidget* window);
 
 }  // namespace dodeko

@@ -134,7 +134,8 @@ private slots:
         QVERIFY(w->GoToLine(4));
         QCOMPARE(w->Pane().RowText(), QStringLiteral("0 2 1 3"));
         QVERIFY(!w->GoToLine(5));
-        QCOMPARE(LineText(), QStringLiteral("There is no line 5."));
+        QCOMPARE(w->Said(), QStringLiteral("There is no line 5."));
+        QVERIFY(LineText().startsWith(QLatin1String("Line 4: ")));  // still the row shown
         QCOMPARE(w->CurrentLine(), 3);
     }
 
@@ -201,7 +202,7 @@ private slots:
         QCOMPARE(model->index(0, 0).data().toInt(), expected[0]);
         QCOMPARE(w->CurrentLine(), expected[0] - 1);
         QVERIFY(!w->GoToLine(expected.last() + 1));
-        QVERIFY(LineText().contains(QStringLiteral("not among the rows found")));
+        QVERIFY(w->Said().contains(QStringLiteral("not among the rows found")));
 
         // Anywhere: more rows than at the start.
         Get<QSpinBox>("SpinFindPosition")->setValue(0);
@@ -428,7 +429,8 @@ private slots:
         QVERIFY(okWithAName);
         QCOMPARE(chosenByEnding, dodeko::ExportFormat::LilyPond);
         QCOMPARE(followed, midi);  // the ending follows the format
-        QCOMPARE(LineText(), QStringLiteral("Exported %1").arg(midi));
+        QCOMPARE(w->Said(), QStringLiteral("Exported %1").arg(midi));
+        QVERIFY(LineText().startsWith(QLatin1String("Line 1: ")));  // the heading keeps the row
         QProcess csv;
         csv.start(QStringLiteral("midicsv"), {midi});
         QVERIFY(csv.waitForFinished(20000));

@@ -1,8 +1,27 @@
 // The circle: every interval label placed where it overlaps no other, or said on hover.
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QtTest>
 
 #include "engine/files/RowLine.h"
 #include "ui/views/RowCircle.h"
+#include "ui/views/ViewColours.h"
+
+namespace {
+
+// Fusion's palette turned dark, as a dark desktop theme gives it.
+QPalette DarkPalette() {
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(45, 45, 48));
+    p.setColor(QPalette::Base, QColor(30, 30, 32));
+    p.setColor(QPalette::Text, QColor(230, 230, 230));
+    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    p.setColor(QPalette::Mid, QColor(70, 70, 74));
+    return p;
+}
+
+}  // namespace
 
 class RowCircleTest : public QObject {
     Q_OBJECT
@@ -52,6 +71,40 @@ private slots:
             }
             if (c.Size == 12) QCOMPARE(placed, 11);
             QVERIFY(placed * 2 >= c.Size);  // most steps keep a visible label
+        }
+    }
+
+    // Text at 4.5:1 at least against its ground, lines and dots at 3:1 (WCAG), on a light
+    // palette, a dark one and the page of a saved picture; the label boxes take the ground.
+    void coloursKeepTheirContrastOnEveryGround() {
+        using dodeko::ContrastRatio;
+        const QPalette light = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+        for (const dodeko::ViewColours& c :
+             {dodeko::ColoursOf(light), dodeko::ColoursOf(DarkPalette()), dodeko::PageColours()}) {
+            for (const QColor& text : {c.Ink, c.Path, c.Duplicate, c.Missing})
+                QVERIFY2(ContrastRatio(text, c.Back) >= 4.5,
+                         qPrintable(text.name() + " on " + c.Back.name()));
+            for (const QColor& line : {c.Rim, c.Sounding})
+                QVERIFY2(ContrastRatio(line, c.Back) >= 3,
+                         qPrintable(line.name() + " on " + c.Back.name()));
+            QVERIFY(ContrastRatio(c.Ink, c.SoundingBack) >= 4.5);
+        }
+        // Painted on the dark palette: nothing as light as the old white label boxes.
+        dodeko::RowCircle circle;
+        circle.setPalette(DarkPalette());
+        circle.resize(420, 420);
+        const dodeko::LineLayout layout = dodeko::LineLayout::From({}, 12);
+        dodeko::ReadRow row;
+        QVERIFY(dodeko::ReadRowLine("0,11,1,10,2,9,3,8,4,7,5,6", layout, row));
+        circle.SetRow(row, layout);
+        QImage shot(circle.size(), QImage::Format_ARGB32);
+        shot.fill(DarkPalette().color(QPalette::Base));
+        circle.render(&shot);
+        for (const auto& label :
+             circle.StepLabels(QRectF(circle.rect()), QFontMetricsF(circle.font()))) {
+            if (label.Box.isEmpty()) continue;
+            const QColor corner = shot.pixelColor(label.Box.topLeft().toPoint() + QPoint(2, 2));
+            QVERIFY2(corner.lightness() < 170, qPrintable(corner.name()));  // white was 220
         }
     }
 };

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -126,20 +127,34 @@ private slots:
     // opens from the menu.
     void recentFilesSurviveARestart() {
         QFile::remove(Ini());
+        QList<int> chosen;
         {
             test::ProgramUnderTest p(Ini());
             for (int k = 0; k < 12; ++k)
                 p.main->Recent().Add(QStringLiteral("/gone/%1.txt").arg(k));
             p.main->OpenRows(File("five.txt"));
+            // A size and splitters of the user's, which the next session's browser takes.
+            RowsBrowser* browser = p.main->Browser();
+            browser->resize(1400, 760);
+            auto* splitter = test::Child<QSplitter>(browser, "Splitter");
+            QTRY_VERIFY(splitter->width() > 1300);
+            const QList<int> before = splitter->sizes();
+            splitter->setSizes({before[0] + 60, before[1] - 60});
+            chosen = splitter->sizes();
+            QVERIFY(chosen != before);
         }
         test::ProgramUnderTest p(Ini());
+        p.main->OpenRows(File("six.txt"));
+        QCOMPARE(p.main->Browser()->size(), QSize(1400, 760));
+        QCOMPARE(test::Child<QSplitter>(p.main->Browser(), "Splitter")->sizes(), chosen);
         const QStringList files = p.main->Recent().Files();
         QCOMPARE(files.size(), RecentFiles::kMost);
-        QCOMPARE(files.first(), File("five.txt"));
-        QCOMPARE(files.last(), QStringLiteral("/gone/3.txt"));
-        auto* item = test::Child<QAction>(p.main, "ItmRecent1");
+        QCOMPARE(files.first(), File("six.txt"));
+        QCOMPARE(files[1], File("five.txt"));
+        QCOMPARE(files.last(), QStringLiteral("/gone/4.txt"));
+        auto* item = test::Child<QAction>(p.main, "ItmRecent2");
         QVERIFY(item->isEnabled());
-        QVERIFY(!test::Child<QAction>(p.main, "ItmRecent2")->isEnabled());  // no such file
+        QVERIFY(!test::Child<QAction>(p.main, "ItmRecent3")->isEnabled());  // no such file
         item->trigger();
         QVERIFY(ShowingRows(*p.main, File("five.txt"), 24));
         test::Child<QAction>(p.main, "ItmClearRecent")->trigger();
