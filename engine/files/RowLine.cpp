@@ -2,6 +2,7 @@
 #include "engine/files/RowLine.h"
 
 #include <array>
+#include <cctype>
 
 namespace dodeko {
 
@@ -191,6 +192,28 @@ std::int32_t GuessRowSize(std::string_view line, LineLayout layout) {
         if (ReadRowLine(line, layout, row)) return n;
     }
     return 0;
+}
+
+std::optional<LineLayout> GuessLayout(std::string_view line, LineLayout layout) {
+    // The layout's own separators first, then every other character that is no digit.
+    std::string marks{layout.ListSeparator, layout.FieldSeparator};
+    for (const char c : line)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '-' && c != '\r' &&
+            marks.find(c) == std::string::npos)
+            marks += c;
+    for (const char list : marks)
+        for (const bool separate : {layout.SeparateFields, !layout.SeparateFields})
+            for (const char field : separate ? marks : std::string(1, layout.FieldSeparator)) {
+                LineLayout tried = layout;
+                tried.ListSeparator = list;
+                tried.SeparateFields = separate;
+                tried.FieldSeparator = field;
+                if (const std::int32_t size = GuessRowSize(line, tried); size > 0) {
+                    tried.RowSize = size;
+                    return tried;
+                }
+            }
+    return std::nullopt;
 }
 
 IntervalProfile ProfileIntervals(const RowState& row) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,11 @@ bool ReadRowLine(const FileLine& line, const LineLayout& layout, ReadRow& out,
 
 // The scale size for which the line reads with the rest of the layout, or 0.
 std::int32_t GuessRowSize(std::string_view line, LineLayout layout);
+// A layout that reads the line when `layout` does not: its scale size, its list separator and
+// its field separator (with fields separated or not) tried in turn, the separators among the
+// characters the line holds, the rest as given; nullopt when none reads it. A file written by
+// dodeko-cli or Python (",") thus opens under a locale whose separator is ";".
+std::optional<LineLayout> GuessLayout(std::string_view line, LineLayout layout);
 
 // The interval that occurs twice and the interval value that does not occur, when the row's
 // intervals are those of an All Int - 1 row (every value once but one, which occurs twice);

@@ -145,8 +145,15 @@ bool RowsBrowser::OpenFile(const QString& path, const LineLayout& layout) {
     return Open(path, layout, -1);
 }
 
+void RowsBrowser::ShowListArea(bool shown) {
+    for (QWidget* part : {static_cast<QWidget*>(indexBar_), static_cast<QWidget*>(page_),
+                          static_cast<QWidget*>(markBar_), static_cast<QWidget*>(findBar_)})
+        part->setVisible(shown);
+}
+
 bool RowsBrowser::Open(const QString& path, const LineLayout& layout, std::int64_t line) {
     CancelFind();
+    ShowListArea(true);
     model_->SetFile(nullptr, layout_);
     file_.reset();
     typedShown_ = false;
@@ -190,6 +197,21 @@ void RowsBrowser::CloseFile(const QString& why) {
     findBar_->SetShowAllEnabled(false);
     findBar_->SetSaveListedEnabled(false);
     indexBar_->Say(why);
+}
+
+// The layout read from the file's first line, in force and said: what it changed.
+void RowsBrowser::TakeLayout(const LineLayout& read) {
+    QStringList changed;
+    if (read.RowSize != layout_.RowSize) changed << tr("%1 notes").arg(read.RowSize);
+    if (read.ListSeparator != layout_.ListSeparator)
+        changed << tr("the list separator \"%1\"").arg(QLatin1Char(read.ListSeparator));
+    if (read.SeparateFields != layout_.SeparateFields ||
+        (read.SeparateFields && read.FieldSeparator != layout_.FieldSeparator))
+        changed << (read.SeparateFields
+                        ? tr("fields separated by \"%1\"").arg(QLatin1Char(read.FieldSeparator))
+                        : tr("no fields separated"));
+    SetLayout(read);
+    Say(tr("Read with %1, as the file's first line has them.").arg(changed.join(tr(", "))));
 }
 
 void RowsBrowser::SetLayout(const LineLayout& layout) {
@@ -239,10 +261,9 @@ void RowsBrowser::ShowIndexState() {
         sizeChecked_ = true;
         ReadRow row;
         const FileLine first = file_->Line(0);
-        if (!ReadRowLine(first, layout_, row)) {
-            const std::int32_t size = GuessRowSize(first.Text, layout_);
-            if (size > 0) layoutBar_->SetRowSize(size);
-        }
+        if (!ReadRowLine(first, layout_, row))
+            if (const std::optional<LineLayout> read = GuessLayout(first.Text, layout_))
+                TakeLayout(*read);
     }
     // 2. The first row shows at once; after a reload, the row that was shown once the file
     //    has it again, or the last there is.

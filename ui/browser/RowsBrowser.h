@@ -110,6 +110,9 @@ private:
     QWidget* BuildListPane();
     bool Open(const QString& path, const LineLayout& layout, std::int64_t line);
     void ApplyLayout(const LineLayout& layout);
+    void TakeLayout(const LineLayout& read);
+    // The index, the list and the find: hidden while a typed row is all there is to show.
+    void ShowListArea(bool shown);
     void Tick();
     void ShowIndexState();
     void FollowFind();

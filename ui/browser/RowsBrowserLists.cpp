@@ -9,6 +9,7 @@
 #include "engine/rows/RowInput.h"
 #include "ui/browser/ChangeBar.h"
 #include "ui/browser/FindBar.h"
+#include "ui/browser/LayoutBar.h"
 #include "ui/browser/LookAtBar.h"
 #include "ui/browser/MarkBar.h"
 #include "ui/browser/RowListModel.h"
@@ -215,6 +216,11 @@ bool RowsBrowser::LookAtRow(const QString& text) {
     page_->SetCurrent(-1, false);
     LineLayout typed = layout_;
     typed.RowSize = build.Row.RowSize;
+    // With no file, the layout is the typed row's, and the empty list gives the row its room.
+    if (!file_) {
+        layoutBar_->SetRowSize(typed.RowSize);
+        ShowListArea(false);
+    }
     ReadRow row;
     row.Row = build.Row;
     // The notes stand in the field and below the circle; the heading stays one line.

@@ -45,6 +45,16 @@ TEST(RowLine, ReadsBackEveryLayoutTheWriterProduces) {
                 // Only a line of bare intervals can read at another size as well.
                 if (s.SaveNotes || s.SeparateFields) {
                     EXPECT_EQ(GuessRowSize(line, LineLayout::From(written, 12)), 7) << line;
+                    // Under another locale's separators too, read as it was written.
+                    LineLayout other = LineLayout::From(written, 12);
+                    other.ListSeparator = s.ListSeparator == ';' ? ',' : ';';
+                    other.FieldSeparator = s.FieldSeparator == '|' ? '*' : '|';
+                    const std::optional<LineLayout> guessed = GuessLayout(line, other);
+                    ASSERT_TRUE(guessed) << line;
+                    ReadRow again;
+                    ASSERT_TRUE(ReadRowLine(line, *guessed, again)) << line;
+                    EXPECT_EQ(again.Row.Notes, read.Row.Notes) << line;
+                    EXPECT_EQ(guessed->RowSize, 7) << line;
                 }
             }
         }

@@ -117,6 +117,28 @@ private slots:
         QVERIFY(Get<QPushButton>("ButCopyRow")->isEnabled());
     }
 
+    // A file of dodeko-cli's (",") opened under a locale whose list separator is ";": read with
+    // the file's own separators, and said so; every line reads.
+    void readsTheSeparatorsOfTheFile() {
+        const QString path =
+            Write(QStringLiteral("cli.txt"), "0,1,3,2,*,1,2,3\r\n0,3,1,2,*,3,2,1\r\n");
+        LineLayout layout;
+        layout.ListSeparator = ';';
+        layout.SaveIntervals = true;
+        layout.IntervalsOffset = 0;
+        layout.SeparateFields = false;
+        Open(path, layout);
+        QCOMPARE(w->Layout().ListSeparator, ',');
+        QVERIFY(w->Layout().SeparateFields);
+        QCOMPARE(Get<QLineEdit>("EdtListSep")->text(), QStringLiteral(","));
+        QCOMPARE(w->Said(),
+                 QStringLiteral("Read with 4 notes, the list separator \",\", fields "
+                                "separated by \"*\", as the file's first line has them."));
+        QCOMPARE(w->Pane().RowText(), QStringLiteral("0 1 3 2"));
+        QVERIFY(w->GoToLine(2));
+        QCOMPARE(w->Pane().RowText(), QStringLiteral("0 3 1 2"));
+    }
+
     // A scale size that does not read the first line is corrected from it; a line that does
     // not read is listed with its number and said to be so.
     void guessesTheSizeAndShowsBadLines() {
@@ -128,6 +150,8 @@ private slots:
         QCOMPARE(Get<QSpinBox>("SpinRowSize")->value(), 4);
         QCOMPARE(w->Layout().RowSize, 4);
         QCOMPARE(w->Pane().RowText(), QStringLiteral("0 1 3 2"));
+        QCOMPARE(w->Said(),
+                 QStringLiteral("Read with 4 notes, as the file's first line has them."));
         QVERIFY(w->GoToLine(3));
         QCOMPARE(LineText(), QStringLiteral("Line 3 does not read: note 3 occurs twice"));
         QVERIFY(!Get<QTableWidget>("MatrixTable")->rowCount());
@@ -542,6 +566,9 @@ private slots:
         QTest::keyClick(Get<QLineEdit>("EdtLookAt"), Qt::Key_Return);
         QCOMPARE(w->Pane().StaffView().Size(), 19);
         QVERIFY(w->Pane().CircleView().HasRow());
+        // No file: the layout bar has the typed row's size, and no empty list takes room.
+        QCOMPARE(Get<QSpinBox>("SpinRowSize")->value(), 19);
+        QVERIFY(!Get<QTableView>("RowTable")->isVisible());
 
         QVERIFY(!w->LookAtRow(QStringLiteral("0 1 2 1")));
         QVERIFY2(LineText().contains(QStringLiteral("Duplicated note!")), qPrintable(LineText()));
@@ -554,7 +581,9 @@ private slots:
         const QString path = File(QStringLiteral("typed.txt"));
         QVERIFY(dodeko::test::WriteRowsFile(path, RowType::AllInt, 12, "0,11,1,10"));
         Open(path, LineLayout{});
+        QVERIFY(Get<QTableView>("RowTable")->isVisible());
         QVERIFY(w->LookAtRow(QStringLiteral("0 1 2 3 4 5 6 7 8 9 10 11")));
+        QVERIFY(Get<QTableView>("RowTable")->isVisible());  // the file's list stays
         QCOMPARE(w->CurrentLine(), -1);
         QVERIFY(w->GoToLine(2));
         QVERIFY(LineText().startsWith(QStringLiteral("Line 2: ")));
