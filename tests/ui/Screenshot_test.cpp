@@ -94,6 +94,21 @@ void CheckLayout(QWidget* window) {
                                 .arg(need.width())
                                 .arg(need.height())));
     }
+    // Every field and list is announced by what it is, not only by the value it holds: by a
+    // label that is its buddy, or by a name of its own.
+    for (QWidget* c : controls) {
+        if (!c->inherits("QComboBox") && !c->inherits("QLineEdit") &&
+            !c->inherits("QAbstractSpinBox"))
+            continue;
+        if (c->parentWidget() && c->parentWidget()->inherits("QAbstractSpinBox")) continue;
+        bool labelled = false;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            labelled = labelled || (label->buddy() == c && label->isVisible());
+        QString shown;
+        if (auto* box = qobject_cast<QComboBox*>(c)) shown = box->currentText();
+        QVERIFY2(labelled || (!c->accessibleName().isEmpty() && c->accessibleName() != shown),
+                 qPrintable(c->objectName() + QStringLiteral(" is announced by no label")));
+    }
     for (QWidget* a : controls)
         for (QWidget* b : controls) {
             if (a >= b || a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
@@ -275,6 +290,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&sound));
         CheckLayout(&sound);
         Save(&sound, "dodeko-sound-options.png");
+        // A range too narrow: the refusal is shown whole.
+        auto* high = sound.findChild<QComboBox*>(QStringLiteral("CBHighKey"));
+        const int low =
+            sound.findChild<QComboBox*>(QStringLiteral("CBLowKey"))->currentData().toInt();
+        high->setCurrentIndex(high->findData(low + 5));
+        sound.accept();
+        auto* refused = sound.findChild<QLabel*>(QStringLiteral("LblRangeRefused"));
+        QTRY_VERIFY(refused->isVisible());
+        QTRY_VERIFY(refused->height() >= refused->heightForWidth(refused->width()));
+        CheckLayout(&sound);
+        Save(&sound, "dodeko-sound-refused.png");
         dodeko::ExportDialog exporter;
         exporter.SetPath(QStringLiteral("/home/ann/rows/forms.musicxml"));
         exporter.show();

@@ -68,8 +68,8 @@ SoundOptionsDialog::SoundOptionsDialog(QWidget* parent) : QDialog(parent) {
            "sound and in every export");
     CBLowKey_->setToolTip(rangeTip);
     CBHighKey_->setToolTip(rangeTip);
-    auto* to = new QLabel(tr("to"), this);
-    to->setObjectName(QStringLiteral("LblRangeTo"));
+    // The second list has a label of its own, so that a screen reader says which key it is.
+    QLabel* to = BuddyLabel(this, "LblRangeTo", tr("t&o"), CBHighKey_);
     LblRangeRefused_ = new QLabel(this);
     LblRangeRefused_->setObjectName(QStringLiteral("LblRangeRefused"));
     LblRangeRefused_->setWordWrap(true);
@@ -94,7 +94,7 @@ SoundOptionsDialog::SoundOptionsDialog(QWidget* parent) : QDialog(parent) {
     form->addRow(BuddyLabel(this, "LblTempo", tr("&Tempo:"), SpinTempo_), SpinTempo_);
     form->addRow(BuddyLabel(this, "LblNote0Hz", tr("&Note 0 at:"), SpinNote0Hz_), SpinNote0Hz_);
     form->addRow(BuddyLabel(this, "LblRange", tr("&Range:"), CBLowKey_), range);
-    form->addRow(QString(), LblRangeRefused_);
+    form->addRow(LblRangeRefused_);  // across the dialog: read whole, never squeezed
     form->addRow(BuddyLabel(this, "LblWavPeak", tr("&WAV peak:"), SpinWavPeak_), SpinWavPeak_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -138,6 +138,10 @@ void SoundOptionsDialog::accept() {
                "12 above the lowest."));
         LblRangeRefused_->show();
         LblRangeRefused_->setAccessibleName(LblRangeRefused_->text());
+        // The dialog grows by the lines the refusal takes.
+        layout()->activate();
+        resize(width(), std::max(height(), heightForWidth(width()) > 0 ? heightForWidth(width())
+                                                                       : sizeHint().height()));
         CBHighKey_->setFocus();
         return;
     }

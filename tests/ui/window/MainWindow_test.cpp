@@ -33,6 +33,7 @@
 #include "ui/window/FilterDialog.h"
 #include "ui/window/HelpWindow.h"
 #include "ui/window/MainWindow.h"
+#include "ui/window/OptionsDialog.h"
 #include "ui/window/ProgramPaths.h"
 #include "ui/window/RowBeginningPanel.h"
 
@@ -831,6 +832,24 @@ private slots:
             for (int i = 0; i < index->count(); ++i) found += index->item(i)->isHidden() ? 0 : 1;
             QVERIFY2(found > 0, word);
         }
+        // Every option of the dialogs, by its label's words, finds an entry.
+        dodeko::OptionsDialog options(*w);
+        dodeko::SoundOptionsDialog sound;
+        dodeko::ExportDialog exporter;
+        QStringList missing;
+        for (QWidget* dialog :
+             std::initializer_list<QWidget*>{&options, &sound, &exporter, w->FilterWindow()})
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                if (!label->buddy()) continue;
+                const QString words = dodeko::WithoutMnemonic(label->text()).remove(':').trimmed();
+                search->clear();
+                QTest::keyClicks(search, words);
+                int found = 0;
+                for (int i = 0; i < index->count(); ++i)
+                    found += index->item(i)->isHidden() ? 0 : 1;
+                if (found == 0) missing << words;
+            }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     }
 };
 
