@@ -68,6 +68,13 @@ QList<QWidget*> VisibleControls(QWidget* window) {
     return out;
 }
 
+// As the user sees it: with the layouts the last change asked for, and those they asked for
+// in turn (a staff made wider needs another height).
+void Settle() {
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 QRect InWindow(QWidget* w, QWidget* window) {
     return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
 }
@@ -75,6 +82,7 @@ QRect InWindow(QWidget* w, QWidget* window) {
 // Every control lies inside the window, no two overlap, and none is cut: each is at least as
 // large as the size its text needs.
 void CheckLayout(QWidget* window) {
+    Settle();
     const QRect area = window->rect();
     const QList<QWidget*> controls = VisibleControls(window);
     QVERIFY(!controls.isEmpty());
@@ -125,6 +133,7 @@ QString Folder() {
 // some time later. A picture of one colour is a window that painted nothing.
 void Save(QWidget* window, const char* name) {
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    Settle();
     const QImage shot = window->grab().toImage();
     QCOMPARE(shot.size(), window->size() * window->devicePixelRatio());
     const QRgb first = shot.pixel(0, 0);

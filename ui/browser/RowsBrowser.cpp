@@ -49,7 +49,7 @@ RowsBrowser::RowsBrowser(QWidget* parent) : QMainWindow(parent) {
         ShowRow(currentLine_);
     });
     column->addWidget(changeBar_);
-    auto* splitter = new QSplitter(Qt::Horizontal, central);
+    auto* splitter = splitter_ = new QSplitter(Qt::Horizontal, central);
     splitter->setObjectName(QStringLiteral("Splitter"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(BuildListPane());
@@ -138,6 +138,7 @@ QWidget* RowsBrowser::BuildListPane() {
     column->addWidget(page_, 1);
     column->addWidget(markBar_);
     column->addWidget(findBar_);
+    column->addStretch(0);  // below the look-at bar when the list is hidden
     return pane;
 }
 
@@ -146,9 +147,19 @@ bool RowsBrowser::OpenFile(const QString& path, const LineLayout& layout) {
 }
 
 void RowsBrowser::ShowListArea(bool shown) {
+    if (shown == page_->isVisibleTo(this)) return;
+    const QList<int> sizes = splitter_->sizes();
     for (QWidget* part : {static_cast<QWidget*>(indexBar_), static_cast<QWidget*>(page_),
                           static_cast<QWidget*>(markBar_), static_cast<QWidget*>(findBar_)})
         part->setVisible(shown);
+    // The row takes the room the list leaves, and gives it back.
+    if (!shown) {
+        listSizes_ = sizes;
+        const int left = std::max(splitter_->widget(0)->minimumSizeHint().width(), 300);
+        splitter_->setSizes({left, sizes[0] + sizes[1] - left});
+    } else if (!listSizes_.isEmpty()) {
+        splitter_->setSizes(listSizes_);
+    }
 }
 
 bool RowsBrowser::Open(const QString& path, const LineLayout& layout, std::int64_t line) {

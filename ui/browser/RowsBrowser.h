@@ -13,6 +13,7 @@
 #include "ui/browser/RowPane.h"
 
 class QFileDialog;
+class QSplitter;
 class QTimer;
 
 namespace dodeko {
@@ -150,6 +151,8 @@ private:
     QFileDialog* saveListedDialog_ = nullptr;
     QFileDialog* saveMarkedDialog_ = nullptr;
     RowPane* pane_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QList<int> listSizes_;  // the splitter's while a typed row has the room
 };
 
 }  // namespace dodeko

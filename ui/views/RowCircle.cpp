@@ -107,6 +107,7 @@ std::vector<RowCircle::StepLabel> RowCircle::StepLabels(const QRectF& area,
     // The notes' dots are in the way too.
     std::vector<QRectF> dots;
     const double dot = Dot(*g) * 1.6 + 1;
+    const double gap = metrics.height() / 2;
     for (std::int32_t note = 0; note < row.RowSize; ++note) {
         const QPointF p = At(*g, note, g->Radius);
         dots.emplace_back(p.x() - dot, p.y() - dot, 2 * dot, 2 * dot);
@@ -134,7 +135,8 @@ std::vector<RowCircle::StepLabel> RowCircle::StepLabels(const QRectF& area,
                     room = -1;
                 for (const StepLabel& other : labels) {
                     if (other.Box.isEmpty()) continue;
-                    if (room < 0 || other.Box.intersects(box)) {
+                    // Half a line apart at least: labels that touch read as one number.
+                    if (room < 0 || other.Box.adjusted(-gap, -gap, gap, gap).intersects(box)) {
                         room = -1;
                         break;
                     }

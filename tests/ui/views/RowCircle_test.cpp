@@ -27,8 +27,8 @@ class RowCircleTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Rows whose chords cross near the middle: the chain of fifths of 19 and 31, and a row of
-    // 12. No two labels overlap; a step left unlabelled is found under the pointer and named.
+    // Rows whose chords cross near the middle: the chains of fifths of 19, 31 and 53, and a row
+    // of 12. No two labels touch; a step left unlabelled is found under the pointer and named.
     void labelsNeverOverlap() {
         const struct Case {
             int Size;
@@ -39,6 +39,9 @@ private slots:
             {31,
              "0,18,5,23,10,28,15,2,20,7,25,12,30,17,4,22,9,27,14,1,19,6,24,11,29,16,3,21,8,"
              "26,13"},
+            {53,
+             "0,31,9,40,18,49,27,5,36,14,45,23,1,32,10,41,19,50,28,6,37,15,46,24,2,33,11,42,20,"
+             "51,29,7,38,16,47,25,3,34,12,43,21,52,30,8,39,17,48,26,4,35,13,44,22"},
         };
         for (const Case& c : cases) {
             dodeko::OutputSettings settings;
@@ -55,9 +58,13 @@ private slots:
             int placed = 0;
             for (std::size_t i = 0; i < labels.size(); ++i) {
                 QCOMPARE(labels[i].Text.toInt(), row.Row.Intervals[labels[i].Step]);
+                // Apart by half a line, so that each reads as a number of its own.
+                const double gap = QFontMetricsF(circle.font()).height() / 2 - 0.5;
                 for (std::size_t j = i + 1; j < labels.size(); ++j)
-                    QVERIFY2(!labels[i].Box.intersects(labels[j].Box),
-                             qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+                    QVERIFY2(
+                        labels[i].Box.isEmpty() || labels[j].Box.isEmpty() ||
+                            !labels[i].Box.adjusted(-gap, -gap, gap, gap).intersects(labels[j].Box),
+                        qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
                 if (labels[i].Box.isEmpty()) {
                     // Hovering anywhere on the chord away from its ends names that step.
                     const QPointF middle = labels[i].Chord.pointAt(0.5);
@@ -70,7 +77,7 @@ private slots:
                 }
             }
             if (c.Size == 12) QCOMPARE(placed, 11);
-            QVERIFY(placed * 2 >= c.Size);  // most steps keep a visible label
+            QVERIFY(placed * 4 >= c.Size);  // many keep a label; the rest are said on hover
         }
     }
 
