@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -22,6 +20,11 @@ namespace {
 // The parts of a run, each a sequence of buffers, written to the file in part order by a
 // thread of its own: the buffers of the part being written are queued for it at once, those
 // of later parts are held until their part's turn comes.
+//
+// Nothing is allocated once the rows flow: every buffer, every place a buffer can wait in and
+// every part's record is made before, so that a process short of memory (a batch system's
+// limit, far more threads than room) either says so at the start or runs to the end. A part
+// closing its file as the search unwinds must not be the one that finds no memory.
 class OrderedOutput {
 public:
     // A full buffer: its bytes and the lines that end in it.
@@ -31,13 +34,18 @@ public:
         RowCounter rows = 0;
     };
 
-    // Every buffer the run can hold at once but the workers' own is made here, so that none is
-    // made while the rows flow, where a process short of memory could not say so.
-    OrderedOutput(ResultWriter& file, std::size_t window)
-        : file_(file), window_(window), writer_([this] { WriteLoop(); }) {
-        const std::lock_guard lock(mutex_);
+    OrderedOutput(ResultWriter& file, std::size_t parts, std::size_t window, int threads)
+        : file_(file), window_(window), parts_(parts) {
+        // The window's buffers, and one each for the workers and the writer to hold.
+        const std::size_t most = window / kCost + 2 + static_cast<std::size_t>(threads);
+        slots_.resize(most);
+        links_.resize(most, kNone);
+        pool_.reserve(most);
+        free_.reserve(most);
+        for (std::size_t k = 0; k < most; ++k) free_.push_back(most - 1 - k);
         for (std::size_t k = 0; k < window / kCost + 2; ++k)
             pool_.push_back(std::make_unique_for_overwrite<char[]>(ResultWriter::kBufferCapacity));
+        writer_ = std::thread([this] { WriteLoop(); });
     }
     // A worker's share of the buffers, made before it takes its first part.
     void AddBuffer() {
@@ -58,7 +66,7 @@ public:
     // window is full; the part being written waits only for the file.
     std::unique_ptr<char[]> Take(std::size_t part, Buffer b) {
         // A buffer costs its whole room, however little of it a part's last one fills: the
-        // window bounds the memory held, and so the buffers made.
+        // window bounds the memory held.
         const std::size_t size = kCost;
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] {
@@ -66,15 +74,20 @@ public:
                                              : held_ + queued_ + size <= window_);
         });
         if (halted_) return std::move(b.data);  // dropped
+        const std::size_t slot = Place(std::move(b));
         if (part == head_) {
             queued_ += size;
-            ready_.push_back(std::move(b));
+            ready_.Push(slot, links_);
             wake_.notify_all();
         } else {
             held_ += size;
-            parts_[part].buffers.push_back(std::move(b));
+            parts_[part].buffers.Push(slot, links_);
         }
-        return Acquire();
+        // With the pool empty, at least two buffers are queued, and the writer gives them back.
+        room_.wait(lock, [&] { return !pool_.empty(); });
+        std::unique_ptr<char[]> empty = std::move(pool_.back());
+        pool_.pop_back();
+        return empty;
     }
 
     // Part `part` has ended, with its rows; a stopped part is the last one written.
@@ -84,22 +97,17 @@ public:
         p.finished = true;
         p.stopped = stopped;
         p.rows = rows;
-        while (!halted_) {
-            const auto head = parts_.find(head_);
-            if (head == parts_.end() || !head->second.finished) break;
-            rows_ += head->second.rows;
-            halted_ = head->second.stopped;
-            parts_.erase(head);
-            if (halted_) break;
+        while (!halted_ && head_ < parts_.size() && parts_[head_].finished) {
+            rows_ += parts_[head_].rows;
+            halted_ = parts_[head_].stopped;
+            if (halted_ || ++head_ == parts_.size()) break;
             // The next part's held buffers are queued now; its next ones go straight there.
-            const auto next = parts_.find(++head_);
-            if (next == parts_.end()) continue;
-            for (Buffer& b : next->second.buffers) {
+            Chain& next = parts_[head_].buffers;
+            for (std::size_t k = next.first; k != kNone; k = links_[k]) {
                 held_ -= kCost;
                 queued_ += kCost;
-                ready_.push_back(std::move(b));
             }
-            next->second.buffers.clear();
+            ready_.Append(next, links_);
         }
         wake_.notify_all();
         room_.notify_all();
@@ -120,35 +128,64 @@ public:
 
 private:
     static constexpr std::size_t kCost = ResultWriter::kBufferCapacity;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+    // Buffers waiting in order, linked through their slots.
+    struct Chain {
+        std::size_t first = kNone;
+        std::size_t last = kNone;
+        void Push(std::size_t slot, std::vector<std::size_t>& next) {
+            next[slot] = kNone;
+            if (last == kNone)
+                first = slot;
+            else
+                next[last] = slot;
+            last = slot;
+        }
+        void Append(Chain& other, std::vector<std::size_t>& next) {
+            if (other.first == kNone) return;
+            if (last == kNone)
+                first = other.first;
+            else
+                next[last] = other.first;
+            last = other.last;
+            other = {};
+        }
+        std::size_t Pop(std::vector<std::size_t>& next) {
+            const std::size_t slot = first;
+            first = next[slot];
+            if (first == kNone) last = kNone;
+            return slot;
+        }
+    };
     struct Part {
-        std::vector<Buffer> buffers;
+        Chain buffers;
         bool finished = false;
         bool stopped = false;
         RowCounter rows = 0;
     };
-
-    // Buffers are used again: fresh ones would cost a page fault every 4 KiB. Under the lock.
-    std::unique_ptr<char[]> Acquire() {
-        if (pool_.empty())
-            return std::make_unique_for_overwrite<char[]>(ResultWriter::kBufferCapacity);
-        std::unique_ptr<char[]> b = std::move(pool_.back());
-        pool_.pop_back();
-        return b;
+    // Under the lock.
+    std::size_t Place(Buffer b) {
+        const std::size_t slot = free_.back();
+        free_.pop_back();
+        slots_[slot] = std::move(b);
+        return slot;
     }
 
     void WriteLoop() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return closing_ || !ready_.empty(); });
-            if (ready_.empty()) return;  // closing, and everything written
-            Buffer b = std::move(ready_.front());
-            ready_.pop_front();
+            wake_.wait(lock, [&] { return closing_ || ready_.first != kNone; });
+            if (ready_.first == kNone) return;  // closing, and everything written
+            const std::size_t slot = ready_.Pop(links_);
+            Buffer b = std::move(slots_[slot]);
+            free_.push_back(slot);
             lock.unlock();
             file_.WriteBytes(b.data.get(), b.size, static_cast<std::uint64_t>(b.rows));
             rowsWritten_.fetch_add(b.rows, std::memory_order_relaxed);
             lock.lock();
             queued_ -= kCost;
+            // Buffers are used again: fresh ones would cost a page fault every 4 KiB.
             pool_.push_back(std::move(b.data));
             room_.notify_all();
         }
@@ -157,10 +194,13 @@ private:
     ResultWriter& file_;
     const std::size_t window_;
     mutable std::mutex mutex_;
-    std::condition_variable room_;  // for the workers: space in the window
+    std::condition_variable room_;  // for the workers: space in the window, an empty buffer
     std::condition_variable wake_;  // for the writer: a buffer is ready
-    std::map<std::size_t, Part> parts_;
-    std::deque<Buffer> ready_;  // in file order
+    std::vector<Part> parts_;
+    std::vector<Buffer> slots_;       // the buffers waiting, in held parts or ready
+    std::vector<std::size_t> links_;  // each waiting buffer's successor in its chain
+    std::vector<std::size_t> free_;   // slots not in use
+    Chain ready_;                     // in file order
     std::vector<std::unique_ptr<char[]>> pool_;
     std::size_t head_ = 0;    // the part whose buffers are being written
     std::size_t held_ = 0;    // bytes of later parts
@@ -169,7 +209,7 @@ private:
     bool closing_ = false;
     RowCounter rows_ = 0;
     std::atomic<RowCounter> rowsWritten_{0};
-    std::thread writer_;  // last: it starts once everything else is set
+    std::thread writer_;  // started once everything else is set
 };
 
 // A worker's writer: one buffer for all the parts the worker runs.
@@ -204,7 +244,7 @@ SearchOutcome WriteInParallel(RowType type, const RowState& row, int threads,
     const std::vector<RowState> prefixes = SplitForThreads(row, type, threads);
     file.OpenResultFile();
     std::atomic<RowCounter> found{0};
-    auto out = std::make_unique<OrderedOutput>(file, window);
+    auto out = std::make_unique<OrderedOutput>(file, prefixes.size(), window, threads);
     std::vector<std::unique_ptr<PartWriter>> writers;
     for (int t = 0; t < threads; ++t) writers.push_back(std::make_unique<PartWriter>(*out));
     const bool stopped = RunOnWorkers(

@@ -116,19 +116,24 @@ cli_prefixes_bounded() {
 }
 
 # Far more threads than a memory limit leaves room for (a batch system's ulimit -v): the run
-# goes on with those that started, never a crash.
+# goes on with those that started, never a crash. The stack limit decides how many threads
+# start and how little memory they leave: small stacks leave almost none, unlimited ones (a
+# container's default) start few.
 cli_threads_under_a_limit() {
   local single status
   single=$("$cli" --size 11 --notes 0 -o - --threads 1 2> /dev/null | sha256sum)
-  for args in "--size 11 --notes 0 -o $tmp/many.txt" "--size 18 --type allint --notes 0 --count" \
-    "--size 12 --type allint --notes 0 --classes IR --count"; do
-    status=0
-    # shellcheck disable=SC2086
-    (ulimit -v 4000000; exec "$cli" $args --threads 1024 --no-progress) 2> "$tmp/many.err" || status=$?
-    echo "$args: exit $status, $(tail -n 1 "$tmp/many.err")"
-    [ "$status" = 0 ] || return 1
+  for stack in 1024 unlimited; do
+    for args in "--size 11 --notes 0 -o $tmp/many.txt" "--size 18 --type allint --notes 0 --count" \
+      "--size 12 --type allint --notes 0 --classes IR --count"; do
+      status=0
+      # shellcheck disable=SC2086
+      (ulimit -s $stack -v 4000000; exec "$cli" $args --threads 1024 --no-progress) \
+        2> "$tmp/many.err" || status=$?
+      echo "stack $stack, $args: exit $status, $(tail -n 1 "$tmp/many.err")"
+      [ "$status" = 0 ] || return 1
+    done
+    [ "$(sha256sum < "$tmp/many.txt")" = "$single" ] || { echo "not the single search's file"; return 1; }
   done
-  [ "$(sha256sum < "$tmp/many.txt")" = "$single" ] || { echo "not the single search's file"; return 1; }
 }
 
 # FluidSynth and the libraries it brings are loaded only when a sound is made: a count starts
