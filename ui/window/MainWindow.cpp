@@ -14,10 +14,12 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "engine/request/RunSize.h"
 #include "engine/rows/FieldSyntax.h"
 #include "ui/browser/RowsBrowser.h"
 #include "ui/widgets/Named.h"
 #include "ui/window/HelpWindow.h"
+#include "ui/window/LargeRunQuestion.h"
 #include "ui/window/ProgramPaths.h"
 #include "ui/window/RowBeginningPanel.h"
 #include "ui/window/RunPanel.h"
@@ -141,12 +143,21 @@ void MainWindow::Run() {
     saveDialog_->setDirectory(IsResultsFolder(resultsPath_) ? resultsPath_ : QDir::homePath());
     saveDialog_->selectFile(QString::number(row.RowSize) + QStringLiteral(".txt"));
     if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
-    resultFileName_ = saveDialog_->selectedFiles().first();
-    const QString folder = QFileInfo(resultFileName_).absolutePath() + QDir::separator();
+    const QString chosen = saveDialog_->selectedFiles().first();
+    const QString folder = QFileInfo(chosen).absolutePath() + QDir::separator();
     if (IsResultsFolder(folder)) resultsPath_ = folder;
+
+    // 5. A run too large to have been meant is asked about first.
+    if (askBeforeLargeRuns_)
+        if (const std::optional<RunSize> size =
+                EstimateRunSize(*type, row, output_.Get(), filter.has_value());
+            size && size->Rows > kLargeRunRows &&
+            !AskLargeRun(this, *size, QFileInfo(chosen).fileName(), &askBeforeLargeRuns_))
+            return;
+    resultFileName_ = chosen;
     ReleaseBrowsedFile();
 
-    // 5. The worker gets its own copy of the row state.
+    // 6. The worker gets its own copy of the row state.
     RunRequest request;
     request.Type = *type;
     request.Row = row;

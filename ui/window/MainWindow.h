@@ -89,6 +89,11 @@ public:
     // Runs once the main window is first shown (the settings are loaded there).
     void SetOnFirstShow(std::function<void()> action) { onFirstShow_ = std::move(action); }
 
+    // Whether a run of very many rows into a file is asked about first ([Settings]
+    // AskBeforeLargeRuns); "Do not ask again" clears it.
+    bool AskBeforeLargeRuns() const { return askBeforeLargeRuns_; }
+    void SetAskBeforeLargeRuns(bool ask) { askBeforeLargeRuns_ = ask; }
+
     // The result file chooser; replaceable so that a script can answer it.
     QFileDialog* SaveDialog() const { return saveDialog_; }
 

@@ -417,6 +417,57 @@ private slots:
         QVERIFY(!seen.ProposedFile.isEmpty());
     }
 
+    // All 12 from no note: 12! rows of about 27 bytes, asked about first; cancelled, nothing is
+    // made; "Do not ask again" runs it and asks no more. A run of 11! rows is not asked about.
+    void asksBeforeALargeRun() {
+        QCOMPARE(w->AskBeforeLargeRuns(), true);
+        Scale()->setValue(12);
+        Paste(Notes(), QString());
+        QString asked;
+        // Answered as a user would, once it is up (after the file chooser).
+        auto answer = [&](bool run, bool again) {
+            auto* timer = new QTimer(w.get());
+            connect(timer, &QTimer::timeout, w.get(), [&, timer, run, again] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                timer->deleteLater();
+                timer->stop();
+                asked = box->text();
+                box->checkBox()->setChecked(!again);
+                if (run)
+                    box->findChild<QPushButton*>(QStringLiteral("ButRunLarge"))->click();
+                else
+                    box->button(QMessageBox::Cancel)->click();
+            });
+            timer->start(10);
+        };
+        const QString path = File(QStringLiteral("all-12.txt"));
+        AnswerSaveDialog(path);
+        answer(false, true);
+        w->Run();
+        QVERIFY2(asked.startsWith(QStringLiteral("This run writes 479,001,600 rows, about 1")),
+                 qPrintable(asked));
+        QVERIFY2(asked.contains(QStringLiteral(" GB, into all-12.txt.")), qPrintable(asked));
+        QVERIFY(!w->IsRunning());
+        QVERIFY(!QFileInfo::exists(path));
+
+        AnswerSaveDialog(path);
+        answer(true, false);
+        w->Run();
+        QVERIFY(w->IsRunning());
+        QVERIFY(!w->AskBeforeLargeRuns());
+        QVERIFY(StopAndTakeCount(*w) >= 0);
+
+        w->SetAskBeforeLargeRuns(true);
+        asked.clear();
+        Paste(Notes(), QStringLiteral("0"));
+        AnswerSaveDialog(File(QStringLiteral("all-12-from-0.txt")));
+        w->Run();  // 11! rows: no question
+        QVERIFY(asked.isEmpty());
+        QVERIFY(w->IsRunning());
+        QVERIFY(StopAndTakeCount(*w) >= 0);
+    }
+
     void stopDuringARun() {
         const QString path = File(QStringLiteral("stopped.txt"));
         AnswerSaveDialog(path);

@@ -305,7 +305,8 @@ private slots:
     // The disk fills before the settings are written (here: a file size limit): the failure
     // is reported, the file as it was stays whole, and the program still ends.
     void settingsOnAFullDisk() {
-        const QByteArray before = "[Data]\nRowSize=9\n";
+        // A run of 13! rows, asked about no more.
+        const QByteArray before = "[Settings]\nAskBeforeLargeRuns=0\n[Data]\nRowSize=9\n";
         Put(before);
         auto p = std::make_unique<ProgramUnderTest>(Ini());
         QStringList seen;
@@ -415,6 +416,7 @@ private slots:
         long long count = -1;
         {
             ProgramUnderTest p(Ini());
+            p.main->SetAskBeforeLargeRuns(false);  // 12! rows
             StopSignals stopSignals;
             connect(&stopSignals, &StopSignals::Received, p.main, &MainWindow::ExitProgram);
             p.Main<QSpinBox>("SENum")->setValue(13);
