@@ -21,6 +21,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/browser/RowsBrowser.h"
 #include "ui/views/ExportDialog.h"
+#include "ui/views/MatrixView.h"
 #include "ui/views/RowCircle.h"
 #include "ui/views/RowStaff.h"
 #include "ui/views/RowStaffView.h"
@@ -378,6 +379,25 @@ private slots:
                 Folder() + QLatin1Char('/') +
                 QString::fromLatin1(c.Picture).replace(QLatin1String("rows-typed"),
                                                        QLatin1String("staff"))));
+        }
+        // A typed row of twelve at the browser's size shows its whole matrix, the RI labels of
+        // its last line included.
+        {
+            dodeko::RowsBrowser browser;
+            browser.resize(1100, 740);
+            browser.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&browser));
+            QVERIFY(browser.LookAtRow(QStringLiteral("0 11 7 8 3 1 2 10 6 5 4 9")));
+            browser.findChild<QTabWidget*>(QStringLiteral("RowViews"))->setCurrentIndex(0);
+            Settle();
+            const auto* matrix = browser.findChild<dodeko::MatrixView*>();
+            QVERIFY(matrix != nullptr && matrix->isVisible());
+            QCOMPARE(matrix->rowCount(), 14);
+            const QRect last = matrix->visualRect(matrix->model()->index(13, 1));
+            QVERIFY2(last.bottom() < matrix->viewport()->height(),
+                     qPrintable(QStringLiteral("the RI labels end at %1 in a view %2 high")
+                                    .arg(last.bottom())
+                                    .arg(matrix->viewport()->height())));
         }
         // The staves to set beside other programs' readings of the same rows' files.
         const std::pair<const char*, dodeko::Row> scores[] = {

@@ -60,8 +60,10 @@ RowPane::RowPane(QWidget* parent) : QWidget(parent) {
     RowViews_->addTab(RowProperties_, tr("Properties"));
     RowViews_->addTab(BuildStaffTab(), tr("Staff"));
     split->addWidget(RowViews_);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    // The views take two thirds: a matrix of twelve with both lines of labels fits the
+    // browser's first size.
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 2);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
