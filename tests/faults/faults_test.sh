@@ -1,23 +1,31 @@
-#!/ usr / bin / env bash
-#The fault table : what other programs, full disks, signals and odd files do to Dodeko, and what
-#must hold afterwards.Each row does the damage and checks the outcome, most of them through
-#the test of the program's part that handles it; the table keeps them all in one place, so
-#that none is lost.Each row names the part it checks(engine, cli, cluster, ui), so that each
-#part 's rows run where that part is built. Prints the table with each row' s result; exits 1 if
-#any row fails.
-#Usage : faults_test.sh BUILD - FOLDER[PART...](no part : every row)
-set - uo pipefail build = $(readlink - f "$1") shift parts = " ${*:-engine cli cluster ui} " here =
-    $(dirname "$(readlink -f " $0 ")") cli =
-        $build / cli / dodeko - cli tmp =
-            $(mktemp - d) trap 'rm -rf "$tmp"' EXIT export QT_QPA_PLATFORM = offscreen
+#!/usr/bin/env bash
+# The fault table: what other programs, full disks, signals and odd files do to Dodeko, and what
+# must hold afterwards. Each row does the damage and checks the outcome, most of them through
+# the test of the program's part that handles it; the table keeps them all in one place, so
+# that none is lost. Each row names the part it checks (engine, cli, cluster, ui), so that each
+# part's rows run where that part is built. Prints the table with each row's result; exits 1 if
+# any row fails.
+# Usage: faults_test.sh BUILD-FOLDER [PART...]   (no part: every row)
+set -uo pipefail
+build=$(readlink -f "$1")
+shift
+parts=" ${*:-engine cli cluster ui} "
+here=$(dirname "$(readlink -f "$0")")
+cli=$build/cli/dodeko-cli
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export QT_QPA_PLATFORM=offscreen
 
-                failed = 0 rows = 0
-#row PART WHAT - WAS - DONE WHAT - MUST - HOLD COMMAND... : one row of the table, checked by the
-#command; skipped unless its part was asked for.
-    row() {
-    local part = $1 done = $2 holds = $3 shift 3 [["$parts" == *" $part " * ]] || return 0 rows =
-                                          $((rows + 1)) if "$@" > "$tmp/row.log" 2 > &1;
-    then
+failed=0
+rows=0
+# row PART WHAT-WAS-DONE WHAT-MUST-HOLD COMMAND...: one row of the table, checked by the
+# command; skipped unless its part was asked for.
+row() {
+  local part=$1 done=$2 holds=$3
+  shift 3
+  [[ "$parts" == *" $part "* ]] || return 0
+  rows=$((rows + 1))
+  if "$@" > "$tmp/row.log" 2>&1; then
     printf 'ok      | %s | %s\n' "$done" "$holds"
   else
     failed=$((failed + 1))
@@ -25,93 +33,68 @@ set - uo pipefail build = $(readlink - f "$1") shift parts = " ${*:-engine cli c
     sed 's/^/        | /' "$tmp/row.log" | tail -n 30
   fi
 }
-engine() {
-    "$build/tests/engine/engine_threaded_test" --gtest_filter = "$1";
-}
-cli_test() {
-    "$build/tests/cli/cli_test" --gtest_filter = "$1";
-}
-qt() {
-    "$build/tests/ui/$1"
-    "$2";
-}
-cluster() {
-    bash "$here/../cluster/parallel_test.sh"
-         "$cli"
-         "$1";
-}
+engine() { "$build/tests/engine/engine_threaded_test" --gtest_filter="$1"; }
+cli_test() { "$build/tests/cli/cli_test" --gtest_filter="$1"; }
+qt() { "$build/tests/ui/$1" "$2"; }
+cluster() { bash "$here/../cluster/parallel_test.sh" "$cli" "$1"; }
 
-#A file size limit while dodeko - cli writes : the failure is named, the rows are still counted.
+# A file size limit while dodeko-cli writes: the failure is named, the rows are still counted.
 cli_size_limit() {
-    local status = 0(trap '' XFSZ; ulimit - f 4; exec "$cli" --size 8 --notes 0 --no - progress -
-                                                 o "$tmp/limit.txt")2 > "$tmp/limit.err" ||
-                   status = $
-        ? cat "$tmp/limit.err"["$status" = 1] &&
-              grep - q
-                  "cannot write $tmp/limit.txt: File too large"
-                  "$tmp/limit.err" &&
-              ["$(tail -n 1 " $tmp / limit.err ")" = "5040 rows generated."] &&
-              ["$(stat -c %s " $tmp / limit.txt ")" - le 4096] &&
-#Whole lines : the one the limit cut is taken back.
-              ["$(tail -c 2 " $tmp / limit.txt " | od -An -c | tr -d ' ')" = '\r\n']
+  local status=0
+  (trap '' XFSZ; ulimit -f 4; exec "$cli" --size 8 --notes 0 --no-progress -o "$tmp/limit.txt") \
+    2> "$tmp/limit.err" || status=$?
+  cat "$tmp/limit.err"
+  [ "$status" = 1 ] &&
+    grep -q "cannot write $tmp/limit.txt: File too large" "$tmp/limit.err" &&
+    [ "$(tail -n 1 "$tmp/limit.err")" = "5040 rows generated." ] &&
+    [ "$(stat -c %s "$tmp/limit.txt")" -le 4096 ] &&
+    # Whole lines: the one the limit cut is taken back.
+    [ "$(tail -c 2 "$tmp/limit.txt" | od -An -c | tr -d ' ')" = '\r\n' ]
 }
 
-#The desktop program, started under the settings files users' machines may have in place of
-#Dodeko.ini, each ended by SIGTERM once it has installed its handler : it must end in order
-#with exit 0, having read nothing it should not(it does not block on a FIFO nor read / dev / zero
-#to the end) and written nothing over a file it could not read.The time each took is printed.
+# The desktop program, started under the settings files users' machines may have in place of
+# Dodeko.ini, each ended by SIGTERM once it has installed its handler: it must end in order
+# with exit 0, having read nothing it should not (it does not block on a FIFO nor read /dev/zero
+# to the end) and written nothing over a file it could not read. The time each took is printed.
 desktop_hostile_settings() {
   local home="$tmp/home" ini pid status started locked=1
   local -a kinds=(fifo zero folder dangling readonly big crlf)
-  for kind in "${kinds[@]}";
-  do
+  for kind in "${kinds[@]}"; do
     rm -rf "$home"
     mkdir -p "$home/Dodeko"
     ini=$home/Dodeko/Dodeko.ini
     case $kind in
-      fifo) mkfifo "$ini" ;
-  ;
-      zero) ln -s /dev/zero "$ini" ;
-      ;
-      folder) mkdir "$ini" ;
-      ;
-      dangling) ln -s "$home/nowhere/Dodeko.ini" "$ini" ;
-      ;
+      fifo) mkfifo "$ini" ;;
+      zero) ln -s /dev/zero "$ini" ;;
+      folder) mkdir "$ini" ;;
+      dangling) ln -s "$home/nowhere/Dodeko.ini" "$ini" ;;
       readonly)
-#Read - only for its user; root writes any file but an immutable one, where it can be.
+        # Read-only for its user; root writes any file but an immutable one, where it can be.
         printf '[Data]\nRowSize=9\n' > "$ini"
         chmod 0444 "$ini"
         locked=1
-        [ "$(id -u)" -ne 0 ] || chattr +i "$ini" 2> /dev/null || locked=0 ;
-      ;
-      big) {
-          printf '[Data]\nRowSize=9\n';
-          head - c 50000000 / dev / zero | tr '\0' '\n';
-      }
-      > "$ini";
-      ;
-      crlf) printf '; mine\r\n[Other]\nKey=kept\r\n' > "$ini" ;
-      ;
-      esac local before = ""[-f "$ini"]&& before = $(sha256sum < "$ini") started = $(date + % s % N)
-          XDG_CONFIG_HOME = $home "$build/ui/dodeko" > "$tmp/desktop.out" 2 > & 1 & pid = $ !
-#Until its SIGTERM handler is in place : the window is up and the settings were read.
-          local caught = 0 while kill - 0 "$pid" 2 > / dev / null;
-      do
-          caught =
-              $(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2 > / dev / null)[-n "$caught"] &&
-              (((16 #$caught >> 14) & 1))&& break done kill - TERM "$pid" 2 > / dev / null status =
-                  0 wait "$pid" || status = $
-              ? chattr - i "$ini" 2 > / dev / null || true awk - v kind =
-                    "$kind" - v status =
-                        "$status" - v ns =
-                            "$(($(date +%s%N) - "
-                            "started)"
-                            ")" 'BEGIN { printf "%s: exit %s after %.2f s\n", kind, status, ns / 1e9 }'
-                                ["$status" = 0] ||
-          {
-              cat "$tmp/desktop.out";
-              return 1;
-          }
+        [ "$(id -u)" -ne 0 ] || chattr +i "$ini" 2> /dev/null || locked=0 ;;
+      big) { printf '[Data]\nRowSize=9\n'; head -c 50000000 /dev/zero | tr '\0' '\n'; } > "$ini" ;;
+      crlf) printf '; mine\r\n[Other]\nKey=kept\r\n' > "$ini" ;;
+    esac
+    local before=""
+    [ -f "$ini" ] && before=$(sha256sum < "$ini")
+    started=$(date +%s%N)
+    XDG_CONFIG_HOME=$home "$build/ui/dodeko" > "$tmp/desktop.out" 2>&1 &
+    pid=$!
+    # Until its SIGTERM handler is in place: the window is up and the settings were read.
+    local caught=0
+    while kill -0 "$pid" 2> /dev/null; do
+      caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2> /dev/null)
+      [ -n "$caught" ] && (( (16#$caught >> 14) & 1 )) && break
+    done
+    kill -TERM "$pid" 2> /dev/null
+    status=0
+    wait "$pid" || status=$?
+    chattr -i "$ini" 2> /dev/null || true
+    awk -v kind="$kind" -v status="$status" -v ns="$(($(date +%s%N) - started))" \
+      'BEGIN { printf "%s: exit %s after %.2f s\n", kind, status, ns / 1e9 }' 
+    [ "$status" = 0 ] || { cat "$tmp/desktop.out"; return 1; }
     case $kind in
       fifo | zero | folder) [ ! -f "$ini" ] || [ -p "$ini" ] || [ -L "$ini" ] || return 1 ;;
       readonly) [ $locked = 0 ] || [ "$(sha256sum < "$ini")" = "$before" ] || { echo "readonly changed"; return 1; } ;;
@@ -121,7 +104,7 @@ desktop_hostile_settings() {
   done
 }
 
-#A listing of millions of beginnings under a memory limit, and its reader leaving after a line.
+# A listing of millions of beginnings under a memory limit, and its reader leaving after a line.
 cli_prefixes_bounded() {
   local lines
   lines=$( (ulimit -v 2000000; exec "$cli" --size 12 --notes 0 --prefixes 9) | wc -l) || return 1
@@ -132,10 +115,10 @@ cli_prefixes_bounded() {
   [ "$status" = 1 ] && grep -q '^dodeko-cli: cannot write standard output: Broken pipe$' "$tmp/head.err"
 }
 
-#Far more threads than a memory limit leaves room for (a batch system's ulimit -v): the run
-#goes on with those that started, never a crash.The stack limit decides how many threads
-#start and how little memory they leave : small stacks leave almost none, unlimited ones(a
-#container's default) start few.
+# Far more threads than a memory limit leaves room for (a batch system's ulimit -v): the run
+# goes on with those that started, never a crash. The stack limit decides how many threads
+# start and how little memory they leave: small stacks leave almost none, unlimited ones (a
+# container's default) start few.
 cli_threads_under_a_limit() {
   local single status
   single=$("$cli" --size 11 --notes 0 -o - --threads 1 2> /dev/null | sha256sum)
@@ -143,7 +126,7 @@ cli_threads_under_a_limit() {
     for args in "--size 11 --notes 0 -o $tmp/many.txt" "--size 18 --type allint --notes 0 --count" \
       "--size 12 --type allint --notes 0 --classes IR --count"; do
       status=0
-#shellcheck disable = SC2086
+      # shellcheck disable=SC2086
       (ulimit -s $stack -v 4000000; exec "$cli" $args --threads 1024 --no-progress) \
         2> "$tmp/many.err" || status=$?
       echo "stack $stack, $args: exit $status, $(tail -n 1 "$tmp/many.err")"
@@ -153,8 +136,8 @@ cli_threads_under_a_limit() {
   done
 }
 
-#FluidSynth and the libraries it brings are loaded only when a sound is made : a count starts
-#without them, so that a signal in its first milliseconds finds its handler in place.
+# FluidSynth and the libraries it brings are loaded only when a sound is made: a count starts
+# without them, so that a signal in its first milliseconds finds its handler in place.
 cli_starts_without_fluidsynth() {
   LD_DEBUG=libs "$cli" --size 5 --notes 0 --count 2> "$tmp/libs.count" || return 1
   echo "a count loads $(grep -c 'calling init:' "$tmp/libs.count") libraries"
