@@ -3,6 +3,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QtTest>
+#include <memory>
 
 #include "engine/files/RowLine.h"
 #include "ui/views/RowCircle.h"
@@ -85,7 +86,8 @@ private slots:
     // palette, a dark one and the page of a saved picture; the label boxes take the ground.
     void coloursKeepTheirContrastOnEveryGround() {
         using dodeko::ContrastRatio;
-        const QPalette light = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QPalette light = fusion->standardPalette();
         for (const dodeko::ViewColours& c :
              {dodeko::ColoursOf(light), dodeko::ColoursOf(DarkPalette()), dodeko::PageColours()}) {
             for (const QColor& text : {c.Ink, c.Path, c.Duplicate, c.Missing})
