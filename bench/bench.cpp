@@ -28,6 +28,7 @@
 #include "engine/files/RowFind.h"
 #include "engine/rows/RowFilter.h"
 #include "engine/search/ParallelRun.h"
+#include "engine/search/Processors.h"
 #include "engine/search/RowCount.h"
 #include "engine/search/Search.h"
 
@@ -51,7 +52,7 @@ struct Case {
     int RowSize;
     bool ToFile;
     How Method = How::Search;
-    int Threads = 1;
+    int Threads = 1;  // 0: the processors this process may run on, as the command line's default
     bool LongCase = false;  // run only with --long
     const char* Classes = "";
     const char* Where = "";
@@ -61,6 +62,7 @@ struct Case {
 const Case kCases[] = {
     {"all-12-file", RowType::All, 12, true},
     {"all-12-file-2t", RowType::All, 12, true, How::ParallelFile, 2},
+    {"all-12-file-nt", RowType::All, 12, true, How::ParallelFile, 0},
     {"all-12-array-2t", RowType::All, 12, false, How::Array, 2},
     {"all-12-count", RowType::All, 12, false},
     {"allint-12-count", RowType::AllInt, 12, false},
@@ -92,11 +94,28 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-long PeakResidentKiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+// Each case's own peak: the kernel's high-water mark of the resident set is set back to the
+// present before the case (getrusage's maximum only ever grows).
+void ResetPeakResident() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
+long PeakResidentKiB() {
+    long kib = -1;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+        std::fclose(f);
+    }
+    return kib;
+}
+
+// A case faster than this is shown, but left out of the total's rate, where its rows would
+// count as made in no time.
+constexpr double kShortestTimed = 0.005;
 
 // The physical limit: the same number of bytes written with plain write(2) calls.
 double PlainWrite(const std::string& path, std::uint64_t bytes) {
@@ -239,6 +258,7 @@ Measured RunCase(const Case& c, const std::string& path) {
         std::string refusal;
         filter = RowFilter::Make(choice, c.Type, c.RowSize, 0, refusal);
     }
+    const int threads = c.Threads > 0 ? c.Threads : ProcessorsAvailable();
     const auto start = Clock::now();
     SearchOutcome end;
     switch (c.Method) {
@@ -247,19 +267,19 @@ Measured RunCase(const Case& c, const std::string& path) {
             break;
         case How::Classes: {
             const std::optional<std::string> classes =
-                CountClasses(c.Type, row, c.Threads, *filter, run);
+                CountClasses(c.Type, row, threads, *filter, run);
             end = {SearchResult::Finished, classes ? std::stoll(*classes) : -1};
             break;
         }
         case How::ParallelFile:
         case How::Array:
-            end = WriteInParallel(c.Type, row, c.Threads, options, file, run);
+            end = WriteInParallel(c.Type, row, threads, options, file, run);
             break;
         case How::Count:
-            end = CountRows({c.Type, row, c.Threads, true}, run);
+            end = CountRows({c.Type, row, threads, true}, run);
             break;
         case How::Join: {
-            JoinCountRequest request{c.RowSize, c.Threads};
+            JoinCountRequest request{c.RowSize, threads};
             request.Isa = c.Isa;
             const JoinCountOutcome joined = CountAllIntByJoin(request, run);
             end = {joined.Result, static_cast<RowCounter>(joined.Count)};
@@ -328,6 +348,7 @@ int main(int argc, char** argv) {
         // Search and plain write take turns, so that both see the same state of the machine.
         std::vector<double> seconds, plains, ratios;
         Measured m{};
+        ResetPeakResident();
         for (int r = 0; r < runs; ++r) {
             m = RunCase(c, path);
             if (m.Error) return 1;
@@ -349,6 +370,7 @@ int main(int argc, char** argv) {
             std::printf(" %10s %8s", "-", "-");
         std::printf(" %10ld\n", PeakResidentKiB());
         std::fflush(stdout);
+        if (s < kShortestTimed) continue;
         totalRows += m.Rows;
         totalSeconds += s;
     }

@@ -85,7 +85,9 @@ RunOptions AddRunOptions(CLI::App& app, Arguments& a, Given& given) {
         "--notes, and run nothing");
     given.Number(app, "--threads", a.Numbers.Threads,
                  "worker threads for a count or a file, 1 to 1024 (default: the processors this "
-                 "process may run on); 1: one search, as the desktop program runs it");
+                 "process may run on, here " +
+                     std::to_string(DefaultThreads()) +
+                     "); 1: one search, as the desktop program runs it");
     app.add_flag("--no-symmetry", a.NoSymmetry,
                  "count by visiting every row, not by the symmetries of the rows (nor, for All, "
                  "by the formula)");

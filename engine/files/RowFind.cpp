@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/files/ResultWriter.h"
+#include "engine/files/SegmentText.h"
 #include "engine/rows/FieldSyntax.h"
 
 namespace dodeko {
@@ -84,6 +85,7 @@ RowFinder::RowFinder(const RowFile& file, const LineLayout& layout, SegmentQuery
       layout_(layout),
       query_(std::move(query)),
       filter_(std::move(filter)),
+      text_(SegmentText(query_, layout_)),
       scan_(file),
       thread_([this] { Run(); }) {}
 
@@ -100,6 +102,38 @@ void RowFinder::Check(std::string_view line, std::int64_t number, ReadRow& row) 
     }
 }
 
+const char* RowFinder::CheckLinesWithText(const char* start, const char* end, std::int64_t& line,
+                                          bool& skipping, ReadRow& row) {
+    const void* lastEnd = ::memrchr(start, '\n', static_cast<std::size_t>(end - start));
+    if (text_.empty() || lastEnd == nullptr) return start;
+    const char* const whole = static_cast<const char*>(lastEnd) + 1;  // the whole lines end here
+    if (skipping) {
+        start = static_cast<const char*>(
+                    std::memchr(start, '\n', static_cast<std::size_t>(whole - start))) +
+                1;
+        ++line;
+        skipping = false;
+    }
+    if (!WrittenAsTheWritersWrite(start, static_cast<std::size_t>(whole - start))) return start;
+    // From one line that holds the text to the next, counting the line ends between.
+    const char* counted = start;
+    while (const char* at = FindText(counted, static_cast<std::size_t>(whole - counted), text_)) {
+        const void* before = ::memrchr(counted, '\n', static_cast<std::size_t>(at - counted));
+        const char* lineStart = before ? static_cast<const char*>(before) + 1 : counted;
+        const char* lineEnd =
+            static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(whole - at)));
+        line += static_cast<std::int64_t>(
+            CountLineEnds(counted, static_cast<std::size_t>(lineStart - counted)));
+        Check(std::string_view(lineStart, static_cast<std::size_t>(lineEnd - lineStart)), line,
+              row);
+        ++line;
+        counted = lineEnd + 1;
+    }
+    line += static_cast<std::int64_t>(
+        CountLineEnds(counted, static_cast<std::size_t>(whole - counted)));
+    return whole;
+}
+
 void RowFinder::Run() {
     // The file is read in chunks; a line cut by a chunk's end is carried to the next one, and
     // a line longer than a row's line can be is passed over: it does not read.
@@ -113,9 +147,10 @@ void RowFinder::Run() {
         // 1. The next chunk after what was carried; short means the file was cut meanwhile,
         //    and what is left of it is no longer the file that was opened.
         if (scan_.CutShort()) break;
-        // 2. Each whole line; lines that do not read never match.
-        const char* start = buffer.get();
-        const char* end = start + carried + got;
+        // 2. Each whole line; lines that do not read never match. Where the segment has bytes
+        //    of its own, only the lines that hold them are read.
+        const char* end = buffer.get() + carried + got;
+        const char* start = CheckLinesWithText(buffer.get(), end, line, skipping, row);
         while (const void* found =
                    std::memchr(start, '\n', static_cast<std::size_t>(end - start))) {
             const char* stop = static_cast<const char*>(found);

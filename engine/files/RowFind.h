@@ -60,11 +60,16 @@ public:
 private:
     void Run();
     void Check(std::string_view line, std::int64_t number, ReadRow& row);
+    // The whole lines of [start, end) that hold text_, each checked, the others counted only;
+    // returns where the lines left to read begin.
+    const char* CheckLinesWithText(const char* start, const char* end, std::int64_t& line,
+                                   bool& skipping, ReadRow& row);
 
     const std::size_t mostKept_;
     LineLayout layout_;
     SegmentQuery query_;
     std::optional<RowFilter> filter_;
+    const std::string text_;  // what each line that holds the segment holds, when known
     std::vector<std::int64_t> matches_;
     std::int64_t count_ = 0;
     std::atomic<std::int64_t> matchCount_{0};

@@ -41,6 +41,7 @@ public:
         slots_.resize(most);
         links_.resize(most, kNone);
         pool_.reserve(most);
+        batch_.reserve(most);
         free_.reserve(most);
         for (std::size_t k = 0; k < most; ++k) free_.push_back(most - 1 - k);
         for (std::size_t k = 0; k < window / kCost + 2; ++k)
@@ -69,7 +70,7 @@ public:
         // window bounds the memory held.
         const std::size_t size = kCost;
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] {
+        WaitForRoom(lock, [&] {
             return halted_ || (part == head_ ? queued_ + size <= window_ || queued_ == 0
                                              : held_ + queued_ + size <= window_);
         });
@@ -78,13 +79,13 @@ public:
         if (part == head_) {
             queued_ += size;
             ready_.Push(slot, links_);
-            wake_.notify_all();
+            WakeWriter();
         } else {
             held_ += size;
             parts_[part].buffers.Push(slot, links_);
         }
         // With the pool empty, at least two buffers are queued, and the writer gives them back.
-        room_.wait(lock, [&] { return !pool_.empty(); });
+        WaitForRoom(lock, [&] { return !pool_.empty(); });
         std::unique_ptr<char[]> empty = std::move(pool_.back());
         pool_.pop_back();
         return empty;
@@ -109,8 +110,9 @@ public:
             }
             ready_.Append(next, links_);
         }
-        wake_.notify_all();
-        room_.notify_all();
+        WakeWriter();
+        // Parts waiting for the window may fit now that this one's buffers count as queued.
+        if (roomWaiters_ > 0) room_.notify_all();
     }
 
     // Stops taking anything: the parts after the one being written are dropped.
@@ -164,7 +166,18 @@ private:
         bool stopped = false;
         RowCounter rows = 0;
     };
-    // Under the lock.
+    // The workers and the writer wake each other only when the other waits: a buffer handed
+    // over while both run costs the lock and nothing more. Under the lock.
+    template <class Ready>
+    void WaitForRoom(std::unique_lock<std::mutex>& lock, Ready ready) {
+        if (ready()) return;
+        ++roomWaiters_;
+        room_.wait(lock, ready);
+        --roomWaiters_;
+    }
+    void WakeWriter() {
+        if (writerWaits_ && (ready_.first != kNone || closing_)) wake_.notify_one();
+    }
     std::size_t Place(Buffer b) {
         const std::size_t slot = free_.back();
         free_.pop_back();
@@ -172,22 +185,34 @@ private:
         return slot;
     }
 
+    // Takes every buffer ready at once, writes them without the lock, and gives them back
+    // together: one wake-up of the workers a batch, and only of those that wait.
     void WriteLoop() {
+        std::vector<Buffer>& batch = batch_;
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return closing_ || ready_.first != kNone; });
+            if (ready_.first == kNone && !closing_) {
+                writerWaits_ = true;
+                wake_.wait(lock, [&] { return closing_ || ready_.first != kNone; });
+                writerWaits_ = false;
+            }
             if (ready_.first == kNone) return;  // closing, and everything written
-            const std::size_t slot = ready_.Pop(links_);
-            Buffer b = std::move(slots_[slot]);
-            free_.push_back(slot);
+            while (ready_.first != kNone) {
+                const std::size_t slot = ready_.Pop(links_);
+                batch.push_back(std::move(slots_[slot]));
+                free_.push_back(slot);
+            }
             lock.unlock();
-            file_.WriteBytes(b.data.get(), b.size, static_cast<std::uint64_t>(b.rows));
-            rowsWritten_.fetch_add(b.rows, std::memory_order_relaxed);
+            for (const Buffer& b : batch) {
+                file_.WriteBytes(b.data.get(), b.size, static_cast<std::uint64_t>(b.rows));
+                rowsWritten_.fetch_add(b.rows, std::memory_order_relaxed);
+            }
             lock.lock();
-            queued_ -= kCost;
+            queued_ -= kCost * batch.size();
             // Buffers are used again: fresh ones would cost a page fault every 4 KiB.
-            pool_.push_back(std::move(b.data));
-            room_.notify_all();
+            for (Buffer& b : batch) pool_.push_back(std::move(b.data));
+            batch.clear();
+            if (roomWaiters_ > 0) room_.notify_all();
         }
     }
 
@@ -202,11 +227,14 @@ private:
     std::vector<std::size_t> free_;   // slots not in use
     Chain ready_;                     // in file order
     std::vector<std::unique_ptr<char[]>> pool_;
-    std::size_t head_ = 0;    // the part whose buffers are being written
-    std::size_t held_ = 0;    // bytes of later parts
-    std::size_t queued_ = 0;  // bytes ready or being written
+    std::vector<Buffer> batch_;  // the writer's, made here with the rest
+    std::size_t head_ = 0;       // the part whose buffers are being written
+    std::size_t held_ = 0;       // bytes of later parts
+    std::size_t queued_ = 0;     // bytes ready or being written
     bool halted_ = false;
     bool closing_ = false;
+    bool writerWaits_ = false;
+    int roomWaiters_ = 0;
     RowCounter rows_ = 0;
     std::atomic<RowCounter> rowsWritten_{0};
     std::thread writer_;  // started once everything else is set

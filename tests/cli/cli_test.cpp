@@ -3,6 +3,7 @@
 #include <climits>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -526,6 +527,32 @@ TEST(Cli, InterruptStopsAfterACompleteRow) {
             EXPECT_EQ(lines.front(),
                       "0,1,2,3,4,5,6,7,8,9,10,11,12,13");  // the single search's start
         }
+}
+
+// Confined to two processors (as taskset, Slurm or a container confine a job), the default
+// is two threads, not the machine's count, and the help says so.
+TEST(Cli, DefaultThreadsAreTheProcessorsItMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one processor";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const Result help = Cli({"--help"});
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(help.code, 0);
+    std::string text = help.out;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    text.erase(
+        std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+        text.end());
+    EXPECT_NE(text.find("the processors this process may run on, here 2)"), std::string::npos)
+        << help.out;
 }
 
 TEST(Cli, PrefixesAndThreadsGiveTheSingleSearchsFile) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/files/FileScan.h"
 #include "engine/files/RowFind.h"
 #include "tests/support/TestSupport.h"
 
@@ -327,6 +328,64 @@ TEST(RowFinder, FindsEveryRowWithTheSegment) {
     RowFinder ones(*f.file, layout, SegmentQuery{true, {1, 1, 1}, 0});
     while (!ones.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(ones.MatchCount(), 0);
+}
+
+// A find reads only the lines that hold the segment's bytes, where it can trust them: lines
+// cut by the chunks the file is read in, numbers the reader takes though no writer writes them
+// ("04", "-0"), a line too long to read that holds the bytes, and a segment in a field the
+// layout does not write. Each against the rows the lines were made from.
+TEST(RowFinder, ReadsOnlyTheLinesThatCanHoldTheSegment) {
+    test::TempDir dir;
+    const std::vector<test::FoundRow> rows = test::PlainRows(RowType::All, 10, {0});
+    OutputSettings settings;
+    std::vector<const test::FoundRow*> lineRows;  // nullptr: a line that does not read
+    std::string text;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string line = test::PlainLine(rows[i], settings, false);
+        const std::vector<int>& v = rows[i].Notes;
+        // Three rows that hold 3, 4 written as the reader still reads them.
+        if (i % 99'991 == 7)
+            if (const std::size_t at = line.find(",3,4,"); at != std::string::npos)
+                line.replace(at, 5, i % 2 ? ",3,04," : ",03,4,");
+        if (i == 200'003 && v[0] == 0) line.replace(0, 1, "-0");
+        text += line + (i % 3 ? "\n" : "\r\n");
+        lineRows.push_back(&rows[i]);
+        if (i == 150'000) {
+            text += std::string(5000, '1') + ",3,4\n";
+            lineRows.push_back(nullptr);
+        }
+    }
+    test::WriteFile(dir.File("rows.txt"), text);
+    auto file = OpenFile(dir.File("rows.txt"));
+    ASSERT_TRUE(file);
+    ASSERT_GT(text.size(), 4 * FileScan::kChunk);
+
+    // The last is in a field the layout does not write: every line is read.
+    const SegmentQuery queries[] = {
+        {false, {3, 4}, 0}, {false, {3, 4}, 5}, {false, {0, 9, 8}, 0}, {true, {1, 1}, 0}};
+    const LineLayout layout = LineLayout::From(settings, 10);
+    for (const SegmentQuery& query : queries) {
+        std::vector<std::int64_t> expected;
+        for (std::size_t k = 0; k < lineRows.size(); ++k) {
+            if (!lineRows[k]) continue;
+            const std::vector<int>& v =
+                query.Intervals ? lineRows[k]->Intervals : lineRows[k]->Notes;
+            for (std::size_t start = 0; start + query.Values.size() <= v.size(); ++start) {
+                if (query.Position > 0 && start + 1 != static_cast<std::size_t>(query.Position))
+                    continue;
+                if (std::equal(query.Values.begin(), query.Values.end(),
+                               v.begin() + static_cast<std::ptrdiff_t>(start))) {
+                    expected.push_back(static_cast<std::int64_t>(k));
+                    break;
+                }
+            }
+        }
+        ASSERT_FALSE(expected.empty());
+        RowFinder finder(*file, layout, query);
+        while (!finder.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(finder.Matches(), expected)
+            << query.Values.size() << " values at " << query.Position;
+    }
 }
 
 TEST(RowFinder, StopsOnRequest) {
