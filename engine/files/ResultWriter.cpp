@@ -79,6 +79,7 @@ void ResultWriter::OpenResultFile() {
     used_ = 0;
     linesUsed_ = 0;
     line_.Forget();
+    rawSize_ = 0;
     isOpen_ = true;
 }
 
@@ -133,6 +134,7 @@ void ResultWriter::Fail(int err) {
     fd_ = -1;
     used_ = 0;
     line_.Forget();
+    rawSize_ = 0;
 }
 
 void ResultWriter::Flush(std::size_t count, std::uint64_t lines) {
@@ -196,18 +198,18 @@ void ResultWriter::Spill() {
 }
 
 void ResultWriter::WriteRawNotes(const RowState& row, std::int32_t rowSize) {
-    // With slack for Append's 32-byte steps.
-    char notes[kMaxRowSize + 32];
     for (std::int32_t k = 0; k < rowSize; ++k)
-        notes[k] = static_cast<char>(row.Notes[static_cast<std::size_t>(k) + 1]);
+        raw_[k] = static_cast<char>(row.Notes[static_cast<std::size_t>(k) + 1]);
+    rawSize_ = rowSize;
     ++linesUsed_;
-    Append(notes, static_cast<std::size_t>(rowSize));
+    Append(raw_, static_cast<std::size_t>(rowSize));
 }
 
 void ResultWriter::CloseResultFile() {
     if (!isOpen_) return;
     isOpen_ = false;
     line_.Forget();
+    rawSize_ = 0;
     if (!Writable()) return;
     Flush(used_, linesUsed_);
     used_ = 0;

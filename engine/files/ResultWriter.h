@@ -73,6 +73,7 @@ public:
                   SharedOutputSettings::Snapshot options, std::int32_t changedFrom = 1) {
         if (!WritesLines()) return;  // no file, or it failed: the lines are lost
         if (options & SharedOutputSettings::kRawNotes) return WriteRawNotes(row, rowSize);
+        rawSize_ = 0;
         // Built in place: the buffer has room for a line past its size.
         used_ += line_.BuildInto(buffer_.get() + used_, row, rowSize, missingAllowed, options,
                                  changedFrom);
@@ -88,10 +89,30 @@ public:
                        std::int32_t beforeLast, std::int32_t last,
                        SharedOutputSettings::Snapshot options, std::int32_t changedFrom) {
         if (!line_.TakesNotesLine(options, rowSize)) return false;
+        rawSize_ = 0;
         used_ += line_.BuildNotesInto(buffer_.get() + used_, row, rowSize, third, beforeLast, last,
                                       changedFrom);
         ++linesUsed_;
         if (used_ >= kBufferSize) Spill();
+        return true;
+    }
+
+    // The same for the raw notes (a byte a note, as rows_array takes them): the bytes before
+    // changedFrom are those of the row before. False, writing nothing, unless the layout is
+    // raw and the lines reach the file.
+    bool WriteRawNotesRow(const RowState& row, std::int32_t rowSize, std::int32_t third,
+                          std::int32_t beforeLast, std::int32_t last,
+                          SharedOutputSettings::Snapshot options, std::int32_t changedFrom) {
+        if (!(options & SharedOutputSettings::kRawNotes) || !WritesLines()) return false;
+        if (rawSize_ != rowSize) changedFrom = 1;
+        for (std::int32_t k = changedFrom; k <= rowSize - 3; ++k)
+            raw_[k - 1] = static_cast<char>(row.Notes[static_cast<std::size_t>(k)]);
+        raw_[rowSize - 3] = static_cast<char>(third);
+        raw_[rowSize - 2] = static_cast<char>(beforeLast);
+        raw_[rowSize - 1] = static_cast<char>(last);
+        rawSize_ = rowSize;
+        ++linesUsed_;
+        Append(raw_, static_cast<std::size_t>(rowSize));
         return true;
     }
 
@@ -147,6 +168,10 @@ private:
     std::size_t used_ = 0;
     std::uint64_t linesUsed_ = 0;  // lines that end in the buffer (or in what spilled over)
     LineBuilder line_;
+    // The raw notes of the row written last, with slack for Append's 32-byte steps, and its
+    // size (0: none).
+    char raw_[kMaxRowSize + 32] = {};
+    std::int32_t rawSize_ = 0;
 };
 
 }  // namespace dodeko

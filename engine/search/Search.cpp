@@ -230,7 +230,8 @@ private:
         // A line of notes alone, the usual layout, is written before the notes are placed, and
         // a row with no line is only counted: the row model takes the notes only when the run
         // stops on this row.
-        if (file_.WriteNotesRow(row_, n_, third, beforeLast, last, options, changedFrom_)) {
+        if (file_.WriteNotesRow(row_, n_, third, beforeLast, last, options, changedFrom_) ||
+            file_.WriteRawNotesRow(row_, n_, third, beforeLast, last, options, changedFrom_)) {
             changedFrom_ = n_ + 1;
         } else if (file_.WritesLines() && (options & SharedOutputSettings::kLineFields) != 0) {
             return PlacedRowEndingIn(third, beforeLast, last, options);

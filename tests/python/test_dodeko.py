@@ -67,6 +67,8 @@ def test_counts_past_64_bits_are_python_ints():
     [
         (8, "all-interval", {}, ["--type", "allint"]),
         (9, "all", {"where": "derived=3"}, ["--type", "all", "--where", "derived=3"]),
+        # Unfiltered, the search writes the last three notes' six orders at once.
+        (9, "all", {}, ["--type", "all"]),
     ],
 )
 def test_rows_are_the_files_rows(size, kind, options, args):
