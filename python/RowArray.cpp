@@ -6,11 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/files/ResultWriter.h"
+#include "engine/request/RunRequest.h"
 #include "engine/search/AllCount.h"
 #include "engine/search/RowCount.h"
 #include "engine/search/ThreadSplit.h"
 #include "python/Bindings.h"
-#include "python/RowStream.h"
+#include "python/Watch.h"
 
 namespace py = pybind11;
 
@@ -56,6 +58,35 @@ private:
     std::size_t used_ = 0;
 };
 
+// Where the search's bytes go: straight into the array's memory, up to the rows allowed.
+class ArraySink : public ChunkSink {
+public:
+    ArraySink(RowBytes& rows, std::size_t mostBytes, RunContext& run)
+        : rows_(rows), mostBytes_(mostBytes), run_(run) {}
+    std::unique_ptr<char[]> Swap(std::unique_ptr<char[]> full, std::size_t size,
+                                 std::uint64_t lines) override {
+        TakeBytes(full.get(), size, lines);
+        return full;
+    }
+    bool TakeBytes(const char* data, std::size_t size, std::uint64_t) override {
+        if (over_) return true;
+        if (rows_.Size() + size > mostBytes_) {
+            over_ = true;  // more rows than asked for: the search is stopped, the call refused
+            run_.RequestStop();
+            return true;
+        }
+        rows_.Append(data, size);
+        return true;
+    }
+    bool Over() const { return over_; }
+
+private:
+    RowBytes& rows_;
+    const std::size_t mostBytes_;
+    RunContext& run_;
+    bool over_ = false;
+};
+
 }  // namespace
 
 py::array_t<std::uint8_t> RowsArray(RunRequest request, std::int64_t mostRows,
@@ -71,14 +102,22 @@ py::array_t<std::uint8_t> RowsArray(RunRequest request, std::int64_t mostRows,
         if (all.size() < 12 && std::stoll(all) <= mostRows)
             rows.Reserve(static_cast<std::size_t>(std::stoll(all)) * n);
     }
-    RowStream stream(std::move(request), std::move(progress));
-    const auto take = [&rows](const char* bytes, std::size_t size) { rows.Append(bytes, size); };
-    while (stream.Next(take))
-        if (static_cast<std::int64_t>(rows.Size() / n) > mostRows) {
-            stream.Stop();
-            throw py::value_error("more than " + std::to_string(mostRows) +
-                                  " rows: raise max_rows to take them all");
-        }
+    // The search writes into the array itself, on its threads, while this one waits without
+    // the interpreter's lock for Ctrl-C and the progress callback.
+    request.Output = OutputSettings{};
+    request.Output.RawNotes = true;  // a byte a note
+    RunContext run;
+    Watch watch(run, std::move(progress));
+    ArraySink sink(rows, static_cast<std::size_t>(mostRows) * static_cast<std::size_t>(n), run);
+    RunWatched(run, watch, [&] {
+        const SharedOutputSettings options{request.Output};
+        ResultWriter file = ResultWriter::ToSink(sink);
+        RunRows(request, file, options, run);
+    });
+    if (sink.Over())
+        throw py::value_error("more than " + std::to_string(mostRows) +
+                              " rows: raise max_rows to take them all");
+    watch.Done();
     const py::ssize_t count = static_cast<py::ssize_t>(rows.Size() / n);
     // The array owns the memory from here: the capsule unmaps it with the array's last view.
     struct Mapping {

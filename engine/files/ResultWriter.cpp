@@ -151,7 +151,12 @@ void ResultWriter::Flush(std::size_t count, std::uint64_t lines) {
 }
 
 void ResultWriter::WriteOut(const char* data, std::size_t count, std::uint64_t lines) {
-    // Bytes from elsewhere (the parts of a run) reach a sink a buffer at a time.
+    // Bytes from elsewhere (the parts of a run) reach a sink as they stand, or a buffer at a
+    // time.
+    if (sink_ && count > 0 && used_ == 0 && sink_->TakeBytes(data, count, lines)) {
+        bytesWritten_ += count;
+        return;
+    }
     for (; sink_ && count > 0 && used_ == 0;) {
         const std::size_t step = std::min(count, kBufferSize);
         std::memcpy(buffer_.get(), data, step);

@@ -23,6 +23,12 @@ public:
     virtual ~ChunkSink() = default;
     virtual std::unique_ptr<char[]> Swap(std::unique_ptr<char[]> full, std::size_t size,
                                          std::uint64_t lines) = 0;
+    // Bytes written as they stand (the parts of a run, joined): a sink that keeps them where
+    // they are to stay takes them here, sparing them a copy into a buffer first. False: they
+    // come through Swap.
+    virtual bool TakeBytes(const char* /*data*/, std::size_t /*size*/, std::uint64_t /*lines*/) {
+        return false;
+    }
 };
 
 // The first failure of a result file: which file, and the system's reason.
