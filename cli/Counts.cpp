@@ -25,6 +25,10 @@ int Count(const Request& request) {
                             request.Isa},
                            run);
     });
+    if (!end.Fault.empty()) {
+        std::fprintf(stderr, "dodeko-cli: %s\n", end.Fault.c_str());
+        return kExitFileError;
+    }
     if (end.Count.empty()) {
         std::fprintf(stderr, "dodeko-cli: the classes do not divide evenly\n");
         return kExitFileError;

@@ -28,6 +28,7 @@ py::int_ Count(RunRequest request, py::object progress) {
         const RowFilter* filter = request.Filter ? &*request.Filter : nullptr;
         end = CountChosen({{request.Type, request.Row, request.Threads, true, true, filter}}, run);
     });
+    if (!end.Fault.empty()) throw std::runtime_error(end.Fault);
     if (end.Count.empty()) throw std::runtime_error("the classes do not divide evenly");
     return py::reinterpret_steal<py::int_>(PyLong_FromString(end.Count.c_str(), nullptr, 10));
 }

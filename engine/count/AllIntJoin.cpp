@@ -7,6 +7,7 @@
 #include <bit>
 #include <climits>
 #include <memory>
+#include <numeric>
 #include <utility>
 
 #include "engine/count/internal/HalfJoin.h"
@@ -224,7 +225,18 @@ JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& 
     for (const JoinCount sum : sums) outcome.Count += sum;
     // No note fixed: each first note has the rows of note 0, moved.
     if (request.EveryFirstNote) outcome.Count *= static_cast<JoinCount>(n);
+    // 3. A check that costs nothing: the symmetries say what the whole count must divide by.
+    if (!stopped && parts == 1) outcome.Fault = JoinCountFault(n, outcome.Count);
     return outcome;
+}
+
+std::string JoinCountFault(std::int32_t n, JoinCount count) {
+    std::int32_t units = 0;
+    for (std::int32_t u = 1; u < n; ++u) units += std::gcd(u, n) == 1;
+    if (units == 0 || count % static_cast<JoinCount>(units) == 0) return {};
+    return "the count " + DecimalText(count) + " of All Int rows of " + std::to_string(n) +
+           " notes is not a multiple of " + std::to_string(units) +
+           ", the units of the scale, as every such count is: a fault of the count, not a result";
 }
 
 std::string DecimalText(JoinCount value) {

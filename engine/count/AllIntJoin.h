@@ -75,7 +75,13 @@ struct JoinCountOutcome {
     SearchResult Result = SearchResult::Finished;
     JoinCount Count = 0;  // the rows of the orbits counted
     std::int64_t Orbits = 0;
+    std::string Fault;  // a whole count that fails JoinCountFault: never a result
 };
+
+// What every whole count of All Int rows of n notes from note 0 (or from every first note) must
+// be: a multiple of phi(n), as multiplying a row by a unit of the scale maps such rows onto
+// such rows and only the unit 1 fixes any. Empty when the count is; else why it is a fault.
+std::string JoinCountFault(std::int32_t n, JoinCount count);
 
 // Counts the rows from note 0 (or from every first note) of an even size on the request's threads,
 // each orbit a unit of work taken in turn. The run's stop request and its progress work as for

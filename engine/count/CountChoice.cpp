@@ -32,6 +32,7 @@ ChosenCount CountChosen(const ChosenCountRequest& request, RunContext& run) {
         out.Count = DecimalText(end.Count);
         out.ByJoin = true;
         out.Orbits = end.Orbits;
+        out.Fault = end.Fault;
         return out;
     }
     if (c.Type == RowType::All && c.Symmetry && !c.Filter) {

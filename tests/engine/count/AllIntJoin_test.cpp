@@ -184,6 +184,33 @@ TEST(AllIntJoin, PartsAddUpAndAStopIsReported) {
     EXPECT_EQ(CountAllIntByJoin({18, 2}, stopped).Result, SearchResult::Stopped);
 }
 
+// A whole count from note 0 is a multiple of the units of the scale; a count off by a few rows
+// is a fault, though one off by a multiple of them passes. Parts are not whole counts.
+TEST(AllIntJoin, WholeCountsAreMultiplesOfTheUnits) {
+    const struct {
+        std::int32_t n;
+        JoinCount count;
+        bool fault;
+    } cases[] = {{12, 3856, false},
+                 {12, 3857, true},
+                 {14, 89328, false},
+                 {14, 89331, true},
+                 {14, 89334, false},
+                 {20, 5074931072, false},
+                 {20, 5074931072 + 4, true},
+                 {26, JoinCount{12} << 66, false},
+                 {26, (JoinCount{12} << 66) + 2, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(!JoinCountFault(c.n, c.count).empty(), c.fault)
+            << c.n << " " << DecimalText(c.count);
+    EXPECT_NE(JoinCountFault(12, 3857).find("not a multiple of 4"), std::string::npos);
+    RunContext run;
+    for (std::int32_t n = 8; n <= 16; n += 2)
+        EXPECT_EQ(CountAllIntByJoin({n, 2}, run).Fault, "") << n;
+    const JoinCountOutcome part = CountAllIntByJoin({14, 1, 0, 3}, run);
+    EXPECT_EQ(part.Fault, "");
+}
+
 TEST(AllIntJoin, DecimalTextPastSixtyFourBits) {
     EXPECT_EQ(DecimalText(0), "0");
     EXPECT_EQ(DecimalText(static_cast<JoinCount>(UINT64_MAX) * 1000 + 7),
