@@ -60,7 +60,16 @@ refused() {
 # $tmp/started and then waits for the lock on $tmp/slow.
 cat > "$tmp/cli" <<STUB
 #!/usr/bin/env bash
+[ "\$*" = --version ] && exec "$real" --version
 echo "\$*" >> "$tmp/calls"
+# Once \$tmp/wrong is made, part 4/7 counts one row too many, as a processor gone wrong would.
+if [[ " \$* " == *" --part 4/7 "* && -e "$tmp/wrong" ]]; then
+  rm "$tmp/wrong"
+  said=\$("$real" "\$@" 2>&1 > /dev/null | tail -n 1)
+  rows=\${said%% *}
+  echo "\$((rows + 1))\${said#"\$rows"}" >&2
+  exit 0
+fi
 if [[ " \$* " == *" --notes 0,2,7 "* && -e "$tmp/kill" ]]; then
   rm "$tmp/kill"
   out=\${@: -1}
@@ -179,11 +188,12 @@ joinkilled() {
   refused 1 'part 3 (part 3/7) did not complete' env DODEKO_CLI="$tmp/cli" DODEKO_JOIN_PARTS=7 \
     "$script" --dir "$dir" --jobs 2 -- --size 16 --type allint --notes 0 --count
   # One record for each of the six others: index, prefix, rows, bytes, sha256, seconds,
-  # processor seconds, host.
+  # processor seconds, host, the version of dodeko-cli.
   [ "$(wc -l < "$dir/records.tsv")" = 6 ]
   ! grep -q $'^3\t' "$dir/records.tsv"
-  awk -F'\t' -v host="$(hostname)" 'NF != 8 || $2 != "part " $1 "/7" || $3 !~ /^[0-9]+$/ ||
-    $6 !~ /^[0-9]+\.[0-9]$/ || $7 !~ /^[0-9]+\.[0-9]$/ || $8 != host {
+  awk -F'\t' -v host="$(hostname)" -v version="$("$real" --version)" 'NF != 9 ||
+    $2 != "part " $1 "/7" || $3 !~ /^[0-9]+$/ || $6 !~ /^[0-9]+\.[0-9]$/ ||
+    $7 !~ /^[0-9]+\.[0-9]$/ || $8 != host || $9 != version {
       print "bad record: " $0; bad = 1 } END { exit bad }' "$dir/records.tsv"
   # The estimate's figures, from processor times set to known values: 6 of 7 parts in 21,600
   # core-seconds, 3,600 a part, so 7 core-hours for all 7 and 1 for the one left.
@@ -312,6 +322,32 @@ refusals() {
   echo "refusals: each at once, exit 2, no part run, the folder free"
 }
 
+# Parts run more than once: runs that agree confirm a part; a run that disagrees (a stand-in
+# that counts one row too many) makes it disputed, named with both results, and no total is
+# written; a third run that agrees with the first settles it, the other run named.
+disputed() {
+  local dir="$odd/disputed"
+  DODEKO_JOIN_PARTS=7 "$script" --dir "$dir" --jobs 2 -- --size 14 --type allint --notes 0 \
+    --count 2> /dev/null
+  "$script" --run-part "$dir" 2 "part 2/7"
+  "$script" --finish --dir "$dir" 2> "$tmp/disputed.err"
+  grep -q '^dodeko-parallel: 1 parts confirmed by runs that agree$' "$tmp/disputed.err"
+  [ "$(tail -n 1 "$tmp/disputed.err")" = "89328 rows generated." ]
+  touch "$tmp/wrong"
+  DODEKO_CLI=$tmp/cli "$script" --run-part "$dir" 4 "part 4/7"
+  [ ! -e "$tmp/wrong" ]
+  refused 1 'of 7 parts, 1 confirmed, 5 run once, 1 disputed: the total is not written' \
+    "$script" --finish --dir "$dir"
+  grep -Eq "^dodeko-parallel: part 4 \(part 4/7\) is disputed: ([0-9]+) rows on .*; ([0-9]+) rows on " \
+    "$tmp/refused.err" || { cat "$tmp/refused.err"; exit 1; }
+  [ "$(grep -c $'^4\t' "$dir/records.tsv")" = 2 ]
+  "$script" --run-part "$dir" 4 "part 4/7"
+  "$script" --finish --dir "$dir" 2> "$tmp/disputed.err"
+  grep -q '^dodeko-parallel: part 4 (part 4/7): .*; the most runs agree$' "$tmp/disputed.err"
+  [ "$(tail -n 1 "$tmp/disputed.err")" = "89328 rows generated." ]
+  echo "disputed: agreeing runs confirm; a wrong run disputes the part, no total; a third settles it"
+}
+
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(identical remote repeated killed joinkilled lock short limit small stopped refusals)
+[ ${#sections[@]} -gt 0 ] || sections=(identical remote repeated killed joinkilled disputed lock short limit small stopped refusals)
 for section in "${sections[@]}"; do "$section"; done
