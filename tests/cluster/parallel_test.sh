@@ -62,9 +62,11 @@ cat > "$tmp/cli" <<STUB
 #!/usr/bin/env bash
 [ "\$*" = --version ] && exec "$real" --version
 echo "\$*" >> "$tmp/calls"
-# Once \$tmp/wrong is made, part 4/7 counts one row too many, as a processor gone wrong would.
-if [[ " \$* " == *" --part 4/7 "* && -e "$tmp/wrong" ]]; then
-  rm "$tmp/wrong"
+# Once \$tmp/wrong is made, part 4/7 counts one row too many, as a processor gone wrong would;
+# once \$tmp/wrongscalar is made, only on the scalar instructions.
+if [[ " \$* " == *" --part 4/7 "* && ( -e "$tmp/wrong" ||
+      ( -e "$tmp/wrongscalar" && " \$* " == *" --isa scalar "* ) ) ]]; then
+  rm -f "$tmp/wrong" "$tmp/wrongscalar"
   said=\$("$real" "\$@" 2>&1 > /dev/null | tail -n 1)
   rows=\${said%% *}
   echo "\$((rows + 1))\${said#"\$rows"}" >&2
@@ -188,12 +190,12 @@ joinkilled() {
   refused 1 'part 3 (part 3/7) did not complete' env DODEKO_CLI="$tmp/cli" DODEKO_JOIN_PARTS=7 \
     "$script" --dir "$dir" --jobs 2 -- --size 16 --type allint --notes 0 --count
   # One record for each of the six others: index, prefix, rows, bytes, sha256, seconds,
-  # processor seconds, host, the version of dodeko-cli.
+  # processor seconds, host, the version of dodeko-cli, the instructions of the join.
   [ "$(wc -l < "$dir/records.tsv")" = 6 ]
   ! grep -q $'^3\t' "$dir/records.tsv"
-  awk -F'\t' -v host="$(hostname)" -v version="$("$real" --version)" 'NF != 9 ||
+  awk -F'\t' -v host="$(hostname)" -v version="$("$real" --version)" 'NF != 10 ||
     $2 != "part " $1 "/7" || $3 !~ /^[0-9]+$/ || $6 !~ /^[0-9]+\.[0-9]$/ ||
-    $7 !~ /^[0-9]+\.[0-9]$/ || $8 != host || $9 != version {
+    $7 !~ /^[0-9]+\.[0-9]$/ || $8 != host || $9 != version || $10 != "fastest" {
       print "bad record: " $0; bad = 1 } END { exit bad }' "$dir/records.tsv"
   # The estimate's figures, from processor times set to known values: 6 of 7 parts in 21,600
   # core-seconds, 3,600 a part, so 7 core-hours for all 7 and 1 for the one left.
@@ -348,6 +350,47 @@ disputed() {
   echo "disputed: agreeing runs confirm; a wrong run disputes the part, no total; a third settles it"
 }
 
+# --verify runs every part again on the scalar join, where the stand-in is wrong for part 4:
+# that part is disputed, named, and no total written; --verify again runs it alone, on the
+# next instructions, which settles it. A share runs the parts its seed chooses, the same ones
+# each time.
+verify() {
+  local dir="$odd/verify"
+  DODEKO_JOIN_PARTS=7 "$script" --dir "$dir" --jobs 2 -- --size 14 --type allint --notes 0 \
+    --count 2> /dev/null
+  rm -f "$tmp/calls"
+  touch "$tmp/wrongscalar"
+  refused 1 'of 7 parts, 6 confirmed, 0 run once, 1 disputed: the total is not written' \
+    env DODEKO_CLI="$tmp/cli" "$script" --verify --dir "$dir" --jobs 2
+  grep -q '^dodeko-parallel: part 4 (part 4/7) is disputed: ' "$tmp/refused.err"
+  [ "$(grep -c -- '--part ./7 --isa scalar ' "$tmp/calls")" = 7 ] || { cat "$tmp/calls"; exit 1; }
+  [ "$(awk -F'\t' '$10 == "scalar"' "$dir/records.tsv" | wc -l)" = 7 ]
+  rm "$tmp/calls"
+  DODEKO_CLI=$tmp/cli DODEKO_VERIFY_ISAS="scalar scalar" "$script" --verify --dir "$dir" \
+    --jobs 2 2> "$tmp/verify.err" || { cat "$tmp/verify.err"; exit 1; }
+  [ "$(wc -l < "$tmp/calls")" = 1 ] && grep -q -- '--part 4/7 ' "$tmp/calls"
+  grep -q '^dodeko-parallel: 7 parts confirmed by runs that agree$' "$tmp/verify.err"
+  [ "$(tail -n 1 "$tmp/verify.err")" = "89328 rows generated." ]
+  # A share of a fresh run: the seed's choice, the same on a second folder with its seed.
+  local other="$odd/verify share"
+  DODEKO_JOIN_PARTS=40 "$script" --dir "$other" --jobs 2 -- --size 14 --type allint \
+    --notes 0 --count 2> /dev/null
+  mkdir -p "$other.copy/parts"
+  cp "$other"/{jobs.tsv,records.tsv,options} "$other.copy/"
+  echo 12345 > "$other/verify.seed"
+  cp "$other/verify.seed" "$other.copy/"
+  "$script" --verify 25% --dir "$other" --jobs 2 2> /dev/null
+  "$script" --verify 25% --dir "$other.copy" --jobs 2 2> /dev/null
+  local again
+  again=$(awk -F'\t' 'seen[$1]++' "$other/records.tsv" | cut -f1 | sort -n | tr '\n' ' ')
+  [ -n "$again" ] && [ "$again" = "$(awk -F'\t' 'seen[$1]++' "$other.copy/records.tsv" |
+    cut -f1 | sort -n | tr '\n' ' ')" ] || { echo "verified: $again"; exit 1; }
+  local count
+  count=$(wc -w <<< "$again")
+  [ "$count" -gt 2 ] && [ "$count" -lt 20 ] || { echo "$count of 40 parts verified at 25%"; exit 1; }
+  echo "verify: a wrong part on one instruction set disputed, then settled; $count of 40 at 25%"
+}
+
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(identical remote repeated killed joinkilled disputed lock short limit small stopped refusals)
+[ ${#sections[@]} -gt 0 ] || sections=(identical remote repeated killed joinkilled disputed verify lock short limit small stopped refusals)
 for section in "${sections[@]}"; do "$section"; done
