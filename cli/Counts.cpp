@@ -13,6 +13,16 @@
 #include "engine/search/StatusText.h"
 
 namespace dodeko::cli {
+namespace {
+
+// Sixteen hexadecimal digits: two runs of a part agree on it or they differ.
+std::string CheckText(std::uint64_t check) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(check));
+    return text;
+}
+
+}  // namespace
 
 int Count(const Request& request) {
     const RunRequest& r = request.Run;
@@ -37,7 +47,8 @@ int Count(const Request& request) {
     if (end.ByJoin && request.Parts > 0) {
         status.pop_back();  // the full stop
         status += " in part " + std::to_string(request.Part) + "/" + std::to_string(request.Parts) +
-                  " (" + std::to_string(end.Orbits) + " units of work).";
+                  " (" + std::to_string(end.Orbits) + " units of work, check " +
+                  CheckText(end.Check) + ").";
     }
     std::fprintf(stderr, "%s\n", status.c_str());
     if (end.Result == SearchResult::Stopped) return StoppedExitCode();

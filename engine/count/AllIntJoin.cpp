@@ -180,6 +180,21 @@ HalfRows RowsWithFirstHalf(std::int32_t n, std::uint32_t set, HalfCounters count
     return half;
 }
 
+namespace {
+
+// splitmix64's finaliser over the unit's index and both halves of its count.
+std::uint64_t UnitCheck(std::uint64_t unit, JoinCount rows) {
+    auto mix = [](std::uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    };
+    return mix(mix(unit + 0x9e3779b97f4a7c15ULL) ^ static_cast<std::uint64_t>(rows) ^
+               mix(static_cast<std::uint64_t>(rows >> 64)));
+}
+
+}  // namespace
+
 JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& run) {
     JoinCountOutcome outcome;
     const std::int32_t n = request.RowSize;
@@ -199,6 +214,7 @@ JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& 
     const int threads = std::max(request.Threads, 1);
     std::vector<std::unique_ptr<HalfJoin>> joins(static_cast<std::size_t>(threads));
     std::vector<JoinCount> sums(static_cast<std::size_t>(threads), 0);
+    std::vector<std::uint64_t> checks(static_cast<std::size_t>(threads), 0);
     std::atomic<RowCounter> total{0};
     const bool stopped = RunOnWorkers(
         mine.size(), threads, run, total,
@@ -209,6 +225,9 @@ JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& 
                 return true;
             rows *= mine[i].Size;
             sums[static_cast<std::size_t>(context.Index())] += rows;
+            checks[static_cast<std::size_t>(context.Index())] += UnitCheck(
+                static_cast<std::uint64_t>(request.Part) + i * static_cast<std::uint64_t>(parts),
+                rows);
             context.Begin();
             context.Add(static_cast<RowCounter>(
                 std::min<JoinCount>(rows, static_cast<JoinCount>(INT64_MAX / 4))));
@@ -223,6 +242,7 @@ JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& 
         });
     outcome.Result = stopped ? SearchResult::Stopped : SearchResult::Finished;
     for (const JoinCount sum : sums) outcome.Count += sum;
+    for (const std::uint64_t check : checks) outcome.Check += check;
     // No note fixed: each first note has the rows of note 0, moved.
     if (request.EveryFirstNote) outcome.Count *= static_cast<JoinCount>(n);
     // 3. A check that costs nothing: the symmetries say what the whole count must divide by.

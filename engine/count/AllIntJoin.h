@@ -75,6 +75,10 @@ struct JoinCountOutcome {
     SearchResult Result = SearchResult::Finished;
     JoinCount Count = 0;  // the rows of the orbits counted
     std::int64_t Orbits = 0;
+    // Each unit's count mixed with the unit's index and added up: a run wrong in one unit gets
+    // the total right only by accident, never this as well. The same whatever order the units
+    // were counted in.
+    std::uint64_t Check = 0;
     std::string Fault;  // a whole count that fails JoinCountFault: never a result
 };
 

@@ -20,6 +20,7 @@ struct ChosenCount {
     std::string Count = "0";
     bool ByJoin = false;
     std::int64_t Orbits = 0;  // by joining: the units of work counted
+    std::uint64_t Check = 0;  // by joining: the units' counts mixed, to compare two runs
     std::string Fault;        // a count that fails a check its symmetries prove: no result
 };
 

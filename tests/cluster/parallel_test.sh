@@ -63,7 +63,15 @@ cat > "$tmp/cli" <<STUB
 [ "\$*" = --version ] && exec "$real" --version
 echo "\$*" >> "$tmp/calls"
 # Once \$tmp/wrong is made, part 4/7 counts one row too many, as a processor gone wrong would;
-# once \$tmp/wrongscalar is made, only on the scalar instructions.
+# once \$tmp/wrongscalar is made, only on the scalar instructions; once \$tmp/wrongcheck is
+# made, part 5/7 gets the count right and one unit wrong: its check differs.
+if [[ " \$* " == *" --part 5/7 "* && -e "$tmp/wrongcheck" ]]; then
+  rm "$tmp/wrongcheck"
+  said=\$("$real" "\$@" 2>&1 > /dev/null | tail -n 1)
+  last=\${said: -3:1}
+  echo "\${said%???}\$([ "\$last" = 0 ] && echo 1 || echo 0))." >&2
+  exit 0
+fi
 if [[ " \$* " == *" --part 4/7 "* && ( -e "$tmp/wrong" ||
       ( -e "$tmp/wrongscalar" && " \$* " == *" --isa scalar "* ) ) ]]; then
   rm -f "$tmp/wrong" "$tmp/wrongscalar"
@@ -190,12 +198,14 @@ joinkilled() {
   refused 1 'part 3 (part 3/7) did not complete' env DODEKO_CLI="$tmp/cli" DODEKO_JOIN_PARTS=7 \
     "$script" --dir "$dir" --jobs 2 -- --size 16 --type allint --notes 0 --count
   # One record for each of the six others: index, prefix, rows, bytes, sha256, seconds,
-  # processor seconds, host, the version of dodeko-cli, the instructions of the join.
+  # processor seconds, host, the version of dodeko-cli, the instructions of the join and the
+  # check of its units' counts.
   [ "$(wc -l < "$dir/records.tsv")" = 6 ]
   ! grep -q $'^3\t' "$dir/records.tsv"
-  awk -F'\t' -v host="$(hostname)" -v version="$("$real" --version)" 'NF != 10 ||
+  awk -F'\t' -v host="$(hostname)" -v version="$("$real" --version)" 'NF != 11 ||
     $2 != "part " $1 "/7" || $3 !~ /^[0-9]+$/ || $6 !~ /^[0-9]+\.[0-9]$/ ||
-    $7 !~ /^[0-9]+\.[0-9]$/ || $8 != host || $9 != version || $10 != "fastest" {
+    $7 !~ /^[0-9]+\.[0-9]$/ || $8 != host || $9 != version || $10 != "fastest" ||
+    $11 !~ /^[0-9a-f]+$/ || length($11) != 16 {
       print "bad record: " $0; bad = 1 } END { exit bad }' "$dir/records.tsv"
   # The estimate's figures, from processor times set to known values: 6 of 7 parts in 21,600
   # core-seconds, 3,600 a part, so 7 core-hours for all 7 and 1 for the one left.
@@ -347,6 +357,13 @@ disputed() {
   "$script" --finish --dir "$dir" 2> "$tmp/disputed.err"
   grep -q '^dodeko-parallel: part 4 (part 4/7): .*; the most runs agree$' "$tmp/disputed.err"
   [ "$(tail -n 1 "$tmp/disputed.err")" = "89328 rows generated." ]
+  # The right count with one unit wrong: the check tells them apart.
+  touch "$tmp/wrongcheck"
+  DODEKO_CLI=$tmp/cli "$script" --run-part "$dir" 5 "part 5/7"
+  [ ! -e "$tmp/wrongcheck" ]
+  [ "$(awk -F'\t' '$1 == 5 { print $3 }' "$dir/records.tsv" | sort -u | wc -l)" = 1 ]
+  refused 1 '1 disputed: the total is not written' "$script" --finish --dir "$dir"
+  grep -q '^dodeko-parallel: part 5 (part 5/7) is disputed: ' "$tmp/refused.err"
   echo "disputed: agreeing runs confirm; a wrong run disputes the part, no total; a third settles it"
 }
 
