@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/files/ResultWriter.h"
@@ -68,23 +70,31 @@ public:
         TakeBytes(full.get(), size, lines);
         return full;
     }
+    // On the search's threads (the writer's, when the run is split): nothing may leave here.
     bool TakeBytes(const char* data, std::size_t size, std::uint64_t) override {
-        if (over_) return true;
+        if (over_ || full_) return true;
         if (rows_.Size() + size > mostBytes_) {
             over_ = true;  // more rows than asked for: the search is stopped, the call refused
             run_.RequestStop();
             return true;
         }
-        rows_.Append(data, size);
+        try {
+            rows_.Append(data, size);
+        } catch (const std::bad_alloc&) {
+            full_ = true;  // no room to grow: the search is stopped, MemoryError raised
+            run_.RequestStop();
+        }
         return true;
     }
     bool Over() const { return over_; }
+    bool Full() const { return full_; }
 
 private:
     RowBytes& rows_;
     const std::size_t mostBytes_;
     RunContext& run_;
     bool over_ = false;
+    bool full_ = false;
 };
 
 }  // namespace
@@ -108,12 +118,15 @@ py::array_t<std::uint8_t> RowsArray(RunRequest request, std::int64_t mostRows,
     request.Output.RawNotes = true;  // a byte a note
     RunContext run;
     Watch watch(run, std::move(progress));
-    ArraySink sink(rows, static_cast<std::size_t>(mostRows) * static_cast<std::size_t>(n), run);
+    const auto width = static_cast<std::size_t>(n);
+    const auto most = static_cast<std::size_t>(mostRows);
+    ArraySink sink(rows, most > SIZE_MAX / width ? SIZE_MAX : most * width, run);
     RunWatched(run, watch, [&] {
         const SharedOutputSettings options{request.Output};
         ResultWriter file = ResultWriter::ToSink(sink);
         RunRows(request, file, options, run);
     });
+    if (sink.Full()) throw std::bad_alloc();
     if (sink.Over())
         throw py::value_error("more than " + std::to_string(mostRows) +
                               " rows: raise max_rows to take them all");
