@@ -51,6 +51,7 @@ struct Launch {
     // Blocked at the start, as a parent's mask can leave them: one sent at once is pending
     // until the program takes it, before any work.
     std::vector<int> blocked;
+    int pending = 0;            // sent to the program while blocked, before it starts
     bool ignoreHangup = false;  // as nohup starts it
 
     static Launch Output(std::filesystem::path path) {
@@ -63,9 +64,10 @@ struct Launch {
         l.outFd = fd;
         return l;
     }
-    static Launch Blocking(std::vector<int> signals) {
+    static Launch Blocking(std::vector<int> signals, int pending = 0) {
         Launch l;
         l.blocked = std::move(signals);
+        l.pending = pending;
         return l;
     }
     static Launch Nohup(bool nohup) {
@@ -107,6 +109,28 @@ Process Start(const TempDir& dir, const std::vector<std::string>& args, const La
     std::vector<char*> argv{const_cast<char*>(DODEKO_CLI)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    if (launch.pending != 0) {
+        // Sent before exec, so that it is pending however late this process is scheduled: a
+        // kill after the start could come after a quick run's end. Only async-signal-safe calls
+        // between fork and exec.
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        const std::string out = p.out.string(), err = p.err.string();
+        p.pid = ::fork();
+        if (p.pid == 0) {
+            const int o = launch.outFd >= 0
+                              ? launch.outFd
+                              : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
+            ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+            ::kill(::getpid(), launch.pending);
+            ::execve(DODEKO_CLI, argv.data(), environ);
+            ::_exit(127);
+        }
+        EXPECT_GT(p.pid, 0);
+        return p;
+    }
     EXPECT_EQ(posix_spawn(&p.pid, DODEKO_CLI, &actions, &attributes, argv.data(), environ), 0);
     if (launch.ignoreHangup) sigaction(SIGHUP, &hangup, nullptr);
     posix_spawnattr_destroy(&attributes);
@@ -704,9 +728,9 @@ TEST(Cli, PartsOfAJoinedCountAddUp) {
     }
 }
 
-// A stop that comes before the run starts stops it on every path. The signal is sent while the
-// program still has it blocked, so it arrives first thing, before the arguments are read; every
-// one of these runs would take minutes or more.
+// A stop that comes before the run starts stops it on every path. The signal is pending, blocked,
+// when the program starts, so it arrives first thing, before the arguments are read; every one
+// of these runs but the formula's would take minutes or more.
 TEST(Cli, StopBeforeTheRunStopsEveryPath) {
     struct Case {
         const char* path;
@@ -748,8 +772,7 @@ TEST(Cli, StopBeforeTheRunStopsEveryPath) {
             if (a[0] == '@') a = dir.File(a.substr(1)).string();
         if (std::find(args.begin(), args.end(), "--analyze") == args.end())
             args.push_back("--no-progress");
-        const Process p = Start(dir, args, Launch::Blocking({SIGINT, SIGTERM, SIGHUP}));
-        ASSERT_EQ(::kill(p.pid, c.signal), 0);
+        const Process p = Start(dir, args, Launch::Blocking({SIGINT, SIGTERM, SIGHUP}, c.signal));
         const Ended end = WaitAtMost(p, std::chrono::seconds(60));
         ASSERT_TRUE(end.inTime) << "the stop was lost";
         EXPECT_FALSE(end.signaled);
