@@ -380,6 +380,7 @@ verify() {
   refused 1 'of 7 parts, 6 confirmed, 0 run once, 1 disputed: the total is not written' \
     env DODEKO_CLI="$tmp/cli" "$script" --verify --dir "$dir" --jobs 2
   grep -q '^dodeko-parallel: part 4 (part 4/7) is disputed: ' "$tmp/refused.err"
+  "$script" --estimate --dir "$dir" | grep -q '^part 4 (part 4/7) is disputed: '
   [ "$(grep -c -- '--part ./7 --isa scalar ' "$tmp/calls")" = 7 ] || { cat "$tmp/calls"; exit 1; }
   [ "$(awk -F'\t' '$10 == "scalar"' "$dir/records.tsv" | wc -l)" = 7 ]
   rm "$tmp/calls"
