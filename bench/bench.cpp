@@ -201,7 +201,7 @@ Measured ReadCase(const Case& c, const std::string& path) {
             LineLayout layout;
             layout.RowSize = c.RowSize;
             RowFinder finder(*file, layout, SegmentQuery{false, {11, 10}, 0});
-            while (!finder.Done()) pause();
+            finder.WaitDone();
             rows = finder.MatchCount();
         }
     }

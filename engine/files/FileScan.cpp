@@ -33,6 +33,7 @@ bool FileScan::Continue() {
 void FileScan::End() {
     scanned_.store(pos_, std::memory_order_relaxed);
     done_.store(true, std::memory_order_release);
+    done_.notify_all();
 }
 
 bool FileScan::AtEnd() const {

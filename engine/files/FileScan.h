@@ -37,6 +37,8 @@ public:
     bool Stopped() const { return stopped_.load(std::memory_order_acquire); }
     bool CutShort() const { return cut_.load(std::memory_order_acquire); }
     bool Done() const { return done_.load(std::memory_order_acquire); }
+    // Blocks until the scan has ended, however it ended.
+    void WaitDone() const { done_.wait(false, std::memory_order_acquire); }
 
 private:
     const RowFile& file_;

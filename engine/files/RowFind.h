@@ -47,6 +47,7 @@ public:
 
     void Stop() { scan_.Stop(); }
     bool Done() const { return scan_.Done(); }
+    void WaitDone() const { scan_.WaitDone(); }
     bool Stopped() const { return scan_.Stopped(); }
     // Ended early because the file was cut short while it was searched.
     bool FileChanged() const { return scan_.CutShort(); }

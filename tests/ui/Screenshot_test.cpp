@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "engine/files/RowFile.h"
+#include "tests/ui/DarkPalette.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/browser/RowsBrowser.h"
 #include "ui/views/ExportDialog.h"
@@ -34,26 +35,6 @@
 #include "ui/window/RowBeginningPanel.h"
 
 namespace {
-
-// A dark desktop's palette on Fusion: light text on dark grounds.
-QPalette DarkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(45, 45, 48));
-    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    p.setColor(QPalette::Base, QColor(30, 30, 32));
-    p.setColor(QPalette::AlternateBase, QColor(40, 40, 44));
-    p.setColor(QPalette::Text, QColor(230, 230, 230));
-    p.setColor(QPalette::Button, QColor(55, 55, 60));
-    p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    p.setColor(QPalette::Highlight, QColor(60, 110, 190));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Mid, QColor(80, 80, 86));
-    p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    return p;
-}
 
 // The controls a user reads or operates: labels, buttons, fields, lists, spin boxes.
 QList<QWidget*> VisibleControls(QWidget* window) {
@@ -267,7 +248,7 @@ private slots:
             const QString style = QApplication::style()->name();
             if (dark) {
                 QApplication::setStyle(QStringLiteral("Fusion"));
-                QApplication::setPalette(DarkPalette());
+                QApplication::setPalette(dodeko::test::DarkPalette());
             }
             const auto restore = qScopeGuard([&] {
                 QApplication::setPalette(before);

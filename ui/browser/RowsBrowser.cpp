@@ -101,14 +101,12 @@ void RowsBrowser::closeEvent(QCloseEvent* event) {
 }
 
 void RowsBrowser::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    AcceptFileDrag(event);
 }
 
 void RowsBrowser::dropEvent(QDropEvent* event) {
-    const QStringList files = DroppedFiles(event->mimeData());
-    if (files.isEmpty()) return;
-    event->acceptProposedAction();
-    emit FilesDropped(files);
+    if (const QStringList files = TakeDroppedFiles(event); !files.isEmpty())
+        emit FilesDropped(files);
 }
 
 QWidget* RowsBrowser::BuildListPane() {

@@ -1,6 +1,8 @@
 // The local files a drag carries, for the windows that open what is dropped on them.
 #pragma once
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QStringList>
 #include <QUrl>
@@ -15,6 +17,16 @@ inline QStringList DroppedFiles(const QMimeData* data) {
         if (!url.isLocalFile()) return {};
         files << url.toLocalFile();
     }
+    return files;
+}
+
+// A window's drag and drop: a drag of files is accepted, and a drop of them gives them to open.
+inline void AcceptFileDrag(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+inline QStringList TakeDroppedFiles(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (!files.isEmpty()) event->acceptProposedAction();
     return files;
 }
 

@@ -127,14 +127,11 @@ void MainWindow::ShowRunRows() {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    AcceptFileDrag(event);
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const QStringList files = DroppedFiles(event->mimeData());
-    if (files.isEmpty()) return;
-    event->acceptProposedAction();
-    for (const QString& file : files) OpenRows(file);
+    for (const QString& file : TakeDroppedFiles(event)) OpenRows(file);
 }
 
 }  // namespace dodeko

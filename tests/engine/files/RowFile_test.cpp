@@ -184,7 +184,7 @@ TEST(RowFile, AnotherProgramChangesTheFile) {
         expect(kLines - 1, c.endStays);
         LineLayout layout;
         RowFinder finder(*file, layout, SegmentQuery{false, {11, 10}, 0});
-        while (!finder.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        finder.WaitDone();
         EXPECT_EQ(finder.FileChanged(), !c.endStays);
         if (c.endStays) {
             EXPECT_EQ(finder.MatchCount(), kLines);
@@ -248,7 +248,7 @@ TEST(RowFile, LongLinesAreCut) {
     EXPECT_FALSE(ReadRowLine(file->Line(0), layout, row, &why));
     EXPECT_EQ(why, "the line is longer than 4096 characters");
     RowFinder finder(*file, layout, SegmentQuery{false, {0}, 1});
-    while (!finder.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    finder.WaitDone();
     EXPECT_EQ(finder.Matches(), (std::vector<std::int64_t>{1, 4}));
 }
 
@@ -312,7 +312,7 @@ TEST(RowFinder, FindsEveryRowWithTheSegment) {
     std::size_t positioned = 0;
     for (int position : {0, 1, 2, 3, 4, 5}) {
         RowFinder finder(*f.file, layout, SegmentQuery{true, {1, 2}, position});
-        while (!finder.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        finder.WaitDone();
         const auto expected = f.Expected({1, 2}, position);
         if (position == 0) {
             ASSERT_FALSE(expected.empty());
@@ -326,7 +326,7 @@ TEST(RowFinder, FindsEveryRowWithTheSegment) {
     EXPECT_EQ(positioned, f.Expected({1, 2}, 0).size());  // each match has one place
     // The line that does not read holds 1,1 but never matches.
     RowFinder ones(*f.file, layout, SegmentQuery{true, {1, 1, 1}, 0});
-    while (!ones.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ones.WaitDone();
     EXPECT_EQ(ones.MatchCount(), 0);
 }
 
@@ -382,7 +382,7 @@ TEST(RowFinder, ReadsOnlyTheLinesThatCanHoldTheSegment) {
         }
         ASSERT_FALSE(expected.empty());
         RowFinder finder(*file, layout, query);
-        while (!finder.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        finder.WaitDone();
         EXPECT_EQ(finder.Matches(), expected)
             << query.Values.size() << " values at " << query.Position;
     }
@@ -396,7 +396,7 @@ TEST(RowFinder, StopsOnRequest) {
     layout.RowSize = 4;
     RowFinder finder(*file, layout, SegmentQuery{false, {2, 1}, 0});
     finder.Stop();
-    while (!finder.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    finder.WaitDone();
     EXPECT_EQ(finder.MatchCount(), static_cast<std::int64_t>(finder.Matches().size()));
     EXPECT_EQ(finder.Stopped(), finder.MatchCount() < 1'000'000);
 }

@@ -6,23 +6,9 @@
 #include <memory>
 
 #include "engine/files/RowLine.h"
+#include "tests/ui/DarkPalette.h"
 #include "ui/views/RowCircle.h"
 #include "ui/views/ViewColours.h"
-
-namespace {
-
-// Fusion's palette turned dark, as a dark desktop theme gives it.
-QPalette DarkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(45, 45, 48));
-    p.setColor(QPalette::Base, QColor(30, 30, 32));
-    p.setColor(QPalette::Text, QColor(230, 230, 230));
-    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    p.setColor(QPalette::Mid, QColor(70, 70, 74));
-    return p;
-}
-
-}  // namespace
 
 class RowCircleTest : public QObject {
     Q_OBJECT
@@ -89,7 +75,8 @@ private slots:
         const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
         const QPalette light = fusion->standardPalette();
         for (const dodeko::ViewColours& c :
-             {dodeko::ColoursOf(light), dodeko::ColoursOf(DarkPalette()), dodeko::PageColours()}) {
+             {dodeko::ColoursOf(light), dodeko::ColoursOf(dodeko::test::DarkPalette()),
+              dodeko::PageColours()}) {
             for (const QColor& text : {c.Ink, c.Path, c.Duplicate, c.Missing})
                 QVERIFY2(ContrastRatio(text, c.Back) >= 4.5,
                          qPrintable(text.name() + " on " + c.Back.name()));
@@ -100,14 +87,14 @@ private slots:
         }
         // Painted on the dark palette: nothing as light as the old white label boxes.
         dodeko::RowCircle circle;
-        circle.setPalette(DarkPalette());
+        circle.setPalette(dodeko::test::DarkPalette());
         circle.resize(420, 420);
         const dodeko::LineLayout layout = dodeko::LineLayout::From({}, 12);
         dodeko::ReadRow row;
         QVERIFY(dodeko::ReadRowLine("0,11,1,10,2,9,3,8,4,7,5,6", layout, row));
         circle.SetRow(row, layout);
         QImage shot(circle.size(), QImage::Format_ARGB32);
-        shot.fill(DarkPalette().color(QPalette::Base));
+        shot.fill(dodeko::test::DarkPalette().color(QPalette::Base));
         circle.render(&shot);
         for (const auto& label :
              circle.StepLabels(QRectF(circle.rect()), QFontMetricsF(circle.font()))) {
