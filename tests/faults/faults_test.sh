@@ -82,9 +82,13 @@ desktop_hostile_settings() {
     started=$(date +%s%N)
     XDG_CONFIG_HOME=$home "$build/ui/dodeko" > "$tmp/desktop.out" 2>&1 &
     pid=$!
-    # Until its SIGTERM handler is in place: the window is up and the settings were read.
-    local caught=0
+    # Until its SIGTERM handler is in place: the window is up and the settings were read. The
+    # shell's child catches SIGTERM too until it has become the program, and would take it with
+    # the shell's own traps.
+    local caught=0 exe
+    exe=$(readlink -f "$build/ui/dodeko")
     while kill -0 "$pid" 2> /dev/null; do
+      [ "$(readlink "/proc/$pid/exe" 2> /dev/null)" = "$exe" ] || continue
       caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2> /dev/null)
       [ -n "$caught" ] && (( (16#$caught >> 14) & 1 )) && break
     done

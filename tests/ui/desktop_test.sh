@@ -29,8 +29,10 @@ mkdir -p "$tmp/home/Dodeko"
    > "$tmp/out" 2>&1) &
 pid=$!
 # The files are opened before the event loop reads the SIGTERM: once the handler is in place,
-# the signal finds them open.
+# the signal finds them open. The subshell catches SIGTERM too until it has become the program.
+exe=$(readlink -f "$dodeko")
 while kill -0 "$pid" 2> /dev/null; do
+  [ "$(readlink "/proc/$pid/exe" 2> /dev/null)" = "$exe" ] || continue
   caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2> /dev/null) || true
   [ -n "$caught" ] && (( (16#$caught >> 14) & 1 )) && break
 done
