@@ -101,6 +101,11 @@ RunOptions AddRunOptions(CLI::App& app, Arguments& a, Given& given) {
                  "print the number of units of work of a count by joining half-rows (as for "
                  "--part; the largest N for --part K/N that gives every part work), and count "
                  "nothing");
+    app.add_flag("--fixed-rows", a.FixedRows,
+                 "with --count and --classes from note 0: print the rows that the group's "
+                 "elements but the identity fix, then the group's order, and count nothing "
+                 "else; with the rows from note 0 counted elsewhere (a split count's total), "
+                 "the classes are (rows + fixed) / order");
     app.add_flag("--no-retrograde", a.NoRetrograde,
                  "count by joining half-rows with one set of each orbit of the units alone, "
                  "not of the units and the retrograde: the same count from other "
@@ -232,9 +237,10 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& a) {
     for (const char* name : {"--json", "--segment-size"}) app.get_option(name)->needs("--analyze");
     // --analyze reports on the one row it is given: the options of a run have no say there.
     for (const char* name :
-         {"--type", "--notes", "--intervals", "--dup", "--transpose", "--intervals-base", "--save",
-          "--separate-fields", "--field-sep", "--output", "--count", "--prefixes", "--threads",
-          "--no-symmetry", "--part", "--units", "--no-retrograde", "--isa", "--where"})
+         {"--type",           "--notes",      "--intervals",       "--dup",         "--transpose",
+          "--intervals-base", "--save",       "--separate-fields", "--field-sep",   "--output",
+          "--count",          "--prefixes",   "--threads",         "--no-symmetry", "--part",
+          "--units",          "--fixed-rows", "--no-retrograde",   "--isa",         "--where"})
         analyze.Analyze->excludes(app.get_option(name));
     app.footer(
         "Exit status: 0 done; 1 a file could not be written (the result file, standard output, "

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/count/AllIntJoin.h"
+#include "engine/count/CountChoice.h"
 #include "engine/music/RowExport.h"
 #include "engine/rows/FieldSyntax.h"
 #include "engine/rows/RowInput.h"
@@ -332,6 +333,14 @@ std::optional<Request> CheckArguments(const Arguments& given, std::string& refus
     if (!a.Part.empty() && !ReadPart(a.Part, r, refusal)) return std::nullopt;
     r.Units = a.Units;
     if (r.Units && !Joined(r, "--units", refusal)) return std::nullopt;
+    r.FixedRows = a.FixedRows;
+    if (r.FixedRows && !(r.CountOnly && r.Symmetry && r.Run.Filter && r.Run.Filter->ClassesOnly() &&
+                         FromNoteZero(r.Run.Row))) {
+        refusal =
+            "--fixed-rows applies only to a count (--count) of classes alone (--classes) "
+            "from note 0";
+        return std::nullopt;
+    }
     r.Retrograde = !a.NoRetrograde;
     if (!r.Retrograde && !Joined(r, "--no-retrograde", refusal)) return std::nullopt;
     if (!a.Isa.empty() && !ReadIsa(a.Isa, r, refusal)) return std::nullopt;

@@ -33,6 +33,7 @@ struct Arguments {
     bool NoSymmetry = false;
     std::string Part;  // --part K/N
     bool Units = false;
+    bool FixedRows = false;
     bool NoRetrograde = false;
     std::string Isa;          // --isa scalar|avx2|avx512
     std::string Analyze;      // --analyze ROW
@@ -53,6 +54,7 @@ struct Request {
     bool Symmetry = true;
     int Part = 0, Parts = 0;     // Parts > 0: only part Part of a count by joining
     bool Units = false;          // list the units of work of a count by joining
+    bool FixedRows = false;      // the terms of Burnside's lemma but the identity's
     bool Retrograde = true;      // a count by joining takes the retrograde among its symmetries
     std::optional<JoinIsa> Isa;  // a count by joining: none, the fastest
     bool Analyze = false;        // report on the one row in Run.Row

@@ -6,6 +6,7 @@
 
 #include "cli/Terminal.h"
 #include "engine/count/AllIntJoin.h"
+#include "engine/count/ClassCount.h"
 #include "engine/count/CountChoice.h"
 #include "engine/rows/RowInput.h"
 #include "engine/search/RowCount.h"
@@ -54,6 +55,18 @@ int Count(const Request& request) {
     if (end.Result == SearchResult::Stopped) return StoppedExitCode();
     // The count alone on standard output, for a script to take: n=$(dodeko-cli ... --count).
     std::printf("%s\n", end.Count.c_str());
+    return FlushStandardOutput();
+}
+
+int CountFixed(const Request& request) {
+    const RunRequest& r = request.Run;
+    ClassTerms terms;
+    const SearchResult end = RunStoppable(request.Progress, [&](CliRun& run) {
+        terms = CountFixedRows(*r.Filter, r.Type, r.Row.DuplicateInterval, r.Threads, run);
+        return run.StopRequested() ? SearchResult::Stopped : SearchResult::Finished;
+    });
+    if (end == SearchResult::Stopped || StopRequested()) return SayStopped();
+    std::printf("%s %lld\n", terms.FixedRows.c_str(), static_cast<long long>(terms.GroupOrder));
     return FlushStandardOutput();
 }
 

@@ -11,6 +11,10 @@ namespace dodeko::cli {
 // filters by visiting every row. The exit code.
 int Count(const Request& request);
 
+// The terms of Burnside's lemma for the classes of a count from note 0, the identity's aside:
+// the rows the other elements fix, then the group's order.
+int CountFixed(const Request& request);
+
 // The beginnings of the split, one per line in the notes field's syntax.
 int ListPrefixes(const Request& request);
 

@@ -58,6 +58,7 @@ int Execute(const Request& request) {
     if (request.Analyze) return Analyze(request);
     if (request.Prefixes > 0) return ListPrefixes(request);
     if (request.Units) return ListUnits(request);
+    if (request.FixedRows) return CountFixed(request);
     if (request.CountOnly && (request.Run.Threads > 1 || request.Symmetry)) return Count(request);
     return WriteRows(request);
 }

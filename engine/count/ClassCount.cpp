@@ -3,7 +3,13 @@
 
 #include <gmp.h>
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <memory>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "engine/count/AllIntJoin.h"
@@ -11,6 +17,7 @@
 #include "engine/search/RowCount.h"
 #include "engine/search/RunContext.h"
 #include "engine/search/ThreadSplit.h"
+#include "engine/search/Workers.h"
 
 namespace dodeko {
 namespace {
@@ -30,9 +37,10 @@ public:
         : type_(type), n_(n), dup_(dup), run_(run) {}
 
     // source: the position each position's note comes from (1-based, slot 0 unused); middle:
-    // the interval index that must hold n/2, 0 for none.
+    // the interval index that must hold n/2, 0 for none; second: the note of the first position
+    // the cycle of note 0 leaves free, so that one walk is shared among threads.
     std::int64_t Count(const std::vector<std::int32_t>& source, std::int32_t unit, std::int32_t t,
-                       std::int32_t middle) {
+                       std::int32_t middle, std::int32_t second) {
         next_.assign(static_cast<std::size_t>(n_) + 1, 0);
         for (std::int32_t k = 1; k <= n_; ++k) next_[static_cast<std::size_t>(source[k])] = k;
         unit_ = unit;
@@ -44,7 +52,7 @@ public:
         twice_ = 0;
         count_ = 0;
         std::vector<std::int32_t> set;
-        if (Set(1, 0, set)) Walk();
+        if (Set(1, 0, set)) Walk(second);
         return count_;
     }
 
@@ -113,15 +121,17 @@ private:
         }
     }
 
-    void Walk() {
+    // only: the one note to try first, or -1 for every one; a row found before any choice is
+    // counted by the walk whose `only` is 0.
+    void Walk(std::int32_t only = -1) {
         std::int32_t k = 1;
         while (k <= n_ && note_[static_cast<std::size_t>(k)] >= 0) ++k;
         if (k > n_) {
-            ++count_;
+            count_ += only <= 0;
             return;
         }
         if (run_.StopRequested()) return;
-        for (std::int32_t x = 0; x < n_; ++x) {
+        for (std::int32_t x = only < 0 ? 0 : only; x < (only < 0 ? n_ : only + 1); ++x) {
             if (taken_[static_cast<std::size_t>(x)]) continue;
             std::vector<std::int32_t> set;
             if (Set(k, x, set)) Walk();
@@ -167,23 +177,40 @@ void AddFixedAllRows(const RowFilter::Element& e, std::int32_t n, mpz_t sum) {
     mpz_clear(rows);
 }
 
+// The rows from note 0, as the progress shows them while the fixed rows are walked.
+RowCounter ShownRows(const std::string& decimal) {
+    RowCounter rows = 0;
+    for (const char digit : decimal) {
+        if (rows > (INT64_MAX - 9) / 10) return INT64_MAX;
+        rows = rows * 10 + (digit - '0');
+    }
+    return rows;
+}
+
 }  // namespace
 
-ClassTerms CountFixedRows(const RowFilter& classes, RowType type, std::int32_t dup,
-                          const RunContext& run) {
+ClassTerms CountFixedRows(const RowFilter& classes, RowType type, std::int32_t dup, int threads,
+                          RunContext& run, RowCounter rowsBefore) {
     const std::int32_t n = classes.RowSize();
     ClassTerms terms;
     mpz_t sum;
     mpz_init(sum);
-    FixedRowWalk walk(type, n, dup, run);
+    // 1. The walks to make: an element, a place of the middle interval (with the rotation, the
+    //    row's middle interval decides the permutation) and a transposition each.
+    //    Each walk is split by the note of its first free position, which balances the threads
+    //    when a few walks hold nearly all the fixed rows: walk i is the map i / n^2, with the
+    //    transposition i / n % n and that note i % n.
+    struct FixedMap {
+        std::vector<std::int32_t> Source;
+        std::int32_t Unit = 1, Middle = 0;
+    };
+    std::vector<FixedMap> maps;
     for (const RowFilter::Element& e : classes.Elements()) {
         ++terms.GroupOrder;
         if (type == RowType::All && !e.Rotated) {
             AddFixedAllRows(e, n, sum);
             continue;
         }
-        // With the rotation, the row's middle interval decides the permutation: each place of
-        // it in turn.
         const bool r = e.Retrograde, q = e.Rotated;
         for (std::int32_t h = q ? 1 : 0; h <= (q ? n - 1 : 0); ++h) {
             std::vector<std::int32_t> source(static_cast<std::size_t>(n) + 1, 0);
@@ -191,10 +218,34 @@ ClassTerms CountFixedRows(const RowFilter& classes, RowType type, std::int32_t d
                 const std::int32_t j = r ? n + 1 - k : k;
                 source[static_cast<std::size_t>(k)] = q ? (h + j - 1) % n + 1 : j;
             }
-            for (std::int32_t t = 0; t < n; ++t)
-                mpz_add_ui(sum, sum, static_cast<unsigned long>(walk.Count(source, e.Unit, t, h)));
+            maps.push_back({std::move(source), e.Unit, h});
         }
     }
+    // 2. The walks on the threads, each worker with a walk of its own; the counts added at the
+    //    end, in the same order whatever the threads did.
+    const int workers = std::max(threads, 1);
+    std::vector<std::unique_ptr<FixedRowWalk>> walkers(static_cast<std::size_t>(workers));
+    const std::size_t perMap = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    std::vector<std::int64_t> counts(maps.size() * perMap, 0);
+    std::atomic<RowCounter> found{0};
+    RunOnWorkers(
+        counts.size(), workers, run, found,
+        [&](std::size_t i, WorkerRun& context) {
+            const FixedMap& map = maps[i / perMap];
+            const auto t = static_cast<std::int32_t>(i / static_cast<std::size_t>(n) %
+                                                     static_cast<std::size_t>(n));
+            const auto second = static_cast<std::int32_t>(i % static_cast<std::size_t>(n));
+            counts[i] = walkers[static_cast<std::size_t>(context.Index())]->Count(
+                map.Source, map.Unit, t, map.Middle, second);
+            return context.StopRequested();
+        },
+        [&] { return rowsBefore; }, {},
+        [&](WorkerRun& context) {
+            walkers[static_cast<std::size_t>(context.Index())] =
+                std::make_unique<FixedRowWalk>(type, n, dup, context);
+            return true;
+        });
+    for (const std::int64_t count : counts) mpz_add_ui(sum, sum, static_cast<unsigned long>(count));
     terms.FixedRows = DecimalOf(sum);
     mpz_clear(sum);
     return terms;
@@ -218,7 +269,8 @@ std::optional<std::string> CountClasses(RowType type, const RowState& fixed, int
         if (end.Result == SearchResult::Stopped) return std::nullopt;
         rows = std::to_string(end.RowCount);
     }
-    const ClassTerms terms = CountFixedRows(classes, type, row.DuplicateInterval, run);
+    const ClassTerms terms =
+        CountFixedRows(classes, type, row.DuplicateInterval, threads, run, ShownRows(rows));
     if (run.StopRequested()) return std::nullopt;
     return ClassCount(rows, terms);
 }

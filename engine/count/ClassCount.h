@@ -15,13 +15,13 @@ namespace dodeko {
 // (up to transposition), the identity aside: the terms of Burnside's lemma. For All rows they
 // follow from the element's map of notes alone; for the others a fixed row is fixed by the
 // element's permutation of positions and map of notes, so it is found from one note of each
-// cycle of positions.
+// cycle of positions. The walks run on `threads`; the run's progress shows `rowsBefore`.
 struct ClassTerms {
     std::int64_t GroupOrder = 1;  // the identity included
     std::string FixedRows = "0";  // decimal, summed over the elements but the identity
 };
 ClassTerms CountFixedRows(const RowFilter& classes, RowType type, std::int32_t duplicateInterval,
-                          const RunContext& run);
+                          int threads, RunContext& run, RowCounter rowsBefore = 0);
 
 // The classes of a run with at most its first note fixed (0, or none), under the group of a
 // filter that asks for classes alone: the rows from note 0 counted as a count without filter

@@ -15,8 +15,7 @@ ChosenCount CountChosen(const ChosenCountRequest& request, RunContext& run) {
     const CountRequest& c = request.Count;
     ChosenCount out;
     // From another first note no row is the least of its class: that count is the walk's 0.
-    const bool fromZero = c.Row.NoteCount == 0 || (c.Row.NoteCount == 1 && c.Row.Notes[1] == 0);
-    if (c.Filter && c.Filter->ClassesOnly() && c.Symmetry && fromZero) {
+    if (c.Filter && c.Filter->ClassesOnly() && c.Symmetry && FromNoteZero(c.Row)) {
         const std::optional<std::string> classes =
             CountClasses(c.Type, c.Row, c.Threads, *c.Filter, run);
         if (!classes) out.Result = SearchResult::Stopped;
@@ -49,6 +48,10 @@ ChosenCount CountChosen(const ChosenCountRequest& request, RunContext& run) {
     out.Result = end.Result;
     out.Count = std::to_string(end.RowCount);
     return out;
+}
+
+bool FromNoteZero(const RowState& row) {
+    return row.NoteCount == 0 || (row.NoteCount == 1 && row.Notes[1] == 0);
 }
 
 }  // namespace dodeko

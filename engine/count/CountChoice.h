@@ -36,4 +36,8 @@ struct ChosenCountRequest {
 // symmetry where it is exact. A stop before or during the count ends it with Stopped.
 ChosenCount CountChosen(const ChosenCountRequest& request, RunContext& run);
 
+// Whether a run's rows start on note 0, or on any note: from another first note no row is the
+// least of its class, so only these have classes to count by Burnside's lemma.
+bool FromNoteZero(const RowState& row);
+
 }  // namespace dodeko

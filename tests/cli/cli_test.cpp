@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -709,6 +710,13 @@ TEST(Cli, PartsOfAJoinedCountAddUp) {
         {{"--size", "16", "--type", "allint", "--count", "--units", "--no-symmetry"},
          "--units applies"},
         {{"--size", "12", "--type", "all", "--count", "--isa", "scalar"}, "--isa applies"},
+        {{"--size", "16", "--type", "allint", "--count", "--fixed-rows"}, "--fixed-rows applies"},
+        {{"--size", "16", "--type", "allint", "--notes", "3", "--classes", "I", "--count",
+          "--fixed-rows"},
+         "--fixed-rows applies"},
+        {{"--size", "16", "--type", "allint", "--classes", "I", "--where", "invariant=R", "--count",
+          "--fixed-rows"},
+         "--fixed-rows applies"},
         {{"--size", "16", "--type", "allint", "--count", "--isa", "sse"}, "--isa: sse not in"},
     };
     for (const auto& [args, message] : refused) {
@@ -753,6 +761,10 @@ TEST(Cli, StopBeforeTheRunStopsEveryPath) {
          {"--size", "26", "--type", "allint", "--notes", "0", "--classes", "I", "--count"},
          SIGTERM},
         {"formula", {"--size", "30", "--notes", "0", "--count"}, SIGINT},
+        {"fixed rows of classes",
+         {"--size", "26", "--type", "allint", "--notes", "0", "--classes", "IRMQ", "--count",
+          "--fixed-rows"},
+         SIGHUP},
         {"a listing of beginnings", {"--size", "16", "--notes", "0", "--prefixes", "12"}, SIGTERM},
         // The 48 forms at 10 a minute: a WAV file of 660 MB, none of which is left.
         {"a sound rendered",
@@ -779,6 +791,7 @@ TEST(Cli, StopBeforeTheRunStopsEveryPath) {
         EXPECT_EQ(end.result.code, 128 + c.signal);
         // A listing or an export has no rows to count: its status is the word alone.
         const bool listing = std::find(args.begin(), args.end(), "--prefixes") != args.end() ||
+                             std::find(args.begin(), args.end(), "--fixed-rows") != args.end() ||
                              std::find(args.begin(), args.end(), "--analyze") != args.end();
         EXPECT_FALSE(std::filesystem::exists(dir.File("w.wav"))) << "half a sound kept";
         if (listing)
@@ -993,6 +1006,19 @@ TEST(Cli, ClassesCountedBySymmetryAsByVisiting) {
         std::vector<std::string> visit = args;
         visit.push_back("--no-symmetry");
         EXPECT_EQ(Cli(visit).LastErrLine(), fast.LastErrLine());
+    }
+    // The terms for a count of the rows from note 0 made elsewhere (a split count): the classes
+    // are (rows + fixed) / order, A364237 at 14.
+    const std::tuple<const char*, const char*, long long> split[] = {{"14", "IRM", 7492},
+                                                                     {"16", "IRMQ", 86240}};
+    for (const auto& [size, group, classes] : split) {
+        const Result terms = Cli({"--size", size, "--type", "allint", "--notes", "0", "--classes",
+                                  group, "--count", "--fixed-rows"});
+        const Result rows = Cli({"--size", size, "--type", "allint", "--notes", "0", "--count"});
+        long long fixed = -1, order = 0;
+        ASSERT_EQ(std::sscanf(terms.out.c_str(), "%lld %lld", &fixed, &order), 2) << terms.err;
+        EXPECT_EQ((std::stoll(rows.out) + fixed) % order, 0) << size << group;
+        EXPECT_EQ((std::stoll(rows.out) + fixed) / order, classes) << size << group;
     }
     // From another first note, no class has its least row: none counted, none written.
     EXPECT_EQ(Cli({"--size", "10", "--type", "allint", "--notes", "3", "--classes", "I", "--count"})

@@ -20,7 +20,8 @@ RowFilter Classes(const char* group, RowType type, std::int32_t n, std::int32_t 
 std::string ByBurnside(const char* group, RowType type, std::int32_t n, std::int32_t dup = 0) {
     const RowFilter filter = Classes(group, type, n, dup);
     const RowCounter rows = test::PlainCount(type, test::FixedRow(n, {0}, dup));
-    return ClassCount(std::to_string(rows), CountFixedRows(filter, type, dup, RunContext()));
+    RunContext run;
+    return ClassCount(std::to_string(rows), CountFixedRows(filter, type, dup, 3, run));
 }
 
 // Two independent ways: the mean of the fixed rows over the group, and the representatives
