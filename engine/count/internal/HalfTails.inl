@@ -12,13 +12,9 @@ class HalfTails {
 
 public:
     // Never the whole half, so that a tail always meets a used interval (the blocks are padded
-    // with sets that meet every one). Six steps pay from 24 notes; at 26 their table would take
-    // 100 MB on two threads, and five are as fast.
-    static constexpr std::int32_t kTailSteps = std::clamp<std::int32_t>(N >= 26   ? 5
-                                                                        : N >= 24 ? 6
-                                                                        : N >= 20 ? 5
-                                                                                  : 4,
-                                                                        0, h_ - 1);
+    // with sets that meet every one). Six steps would be 7% quicker at 24 notes, but their table
+    // takes 10 MB a thread against 2 for five.
+    static constexpr std::int32_t kTailSteps = std::clamp<std::int32_t>(N >= 20 ? 5 : 4, 0, h_ - 1);
     static constexpr std::uint32_t kUnmade = UINT32_MAX;
     static constexpr std::size_t kBlockStep = 8;
     // Where a block of tails lies in the table.

@@ -18,11 +18,14 @@ class HalfTallies {
     using Tails = HalfTails<N>;
 
 public:
-    // The tails are the set's, not the counters': tallies of several widths share them.
-    explicit HalfTallies(Tails& tails)
+    // The tails are the set's, not the counters': tallies of several widths share them, and
+    // tallies shared by threads take those of the thread that counts with them (Bind).
+    explicit HalfTallies(Tails* tails = nullptr)
         : tails_(tails), left_(kBinomials.Of[N - 1][h_]), right_(kBinomials.Of[N - 1][h_]) {
         BuildRankTables();
     }
+
+    void Bind(Tails& tails) { tails_ = &tails; }
 
     // F(A), unless a counter overflowed; then the second half is not walked.
     Tallied Count(Mask set, const RunContext& run, JoinCount& rows) {
@@ -43,7 +46,7 @@ private:
     //    set of its intervals. The counters are not watched as they grow: their sum falls
     //    short of the paths counted exactly when one passed its top.
     bool Tally(Mask set, std::vector<Counter>& table, const RunContext& run) {
-        tails_.Prepare(set);
+        tails_->Prepare(set);
         table_ = table.data();
         paths_ = 0;
         queued_ = 0;  // a stopped walk may have left paths queued
@@ -114,9 +117,10 @@ private:
         // packed into the queue a block step at a time.
         if constexpr (Tails::kTailSteps > 0) {
             if (steps == Tails::kTailSteps) {
-                const auto& block = tails_.Block(Tails::kTailSteps, note, left, tails_.Local(left));
+                const auto& block =
+                    tails_->Block(Tails::kTailSteps, note, left, tails_->Local(left));
                 const Mask used = intervals_ & ~free;
-                const Mask* tails = tails_.At(block.At);
+                const Mask* tails = tails_->At(block.At);
                 for (std::size_t k = 0; k < block.Tails; k += Tails::kBlockStep) {
                     queued_ += Tails::KeepFree(tails + k, used, queuedSet_ + queued_);
                     if (queued_ >= kQueue) Flush();
@@ -241,7 +245,7 @@ private:
     std::size_t queued_ = 0;
     Counter* table_ = nullptr;  // the table being tallied
     std::uint64_t paths_ = 0;   // the paths it counted
-    Tails& tails_;
+    Tails* tails_;
     std::vector<Counter> left_, right_;
     bool overflowed_ = false;
     std::uint32_t rankTable_[RankRow(kRankBytes, 0)][256] = {};
@@ -251,26 +255,74 @@ private:
     Step steps_[17][32] = {};
 };
 
+// The wider tallies, which few sets need (about one in a dozen at 26 notes, one in hundreds at
+// 24): shared by the threads of the counts under way rather than a pair for each, taken for one
+// set and given back, and let go when the last count of their size ends.
+template <class Tallies>
+class SharedTallies {
+public:
+    static void Join() {
+        const std::lock_guard lock(mutex_);
+        ++users_;
+    }
+    static void Leave() {
+        std::vector<std::unique_ptr<Tallies>> gone;
+        const std::lock_guard lock(mutex_);
+        if (--users_ == 0) gone.swap(free_);
+    }
+    static std::unique_ptr<Tallies> Take() {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                std::unique_ptr<Tallies> tallies = std::move(free_.back());
+                free_.pop_back();
+                return tallies;
+            }
+        }
+        return std::make_unique<Tallies>();
+    }
+    static void Give(std::unique_ptr<Tallies> tallies) {
+        const std::lock_guard lock(mutex_);
+        free_.push_back(std::move(tallies));
+    }
+
+private:
+    static inline std::mutex mutex_;
+    static inline std::vector<std::unique_ptr<Tallies>> free_;
+    static inline int users_ = 0;
+};
+
 // A path count of one interval set stays small (a few dozen at 20 notes), so the tallies are
 // kept in bytes, which keep the tables in the caches. A set whose counts overflow a byte is
-// counted again in 16 bits, and then in 32 bits, which no count can pass; the wider tables are
-// made when first needed.
+// counted again in 16 bits, and then in 32 bits, which no count can pass, in tallies shared
+// with the other threads.
 template <std::int32_t N, class Narrow, class Wide = std::uint16_t>
 class HalfJoinOf final : public HalfJoin {
     static_assert(Factorial(N / 2 - 1) <= UINT32_MAX, "a tally could pass 32 bits");
+    using WideTallies = SharedTallies<HalfTallies<N, Wide>>;
+    using WidestTallies = SharedTallies<HalfTallies<N, std::uint32_t>>;
 
 public:
-    HalfJoinOf() : narrow_(tails_) {}
+    HalfJoinOf() : narrow_(&tails_) {
+        WideTallies::Join();
+        WidestTallies::Join();
+    }
+    ~HalfJoinOf() override {
+        WideTallies::Leave();
+        WidestTallies::Leave();
+    }
+    HalfJoinOf(const HalfJoinOf&) = delete;
+    HalfJoinOf& operator=(const HalfJoinOf&) = delete;
 
     bool Count(Mask set, const RunContext& run, JoinCount& rows) override {
         Tallied tallied = narrow_.Count(set, run, rows);
         if (tallied == Tallied::Overflowed) {
             ++recounted_;
-            tallied = Wider(wide_).Count(set, run, rows);
+            tallied = Recount<WideTallies>(set, run, rows);
         }
         if (tallied == Tallied::Overflowed) {
             ++recountedWidest_;
-            tallied = Wider(widest_).Count(set, run, rows);
+            tallied = Recount<WidestTallies>(set, run, rows);
         }
         return tallied == Tallied::Done;
     }
@@ -278,16 +330,17 @@ public:
     std::int64_t RecountedWidest() const override { return recountedWidest_; }
 
 private:
-    template <class Tallies>
-    Tallies& Wider(std::unique_ptr<Tallies>& tallies) {
-        if (!tallies) tallies = std::make_unique<Tallies>(tails_);
-        return *tallies;
+    template <class Shared>
+    Tallied Recount(Mask set, const RunContext& run, JoinCount& rows) {
+        auto tallies = Shared::Take();
+        tallies->Bind(tails_);
+        const Tallied tallied = tallies->Count(set, run, rows);
+        Shared::Give(std::move(tallies));
+        return tallied;
     }
 
     HalfTails<N> tails_;
     HalfTallies<N, Narrow> narrow_;
-    std::unique_ptr<HalfTallies<N, Wide>> wide_;
-    std::unique_ptr<HalfTallies<N, std::uint32_t>> widest_;
     std::int64_t recounted_ = 0, recountedWidest_ = 0;
 };
 

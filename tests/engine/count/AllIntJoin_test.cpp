@@ -8,6 +8,8 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "engine/search/RowCount.h"
 #include "engine/search/RunContext.h"
@@ -136,6 +138,23 @@ TEST(AllIntJoin, OverflowedTalliesAreCountedAgain) {
             EXPECT_EQ(DecimalText(all), "3856");
         }
     }
+}
+
+// The wider tallies are shared by the threads of the counts under way: counts on four threads
+// at once, each set taken through both wider stages, still add up to the rows from note 0.
+TEST(AllIntJoin, ThreadsShareTheWiderTallies) {
+    const std::int32_t n = 12;
+    std::vector<JoinCount> totals(4, 0);
+    std::vector<std::thread> threads;
+    for (JoinCount& total : totals)
+        threads.emplace_back([&total] {
+            for (int round = 0; round < 3; ++round)
+                for (std::uint32_t set = 0; set < (std::uint32_t{1} << n); ++set)
+                    if (set & 1 && !(set >> (n / 2) & 1) && std::popcount(set) == n / 2)
+                        total += RowsWithFirstHalf(n, set, HalfCounters::OneThenTwoBits).Rows;
+        });
+    for (std::thread& t : threads) t.join();
+    for (const JoinCount total : totals) EXPECT_EQ(DecimalText(total), "11568");
 }
 
 // The count of a set is the count of its images: kA for every unit k, and (Z_n \ A) + n/2.
