@@ -56,7 +56,7 @@ struct Case {
     bool LongCase = false;  // run only with --long
     const char* Classes = "";
     const char* Where = "";
-    std::optional<JoinIsa> Isa = std::nullopt;  // a join on these instructions; none: the fastest
+    std::optional<JoinIsa> Isa = std::nullopt;  // a join on these instructions; none: the default
 };
 
 const Case kCases[] = {

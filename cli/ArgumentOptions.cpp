@@ -112,7 +112,7 @@ RunOptions AddRunOptions(CLI::App& app, Arguments& a, Given& given) {
                  "representatives, for cross-checks");
     app.add_option("--isa", a.Isa,
                    "scalar, avx2 or avx512: the processor's instructions a count by joining "
-                   "half-rows uses (default: the fastest this processor has), to compare them")
+                   "half-rows uses (default: avx2 where the processor has it), to compare them")
         ->check(CLI::IsMember({"scalar", "avx2", "avx512"}));
     return o;
 }

@@ -143,7 +143,7 @@ bool ReadIsa(const std::string& name, Request& r, std::string& refusal) {
     r.Isa = JoinIsaNamed(name);
     if (!JoinIsaRuns(*r.Isa)) {
         refusal = "--isa " + name + ": this processor does not run those instructions (it runs " +
-                  std::string(JoinIsaName(FastestJoinIsa())) + ")";
+                  std::string(JoinIsaName(WidestJoinIsa())) + ")";
         return false;
     }
     return true;

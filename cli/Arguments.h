@@ -56,7 +56,7 @@ struct Request {
     bool Units = false;          // list the units of work of a count by joining
     bool FixedRows = false;      // the terms of Burnside's lemma but the identity's
     bool Retrograde = true;      // a count by joining takes the retrograde among its symmetries
-    std::optional<JoinIsa> Isa;  // a count by joining: none, the fastest
+    std::optional<JoinIsa> Isa;  // a count by joining: none, the default
     bool Analyze = false;        // report on the one row in Run.Row
     bool AnalyzeInput = false;   // --analyze -: a report on each row of standard input
     bool Json = false;

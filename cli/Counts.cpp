@@ -48,8 +48,8 @@ int Count(const Request& request) {
     if (end.ByJoin && request.Parts > 0) {
         status.pop_back();  // the full stop
         status += " in part " + std::to_string(request.Part) + "/" + std::to_string(request.Parts) +
-                  " (" + std::to_string(end.Orbits) + " units of work, check " +
-                  CheckText(end.Check) + ").";
+                  " (" + std::to_string(end.Orbits) + " units of work on " +
+                  std::string(JoinIsaName(end.Isa)) + ", check " + CheckText(end.Check) + ").";
     }
     std::fprintf(stderr, "%s\n", status.c_str());
     if (end.Result == SearchResult::Stopped) return StoppedExitCode();

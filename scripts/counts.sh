@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes the table of All Int counts (docs/counts.md) and its OEIS b-files from dodeko-cli, each
 # count made twice where two ways exist, and refuses to write a line whose two ways disagree.
-# Usage: scripts/counts.sh DODEKO-CLI [LARGEST-SIZE (22)] [THREADS (all)]
+# Usage: scripts/counts.sh DODEKO-CLI [LARGEST-SIZE (24)] [THREADS (all)] [SIZE=RECORDS.tsv...]
+# SIZE=RECORDS.tsv: a size past the largest, from the records of a split count of its rows from
+# note 0 (dodeko-parallel's records.tsv, its rows in the third field), added up here.
 set -euo pipefail
 cli=$(readlink -f "$1")
-largest=${2:-22}
+largest=${2:-24}
 threads=${3:-$(nproc)}
 here=$(dirname "$(readlink -f "$0")")
 out=$here/../docs/counts
@@ -12,7 +14,31 @@ mkdir -p "$out"
 
 count() { "$cli" --size "$1" --type allint --notes 0 --count --threads "$threads" --no-progress "${@:2}" 2> /dev/null; }
 
-rows=() all=() how=() classes=()
+# The classes under a group: the rows from note 0 ($2) and the rows the other elements fix,
+# which must add up to a multiple of the group's order.
+classes() {
+  local fixed order
+  read -r fixed order <<< "$(count "$1" --classes "$3" --fixed-rows)"
+  (( ($2 + fixed) % order == 0 )) || { echo "size $1, $3: $2 + $fixed does not divide by $order" >&2; exit 1; }
+  echo $(( ($2 + fixed) / order ))
+}
+
+rows=() how=()
+line() {  # size, rows from note 0, how they were checked
+  local n=$1 first=$2 group each text="$2"
+  for group in I IR IM IRM IRMQ; do
+    each=$(classes "$n" "$first" "$group")
+    # Up to 16 the classes are also the least rows of their classes, visited one by one.
+    if [ "$n" -le 16 ] && [ "$each" != "$(count "$n" --classes "$group" --no-symmetry)" ]; then
+      echo "size $n, $group: Burnside's $each is not the rows visited" >&2
+      exit 1
+    fi
+    text+=" $each"
+  done
+  rows+=("$n $text $((n * first))")
+  how+=("$3")
+}
+
 for ((n = 2; n <= largest; n += 2)); do
   first=$(count "$n")
   # The second way: the walk of every row up to 16, the join on the scalar instructions from 14.
@@ -22,10 +48,12 @@ for ((n = 2; n <= largest; n += 2)); do
     second=$(count "$n" --isa scalar) way="join, fastest and scalar"
   fi
   [ "$first" = "$second" ] || { echo "size $n: $first and $second disagree" >&2; exit 1; }
-  line="$first"
-  for group in I IR IM IRM IRMQ; do line+=" $(count "$n" --classes "$group")"; done
-  rows+=("$n $line $((n * first))")
-  how+=("$way")
+  line "$n" "$first" "$way"
+done
+for split in "${@:4}"; do
+  n=${split%%=*} first=0
+  while IFS=$'\t' read -r _ _ part _; do first=$((first + part)); done < "${split#*=}"
+  line "$n" "$first" "sum of the $(wc -l < "${split#*=}") parts of a split count"
 done
 
 {
@@ -48,15 +76,20 @@ done
   echo "a line: \`dodeko-cli --size N --type allint --notes 0 --count\` (with \`--classes I\`, \`IR\`..."
   echo "for the classes). Every count from note 0 is a multiple of φ(n), as \`dodeko-cli\` checks."
   echo
+  echo "The rows the other elements fix are walked from part of each row (a fixed row follows"
+  echo "from one note of each cycle of positions), and \`--fixed-rows\` prints their sum and the"
+  echo "group's order; the script divides, and refuses a sum that does not divide. Up to 16 every"
+  echo "class count is also the number of least rows of their classes, visited one by one. Beyond,"
+  echo "the fixed rows are made one way; their sums dividing by the orders (2 to 48) is the check."
+  echo
   echo "Beside the two ways above: up to 18 the ⟨T,I,R,M⟩ column is the published terms of"
   echo "A364237, and at 22 the count from note 0 is that of the research join in"
-  echo "\`shared/research/allint-mitm.cpp\`, a separate program. The class counts at 20 and 22 are"
-  echo "made one way only."
+  echo "\`shared/research/allint-mitm.cpp\`, a separate program."
   echo
-  echo "At 26 the count from note 0 is 1,783,067,093,462,496: the sum of the 2,000 parts of a split"
-  echo "count made elsewhere on AVX-512, of which 135 were run again here on the scalar join, all"
-  echo "agreeing (\`docs/counts/allint26-recheck.tsv\`), and a multiple of φ(26) = 12. The class"
-  echo "counts at 24 and 26 are not made yet."
+  echo "At 26 the count from note 0 is the sum of the 2,000 parts of a split count made elsewhere"
+  echo "on AVX-512 (\`shared/counts/allint26-records.tsv\`), of which 135 were run again here on"
+  echo "the scalar join, all agreeing (\`docs/counts/allint26-recheck.tsv\`); it is a multiple of"
+  echo "φ(26) = 12, and each class count divides evenly."
 } > "$out/../counts.md"
 
 # OEIS b-files: "n a(n)" a line.
@@ -71,4 +104,4 @@ for row in "${rows[@]}"; do
   echo "$n $i" >> "$out/b067601.txt"
   echo "$n $irm" >> "$out/b364237.txt"
 done
-echo "docs/counts.md and the b-files written, sizes 2 to $largest"
+echo "docs/counts.md and the b-files written, sizes 2 to ${n}"

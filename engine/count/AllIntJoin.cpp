@@ -140,10 +140,14 @@ bool JoinIsaRuns(JoinIsa isa) {
     return false;
 }
 
-JoinIsa FastestJoinIsa() {
+JoinIsa WidestJoinIsa() {
     for (const JoinIsa isa : {JoinIsa::Avx512, JoinIsa::Avx2})
         if (JoinIsaRuns(isa)) return isa;
     return JoinIsa::Scalar;
+}
+
+JoinIsa DefaultJoinIsa() {
+    return JoinIsaRuns(JoinIsa::Avx2) ? JoinIsa::Avx2 : JoinIsa::Scalar;
 }
 
 std::string_view JoinIsaName(JoinIsa isa) {
@@ -171,7 +175,7 @@ HalfRows RowsWithFirstHalf(std::int32_t n, std::uint32_t set, HalfCounters count
         set >> n != 0)
         return half;
     const std::unique_ptr<HalfJoin> join =
-        MakeHalfJoin(n, counters, isa.value_or(FastestJoinIsa()));
+        MakeHalfJoin(n, counters, isa.value_or(DefaultJoinIsa()));
     if (!join) return half;
     RunContext run;
     join->Count(set, run, half.Rows);
@@ -198,7 +202,8 @@ std::uint64_t UnitCheck(std::uint64_t unit, JoinCount rows) {
 JoinCountOutcome CountAllIntByJoin(const JoinCountRequest& request, RunContext& run) {
     JoinCountOutcome outcome;
     const std::int32_t n = request.RowSize;
-    const JoinIsa isa = request.Isa.value_or(FastestJoinIsa());
+    const JoinIsa isa = request.Isa.value_or(DefaultJoinIsa());
+    outcome.Isa = isa;
     if (!JoinSize(n) || !JoinIsaRuns(isa)) return outcome;
     // 1. The units of work: the orbits of this part.
     const std::vector<HalfSetOrbit> all = HalfSetOrbits(n, request.Retrograde);

@@ -40,10 +40,16 @@ struct HalfSetOrbit {
 std::vector<HalfSetOrbit> HalfSetOrbits(std::int32_t rowSize, bool retrograde);
 
 // The instruction sets the join has a version for. One program runs on any x86-64 processor:
-// a count takes the fastest version the processor runs, unless told which.
+// a count takes the default version the processor runs, unless told which.
 enum class JoinIsa { Scalar, Avx2, Avx512 };
 bool JoinIsaRuns(JoinIsa isa);  // this build has it and this processor runs it
-JoinIsa FastestJoinIsa();
+JoinIsa WidestJoinIsa();        // the widest version this processor runs
+// AVX2 where the processor runs it: the AVX-512 version works on the same 256-bit vectors, one
+// compress in place of a shuffle, and measured level with it (within 2% either way at 22, 24
+// and 26 notes on an AMD processor with full AVX-512, 10% slower over a whole count of 26
+// elsewhere); where AVX-512 lowers the clock or runs in halves, it can only lose. A rule, not a
+// measurement at start: two runs of a part on one host take the same version.
+JoinIsa DefaultJoinIsa();
 std::string_view JoinIsaName(JoinIsa isa);  // scalar, avx2, avx512
 std::optional<JoinIsa> JoinIsaNamed(std::string_view name);
 
@@ -68,13 +74,14 @@ struct JoinCountRequest {
     int Parts = 1;
     bool Retrograde = true;
     bool EveryFirstNote = false;                // no note fixed: the rows from every first note
-    std::optional<JoinIsa> Isa = std::nullopt;  // none: the fastest the processor runs
+    std::optional<JoinIsa> Isa = std::nullopt;  // none: DefaultJoinIsa()
 };
 
 struct JoinCountOutcome {
     SearchResult Result = SearchResult::Finished;
     JoinCount Count = 0;  // the rows of the orbits counted
     std::int64_t Orbits = 0;
+    JoinIsa Isa = JoinIsa::Scalar;  // the version that counted
     // Each unit's count mixed with the unit's index and added up: a run wrong in one unit gets
     // the total right only by accident, never this as well. The same whatever order the units
     // were counted in.

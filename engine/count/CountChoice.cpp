@@ -32,6 +32,7 @@ ChosenCount CountChosen(const ChosenCountRequest& request, RunContext& run) {
         out.ByJoin = true;
         out.Orbits = end.Orbits;
         out.Check = end.Check;
+        out.Isa = end.Isa;
         out.Fault = end.Fault;
         return out;
     }

@@ -19,16 +19,17 @@ struct ChosenCount {
     // never a count.
     std::string Count = "0";
     bool ByJoin = false;
-    std::int64_t Orbits = 0;  // by joining: the units of work counted
-    std::uint64_t Check = 0;  // by joining: the units' counts mixed, to compare two runs
-    std::string Fault;        // a count that fails a check its symmetries prove: no result
+    std::int64_t Orbits = 0;        // by joining: the units of work counted
+    std::uint64_t Check = 0;        // by joining: the units' counts mixed, to compare two runs
+    JoinIsa Isa = JoinIsa::Scalar;  // by joining: the version that counted
+    std::string Fault;              // a count that fails a check its symmetries prove: no result
 };
 
 struct ChosenCountRequest {
     CountRequest Count;       // the rows; its filter, if any, by its own conditions
     int Part = 0, Parts = 0;  // Parts > 0: only part Part of a count by joining
     bool Retrograde = true;   // a count by joining takes the retrograde among its symmetries
-    std::optional<JoinIsa> Isa = std::nullopt;  // a count by joining: none, the fastest
+    std::optional<JoinIsa> Isa = std::nullopt;  // a count by joining: none, the default
 };
 
 // Classes alone from note 0 by Burnside's lemma; "All Int" of an even size by joining

@@ -672,6 +672,11 @@ TEST(Cli, PartsOfAJoinedCountAddUp) {
         const std::string last = r.LastErrLine();
         const std::string said = std::string(" rows generated in part ") + part + " (";
         ASSERT_NE(last.find(said), std::string::npos) << last;
+        // The version that counted, which a second run made to differ must not share.
+        EXPECT_NE(last.find(" units of work on " + std::string(JoinIsaName(DefaultJoinIsa())) +
+                            ", check "),
+                  std::string::npos)
+            << last;
         sum += std::stoll(last);
     }
     EXPECT_EQ(sum, 2755968);
@@ -732,7 +737,7 @@ TEST(Cli, PartsOfAJoinedCountAddUp) {
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err, "dodeko-cli: --isa " + std::string(isa) +
                              ": this processor does not run those instructions (it runs " +
-                             std::string(JoinIsaName(FastestJoinIsa())) + ")\n");
+                             std::string(JoinIsaName(WidestJoinIsa())) + ")\n");
     }
 }
 

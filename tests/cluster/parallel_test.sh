@@ -204,7 +204,7 @@ joinkilled() {
   ! grep -q $'^3\t' "$dir/records.tsv"
   awk -F'\t' -v host="$(hostname)" -v version="$("$real" --version)" 'NF != 11 ||
     $2 != "part " $1 "/7" || $3 !~ /^[0-9]+$/ || $6 !~ /^[0-9]+\.[0-9]$/ ||
-    $7 !~ /^[0-9]+\.[0-9]$/ || $8 != host || $9 != version || $10 != "fastest" ||
+    $7 !~ /^[0-9]+\.[0-9]$/ || $8 != host || $9 != version || $10 !~ /^(scalar|avx2|avx512)$/ ||
     $11 !~ /^[0-9a-f]+$/ || length($11) != 16 {
       print "bad record: " $0; bad = 1 } END { exit bad }' "$dir/records.tsv"
   # The estimate's figures, from processor times set to known values: 6 of 7 parts in 21,600
@@ -389,6 +389,15 @@ verify() {
   [ "$(wc -l < "$tmp/calls")" = 1 ] && grep -q -- '--part 4/7 ' "$tmp/calls"
   grep -q '^dodeko-parallel: 7 parts confirmed by runs that agree$' "$tmp/verify.err"
   [ "$(tail -n 1 "$tmp/verify.err")" = "89328 rows generated." ]
+  # Parts first run on the scalar join are run again on the next instructions, not on those.
+  local scalar="$odd/verify scalar"
+  DODEKO_JOIN_PARTS=3 "$script" --dir "$scalar" --jobs 2 -- --size 14 --type allint --notes 0 \
+    --count 2> /dev/null
+  awk -F'\t' -v OFS='\t' '{ $10 = "scalar"; print }' "$scalar/records.tsv" > "$tmp/scalar.tsv"
+  mv "$tmp/scalar.tsv" "$scalar/records.tsv"
+  rm -f "$tmp/calls"
+  DODEKO_CLI=$tmp/cli "$script" --verify --dir "$scalar" --jobs 2 2> /dev/null
+  [ "$(grep -c -- '--part ./3 --isa avx2 ' "$tmp/calls")" = 3 ] || { cat "$tmp/calls"; exit 1; }
   # A share of a fresh run: the seed's choice, the same on a second folder with its seed.
   local other="$odd/verify share"
   DODEKO_JOIN_PARTS=40 "$script" --dir "$other" --jobs 2 -- --size 14 --type allint \

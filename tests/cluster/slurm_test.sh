@@ -145,7 +145,7 @@ wait_for "$array"
 [ "$(tail -n 1 "$tmp/counted.err")" = "2755968 rows generated." ] || { cat "$tmp/counted.err"; exit 1; }
 # The four tasks wrote one file of records, a whole line for each part.
 [ "$(cut -f1 "$counted/records.tsv" | sort -un | tr '\n' ' ')" = "0 1 2 3 4 5 6 7 " ]
-awk -F'\t' 'NF != 11 || $7 !~ /^[0-9]+\.[0-9]$/ || $10 != "fastest" || $11 !~ /^[0-9a-f]+$/ || length($11) != 16 { exit 1 }' \
+awk -F'\t' 'NF != 11 || $7 !~ /^[0-9]+\.[0-9]$/ || $10 !~ /^(scalar|avx2|avx512)$/ || $11 !~ /^[0-9a-f]+$/ || length($11) != 16 { exit 1 }' \
   "$counted/records.tsv"
 "$cluster/dodeko-parallel" --estimate --dir "$counted" | grep -q '^8 of 8 parts completed'
 echo "slurm: a count by joining half-rows, in $(wc -l < "$counted/jobs.tsv") parts of 4 tasks"

@@ -62,7 +62,8 @@ TEST(AllIntJoin, EveryInstructionSetGivesTheCounts) {
         RunContext run;
         EXPECT_EQ(CountAllIntByJoin({12, 1, 0, 1, true, false, isa}, run).Orbits, 0);
     }
-    EXPECT_TRUE(JoinIsaRuns(FastestJoinIsa()));
+    EXPECT_TRUE(JoinIsaRuns(WidestJoinIsa()));
+    EXPECT_TRUE(JoinIsaRuns(DefaultJoinIsa()));
     EXPECT_EQ(JoinIsaNamed("avx2"), JoinIsa::Avx2);
     EXPECT_EQ(JoinIsaNamed("sse"), std::nullopt);
 }
