@@ -22,9 +22,9 @@ std::string DecimalText(JoinCount value);
 // half, turned back and inverted, is such a path through n/2 - (Z_n \ A). A row is a pair of
 // halves whose interval sets are disjoint: the one interval left over joins them.
 constexpr std::int32_t kJoinMinSize = 4;
-// Up to 26 notes: a set has at most (n/2 - 1)! first halves, 12! at 26, so no tally can pass 32
-// bits.
-constexpr std::int32_t kJoinMaxSize = 26;
+// Up to 28 notes: a set has at most (n/2 - 1)! first halves, 13! at 28, so no tally can pass 64
+// bits, and its interval sets rank below 2^27.
+constexpr std::int32_t kJoinMaxSize = 28;
 
 // Whether a count of the run is made by joining: "All Int" of an even size, from at most one
 // fixed note (every first note has the rows of note 0, moved), where the walk is slower.

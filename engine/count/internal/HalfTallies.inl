@@ -7,6 +7,16 @@ constexpr std::uint64_t Factorial(std::int32_t k) {
     return k <= 1 ? 1 : k * Factorial(k - 1);
 }
 
+// A counter's value, whatever its width.
+template <class Counter>
+std::uint64_t Value(Counter c) {
+    if constexpr (sizeof(Counter) == 8) {
+        return c;
+    } else {
+        return static_cast<std::uint32_t>(c);
+    }
+}
+
 // The half-paths of a set counted by their interval sets, in two tables indexed by the colex
 // rank of the set (an h-subset of 1..n-1), then joined. The size is a constant of the code: the
 // walk's turns and steps take no variable shifts.
@@ -75,10 +85,10 @@ private:
         for (; k + kChunk <= table.size(); k += kChunk) {
             ChunkSum chunk = 0;
             for (std::size_t i = 0; i < kChunk; ++i)
-                chunk += static_cast<std::uint32_t>(table[k + i]);
+                chunk += static_cast<ChunkSum>(Value(table[k + i]));
             sum += chunk;
         }
-        for (; k < table.size(); ++k) sum += static_cast<std::uint32_t>(table[k]);
+        for (; k < table.size(); ++k) sum += Value(table[k]);
         return sum;
     }
 
@@ -150,18 +160,22 @@ private:
     //    The sets come as a least member p_0 below the others, U, with U in colex order, and
     //    p_0 rising: so only U needs the next set of as many (Gosper's hack, its division by
     //    the lowest member a shift).
-    //    A set's rows fit 64 bits: at most h! first halves times h! second halves.
+    //    A set's rows are at most h! first halves times h! second halves: up to 24 notes that
+    //    fits 64 bits, beyond it takes 128.
+    using RowSum =
+        std::conditional_t<(Factorial(h_) <= UINT64_MAX / Factorial(h_)), std::uint64_t, JoinCount>;
     JoinCount Join() const {
-        static_assert(Factorial(h_) <= UINT64_MAX / Factorial(h_));
-        std::uint64_t rows = 0;
+        RowSum rows = 0;
         std::size_t rank = 0;
         Mask upper = ((Mask{1} << (h_ - 1)) - 1) << 1;  // U, places 1.. (an interval i at i - 1)
         for (;;) {
             // With no U (a half of one step), p_0 takes every place.
             const Mask least = upper != 0 ? upper & (~upper + 1) : Mask{1} << (n_ - 1);
             for (Mask low = 1; low < least; low <<= 1, ++rank) {
-                const std::uint64_t paths = static_cast<std::uint32_t>(left_[rank]);
-                if (paths != 0) rows += paths * Within(right_, intervals_ & ~((upper | low) << 1));
+                const std::uint64_t paths = Value(left_[rank]);
+                if (paths != 0)
+                    rows += static_cast<RowSum>(paths) *
+                            Within(right_, intervals_ & ~((upper | low) << 1));
             }
             if (rank == left_.size()) break;
             const Mask ripple = upper + least;
@@ -183,7 +197,7 @@ private:
         for (std::int32_t j = 0; j <= h_; ++j) {
             const Step& step = steps_[j][Lowest(places)];
             places &= places - 1;
-            sum += static_cast<std::uint32_t>(table[base - step.Drop]);
+            sum += Value(table[base - step.Drop]);
             base += step.Move;
         }
         return sum;
@@ -207,7 +221,7 @@ private:
                     }
                     rankTable_[RankRow(b, k)][byte] = static_cast<std::uint32_t>(sum & kRankPart) |
                                                       static_cast<std::uint32_t>(kBitsIn[byte])
-                                                          << 24;
+                                                          << kRankBits;
                 }
         for (int place = 0; place < 32; ++place)
             for (int j = 0; j <= 16; ++j)
@@ -222,12 +236,13 @@ private:
         for (int b = 0; b < kRankBytes; ++b) {
             const std::uint32_t part = rankTable_[RankRow(b, below)][places >> (8 * b) & 0xFF];
             rank += part & kRankPart;
-            below += part >> 24;
+            below += part >> kRankBits;
         }
         return rank;
     }
-    // Ranks stay below 2^24: C(25, 12) at 26 notes.
-    static constexpr std::uint32_t kRankPart = 0xFFFFFF;
+    // Ranks stay below 2^27: C(27, 13) at 28 notes.
+    static constexpr int kRankBits = 27;  // and 4 for the members of a byte
+    static constexpr std::uint32_t kRankPart = (std::uint32_t{1} << kRankBits) - 1;
     static_assert(Binomial(N - 1, N / 2 - 1) <= kRankPart);
     // The bytes that hold the places of the intervals 1..n-1.
     static constexpr int kRankBytes = (N - 1 + 7) / 8;
@@ -294,13 +309,15 @@ private:
 
 // A path count of one interval set stays small (a few dozen at 20 notes), so the tallies are
 // kept in bytes, which keep the tables in the caches. A set whose counts overflow a byte is
-// counted again in 16 bits, and then in 32 bits, which no count can pass, in tallies shared
-// with the other threads.
+// counted again in 16 bits, and then in the widest, which no count can pass (32 bits up to 26
+// notes, where a half has at most 12! paths; 64 beyond), in tallies shared with the other
+// threads.
 template <std::int32_t N, class Narrow, class Wide = std::uint16_t>
 class HalfJoinOf final : public HalfJoin {
-    static_assert(Factorial(N / 2 - 1) <= UINT32_MAX, "a tally could pass 32 bits");
+    using Widest =
+        std::conditional_t<(Factorial(N / 2 - 1) <= UINT32_MAX), std::uint32_t, std::uint64_t>;
     using WideTallies = SharedTallies<HalfTallies<N, Wide>>;
-    using WidestTallies = SharedTallies<HalfTallies<N, std::uint32_t>>;
+    using WidestTallies = SharedTallies<HalfTallies<N, Widest>>;
 
 public:
     HalfJoinOf() : narrow_(&tails_) {
