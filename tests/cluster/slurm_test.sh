@@ -149,3 +149,18 @@ awk -F'\t' 'NF != 11 || $7 !~ /^[0-9]+\.[0-9]$/ || $10 !~ /^(scalar|avx2|avx512)
   "$counted/records.tsv"
 "$cluster/dodeko-parallel" --estimate --dir "$counted" | grep -q '^8 of 8 parts completed'
 echo "slurm: a count by joining half-rows, in $(wc -l < "$counted/jobs.tsv") parts of 4 tasks"
+
+# 6. The same parts verified by an array: each run again on other instructions, all confirmed.
+"$cluster/dodeko-parallel" --prepare-verify --dir "$counted" 2> /dev/null
+[ "$(wc -l < "$counted/verify.tsv")" = 8 ]
+array=$(sbatch --parsable --array=0-3 "$cluster/dodeko-array.sbatch" "$counted" verify)
+wait_for "$array"
+"$cluster/dodeko-parallel" --finish --dir "$counted" 2> "$tmp/verified.err"
+grep -q '^dodeko-parallel: 8 parts confirmed by runs that agree$' "$tmp/verified.err" ||
+  { cat "$tmp/verified.err"; exit 1; }
+[ "$(tail -n 1 "$tmp/verified.err")" = "2755968 rows generated." ]
+[ "$(wc -l < "$counted/records.tsv")" = 16 ]
+# Each part's two runs on two versions of the join.
+[ "$(awk -F'\t' '{ isa[$1] = isa[$1] " " $10 } END { for (i in isa) { split(isa[i], a, " ")
+    if (a[1] == a[2]) bad = 1 } exit bad }' "$counted/records.tsv"; echo $?)" = 0 ]
+echo "slurm: the count's 8 parts verified by an array on other instructions, confirmed"
