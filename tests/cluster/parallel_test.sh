@@ -120,10 +120,16 @@ identical() {
     "$real" "$@" --threads 1 -o "$tmp/$name.single" 2> /dev/null
     cmp "$odd/$name/rows.txt" "$tmp/$name.single"
     [ "$(tail -n 1 "$tmp/$name.err")" = "$(wc -l < "$tmp/$name.single") rows generated." ]
-    [ "$(wc -l < "$odd/$name/manifest.tsv")" = "$(wc -l < "$odd/$name/jobs.tsv")" ]
+    [ "$(wc -l < "$odd/$name/manifest.tsv")" = "$(($(wc -l < "$odd/$name/jobs.tsv") + 1))" ]
     echo "$name: identical, $(wc -l < "$odd/$name/jobs.tsv") parts"
   }
   check allint14 --size 14 --type allint --notes 0 --save notes,intervals --separate-fields
+  # A part made again alone from its line of the manifest: the same rows and bytes.
+  local prefix rows size sum command
+  IFS=$'\t' read -r prefix rows size sum _ _ _ command < <(sed -n 4p "$odd/allint14/manifest.tsv")
+  eval "\"\$real\"${command#dodeko-cli} -o \"\$tmp/again.txt\"" 2> /dev/null
+  [ "$(sha256sum < "$tmp/again.txt" | cut -d' ' -f1)" = "$sum" ] && [ "$(wc -l < "$tmp/again.txt")" = "$rows" ] ||
+    { echo "part $prefix made again from the manifest differs: $command"; exit 1; }
   check allint1 --size 10 --type allint1 --notes 0 --dup 5 --save notes,intervals,missing
   # Filters go to every part: the joined file is the filtered single run's.
   check filtered --size 12 --type allint --notes 0 --classes IR --where combinatorial=P
@@ -389,6 +395,15 @@ verify() {
   [ "$(wc -l < "$tmp/calls")" = 1 ] && grep -q -- '--part 4/7 ' "$tmp/calls"
   grep -q '^dodeko-parallel: 7 parts confirmed by runs that agree$' "$tmp/verify.err"
   [ "$(tail -n 1 "$tmp/verify.err")" = "89328 rows generated." ]
+  # The manifest: the parts add up to the total, each confirmed by two runs on two versions,
+  # and any part made again alone from its line says its rows and check.
+  awk -F'\t' 'NR > 1 { sum += $2; if ($6 < 2 || split($7, isa, ",") < 2 || isa[1] == isa[2]) bad = 1 }
+    END { exit bad || sum != 89328 }' "$dir/manifest.tsv" || { cat "$dir/manifest.tsv"; exit 1; }
+  local prefix rows check command said
+  IFS=$'\t' read -r prefix rows _ _ check _ _ command < <(sed -n 3p "$dir/manifest.tsv")
+  said=$(eval "\"\$real\"${command#dodeko-cli}" 2>&1 > /dev/null | tail -n 1)
+  [[ $said == "$rows rows generated in $prefix "*", check $check)." ]] ||
+    { echo "part $prefix made again from the manifest: $said"; exit 1; }
   # Parts first run on the scalar join are run again on the next instructions, not on those.
   local scalar="$odd/verify scalar"
   DODEKO_JOIN_PARTS=3 "$script" --dir "$scalar" --jobs 2 -- --size 14 --type allint --notes 0 \
