@@ -433,6 +433,38 @@ verify() {
   echo "verify: a wrong part on one instruction set disputed, then settled; $count of 40 at 25%"
 }
 
+# Given several hosts, --verify runs each part again on a host none of its runs was on. The hosts
+# are this one under other names: an ssh stand-in gives each command a hostname of its own.
+hosts() {
+  local dir="$odd/hosts"
+  cat > "$tmp/hostssh" <<SSH
+#!/usr/bin/env bash
+while [[ \$# -gt 0 && \$1 == -* ]]; do case \$1 in -[oplSi]) shift 2 ;; *) shift ;; esac; done
+mkdir -p "$tmp/host-\$1"
+printf '#!/bin/sh\necho %s\n' "\$1" > "$tmp/host-\$1/hostname"
+chmod +x "$tmp/host-\$1/hostname"
+PATH="$tmp/host-\$1:\$PATH"
+shift
+[ "\${1:-}" = -- ] && shift
+SHELL=\$(getent passwd "\$(id -u)" | cut -d: -f7) exec bash -c "\$*"
+SSH
+  chmod +x "$tmp/hostssh"
+  PARALLEL_SSH=$tmp/hostssh DODEKO_JOIN_PARTS=6 "$script" --dir "$dir" --sshlogin 2/hosta -- \
+    --size 14 --type allint --notes 0 --count 2> /dev/null
+  [ "$(cut -f8 "$dir/records.tsv" | sort -u)" = hosta ] || { cat "$dir/records.tsv"; exit 1; }
+  # As if parts 0 to 2 had run on hostb.
+  awk -F'\t' -v OFS='\t' '$1 < 3 { $8 = "hostb" } { print }' "$dir/records.tsv" > "$tmp/hosts.tsv"
+  mv "$tmp/hosts.tsv" "$dir/records.tsv"
+  PARALLEL_SSH=$tmp/hostssh "$script" --verify --dir "$dir" --sshlogin 2/hosta \
+    --sshlogin 1/hostb,1/hostc 2> "$tmp/hosts.err" || { cat "$tmp/hosts.err"; exit 1; }
+  [ "$(tail -n 1 "$tmp/hosts.err")" = "89328 rows generated." ]
+  # Each part's second run on the first host it had not run on: parts 0 to 2 on hosta, the
+  # others on hostb, none on hostc.
+  [ "$(awk -F'\t' 'seen[$1]++ { print ($1 < 3) $8 }' "$dir/records.tsv" | sort | uniq -c |
+    tr -s ' ' | tr '\n' ' ')" = " 3 0hostb  3 1hosta " ] || { cat "$dir/records.tsv"; exit 1; }
+  echo "hosts: each part verified on a host it had not run on"
+}
+
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(identical remote repeated killed joinkilled disputed verify lock short limit small stopped refusals)
+[ ${#sections[@]} -gt 0 ] || sections=(identical remote repeated killed joinkilled disputed verify hosts lock short limit small stopped refusals)
 for section in "${sections[@]}"; do "$section"; done
