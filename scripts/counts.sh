@@ -39,13 +39,16 @@ line() {  # size, rows from note 0, how they were checked
   how+=("$3")
 }
 
+# The version of the join a count takes here, which the second way is not.
+isa=$("$cli" --size 14 --type allint --notes 0 --count --part 0/1 --no-progress 2>&1 > /dev/null |
+  sed -n 's/.* units of work on \([a-z0-9]*\), .*/\1/p')
 for ((n = 2; n <= largest; n += 2)); do
   first=$(count "$n")
   # The second way: the walk of every row up to 16, the join on the scalar instructions from 14.
   if [ "$n" -le 16 ]; then
     second=$(count "$n" --no-symmetry) way="walk of every row"
   else
-    second=$(count "$n" --isa scalar) way="join, fastest and scalar"
+    second=$(count "$n" --isa scalar) way="join, $isa and scalar"
   fi
   [ "$first" = "$second" ] || { echo "size $n: $first and $second disagree" >&2; exit 1; }
   line "$n" "$first" "$way"
