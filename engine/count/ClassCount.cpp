@@ -221,22 +221,23 @@ ClassTerms CountFixedRows(const RowFilter& classes, RowType type, std::int32_t d
             maps.push_back({std::move(source), e.Unit, h});
         }
     }
-    // 2. The walks on the threads, each worker with a walk of its own; the counts added at the
-    //    end, in the same order whatever the threads did.
+    // 2. The walks on the threads, each worker with a walk and a sum of its own, added at the
+    //    end.
     const int workers = std::max(threads, 1);
     std::vector<std::unique_ptr<FixedRowWalk>> walkers(static_cast<std::size_t>(workers));
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(workers), 0);
     const std::size_t perMap = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    std::vector<std::int64_t> counts(maps.size() * perMap, 0);
     std::atomic<RowCounter> found{0};
     RunOnWorkers(
-        counts.size(), workers, run, found,
+        maps.size() * perMap, workers, run, found,
         [&](std::size_t i, WorkerRun& context) {
             const FixedMap& map = maps[i / perMap];
             const auto t = static_cast<std::int32_t>(i / static_cast<std::size_t>(n) %
                                                      static_cast<std::size_t>(n));
             const auto second = static_cast<std::int32_t>(i % static_cast<std::size_t>(n));
-            counts[i] = walkers[static_cast<std::size_t>(context.Index())]->Count(
-                map.Source, map.Unit, t, map.Middle, second);
+            const auto worker = static_cast<std::size_t>(context.Index());
+            sums[worker] += static_cast<std::uint64_t>(
+                walkers[worker]->Count(map.Source, map.Unit, t, map.Middle, second));
             return context.StopRequested();
         },
         [&] { return rowsBefore; }, {},
@@ -245,7 +246,7 @@ ClassTerms CountFixedRows(const RowFilter& classes, RowType type, std::int32_t d
                 std::make_unique<FixedRowWalk>(type, n, dup, context);
             return true;
         });
-    for (const std::int64_t count : counts) mpz_add_ui(sum, sum, static_cast<unsigned long>(count));
+    for (const std::uint64_t s : sums) mpz_add_ui(sum, sum, static_cast<unsigned long>(s));
     terms.FixedRows = DecimalOf(sum);
     mpz_clear(sum);
     return terms;

@@ -270,9 +270,9 @@ private:
     Step steps_[17][32] = {};
 };
 
-// The wider tallies, which few sets need (about one in a dozen at 26 notes, one in hundreds at
-// 24): shared by the threads of the counts under way rather than a pair for each, taken for one
-// set and given back, and let go when the last count of their size ends.
+// The wider tallies, which few sets need (one in hundreds at 24 notes, about one in a dozen at
+// 26, more than half at 28): shared by the threads of the counts under way rather than a pair for
+// each, taken for one set and given back, and let go when the last count of their size ends.
 template <class Tallies>
 class SharedTallies {
 public:
