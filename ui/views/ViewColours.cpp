@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <cmath>
 
+#include "engine/music/Drawing.h"
+
 namespace dodeko {
 namespace {
 
@@ -11,6 +13,12 @@ QColor Blend(const QColor& a, const QColor& b, double share) {
     return QColor::fromRgbF(static_cast<float>(a.redF() * share + b.redF() * (1 - share)),
                             static_cast<float>(a.greenF() * share + b.greenF() * (1 - share)),
                             static_cast<float>(a.blueF() * share + b.blueF() * (1 - share)));
+}
+
+// A page's colour, as the SVG pictures have it.
+QColor Page(Hue hue) {
+    const Rgb c = PageHue(hue);
+    return QColor(c.R, c.G, c.B, c.A);
 }
 
 double Luminance(const QColor& c) {
@@ -26,11 +34,11 @@ ViewColours Colours(const QColor& back, const QColor& ink) {
     c.Back = back;
     c.Ink = ink;
     c.Rim = Blend(ink, back, 0.45);
-    c.Path = dark ? QColor(125, 175, 245) : QColor(40, 90, 160);
-    c.Duplicate = dark ? QColor(255, 125, 115) : QColor(200, 40, 40);
-    c.Missing = dark ? QColor(95, 215, 130) : QColor(20, 125, 55);
-    c.Sounding = dark ? QColor(255, 160, 70) : QColor(200, 80, 0);
-    c.SoundingBack = dark ? QColor(105, 60, 25) : QColor(255, 226, 200);
+    c.Path = dark ? QColor(125, 175, 245) : Page(Hue::Path);
+    c.Duplicate = dark ? QColor(255, 125, 115) : Page(Hue::Duplicate);
+    c.Missing = dark ? QColor(95, 215, 130) : Page(Hue::Missing);
+    c.Sounding = dark ? QColor(255, 160, 70) : Page(Hue::Sounding);
+    c.SoundingBack = dark ? QColor(105, 60, 25) : Page(Hue::SoundingBack);
     c.LabelBack = back;
     c.LabelBack.setAlpha(215);
     return c;

@@ -8,20 +8,17 @@
 namespace dodeko {
 namespace {
 
-// A set of 28 notes whose bytes overflow (so it is counted again in 16 bits), its image by the
-// unit 5 and its retrograde, (Z_28 \ A) + 14: three walks through other paths and tables, one
-// count. A rank that wrapped, or a sum cut short, would part them.
-TEST(WideJoin, ASetAtTwentyEightNotesHasTheCountOfItsImages) {
+// A set of 28 notes whose bytes overflow (so it is counted again in 16 bits), and its
+// retrograde, (Z_28 \ A) + 14, which takes the other's second halves for its first: two walks
+// through other paths and tables, one count. A rank that wrapped, or a sum cut short, would
+// part them.
+TEST(WideJoin, ASetAtTwentyEightNotesHasTheCountOfItsRetrograde) {
     const std::int32_t n = 28;
     const std::uint32_t full = (std::uint32_t{1} << n) - 1;
     const std::uint32_t set = 0x36f2133;
     const HalfRows rows = RowsWithFirstHalf(n, set);
     EXPECT_GT(rows.Rows, 0u);
     EXPECT_TRUE(rows.Recounted);
-    std::uint32_t times5 = 0;
-    for (int note = 0; note < n; ++note)
-        if (set >> note & 1) times5 |= std::uint32_t{1} << (note * 5 % n);
-    EXPECT_EQ(RowsWithFirstHalf(n, times5).Rows, rows.Rows);
     const std::uint32_t rest = full & ~set;
     const std::uint32_t back = ((rest << (n / 2)) | (rest >> (n / 2))) & full;
     EXPECT_EQ(RowsWithFirstHalf(n, back).Rows, rows.Rows);

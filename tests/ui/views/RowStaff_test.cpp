@@ -22,17 +22,17 @@ using dodeko::Spelling;
 namespace {
 
 // Signs as the music font codes them.
-const QString kNone;
-const QString kFlat(QChar(0xE260));
-const QString kNatural(QChar(0xE261));
-const QString kSharp(QChar(0xE262));
-const QString kQuarterFlat(QChar(0xE280));
-const QString kQuarterSharp(QChar(0xE282));
+constexpr char32_t kNone = 0;
+constexpr char32_t kFlat = 0xE260;
+constexpr char32_t kNatural = 0xE261;
+constexpr char32_t kSharp = 0xE262;
+constexpr char32_t kQuarterFlat = 0xE280;
+constexpr char32_t kQuarterSharp = 0xE282;
 
 struct Written {
     int Position;  // half staff spaces above the bottom line
-    QString Sign;
-    QString Cents;
+    char32_t Sign;
+    std::string Cents;
 };
 
 }  // namespace
@@ -50,7 +50,7 @@ private:
                      qPrintable(QStringLiteral("note %1: position %2, cents '%3'")
                                     .arg(i)
                                     .arg(note.Position)
-                                    .arg(note.Cents)));
+                                    .arg(QString::fromStdString(note.Cents))));
         }
     }
 
@@ -88,10 +88,7 @@ private slots:
     void writesOtherTemperaments() {
         RowStaff staff;
         staff.SetRow({0, 1, 10, 18}, 19, {}, QStringLiteral("P0"));
-        Check(staff, {{-2, kNone, {}},
-                      {-2, kSharp, QStringLiteral("-37")},
-                      {1, kSharp, QStringLiteral("+32")},
-                      {4, kNone, QStringLiteral("+37")}});
+        Check(staff, {{-2, kNone, {}}, {-2, kSharp, "-37"}, {1, kSharp, "+32"}, {4, kNone, "+37"}});
         QVERIFY(staff.Description().contains(QStringLiteral("C#4 -37")));
 
         // A quarter tone is written from the natural beside it: C4+50 is C quarter-sharp,
@@ -113,7 +110,7 @@ private slots:
         Check(staff, {{-2, kQuarterSharp, {}}, {-1, kQuarterFlat, {}}});
         // Off the quarter-tone grid, the cents come back.
         staff.SetRow({0, 1}, 24, {60.3, Spelling::Mixed, Register::Octave}, QStringLiteral("P0"));
-        Check(staff, {{-2, kNone, QStringLiteral("+30")}, {-2, kSharp, QStringLiteral("-20")}});
+        Check(staff, {{-2, kNone, "+30"}, {-2, kSharp, "-20"}});
     }
 
     // A row climbing by fifths in 19 notes spans the piano: no note needs more than four
