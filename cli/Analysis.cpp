@@ -28,8 +28,8 @@ std::vector<NamedRow> FormsToWrite(const Request& request, const Row& row) {
     return {{name, *RowForm(row, n, name, base)}};
 }
 
-// The files of --midi, --musicxml, --ly and --wav; false, with the reason said, when one fails
-// or a stop came before it.
+// The files of --midi, --musicxml, --ly, --wav and --svg; false, with the reason said, when one
+// fails or a stop came before it.
 bool WriteExports(const Request& request, const Row& row) {
     const std::vector<NamedRow> rows = FormsToWrite(request, row);
     ExportSettings settings = request.Export.Settings;
@@ -39,7 +39,8 @@ bool WriteExports(const Request& request, const Row& row) {
         {&request.Midi, ExportFormat::Midi},
         {&request.MusicXml, ExportFormat::MusicXml},
         {&request.Ly, ExportFormat::LilyPond},
-        {&request.Wav, ExportFormat::Wav}};
+        {&request.Wav, ExportFormat::Wav},
+        {&request.Svg, ExportFormat::StaffSvg}};
     for (const auto& [path, format] : files) {
         if (path->empty()) continue;
         if (StopRequested()) return false;
@@ -115,7 +116,8 @@ int Analyze(const Request& request) {
     const Row row(request.Run.Row.Notes.begin() + 1, request.Run.Row.Notes.begin() + 1 + n);
     if (!WriteExports(request, row)) return StopRequested() ? SayStopped() : kExitFileError;
     // A file written to standard output has it to itself.
-    for (const std::string* path : {&request.Midi, &request.MusicXml, &request.Ly, &request.Wav})
+    for (const std::string* path :
+         {&request.Midi, &request.MusicXml, &request.Ly, &request.Wav, &request.Svg})
         if (*path == "-") return 0;
     Report(request, request.Run.Row, 2);
     return FlushStandardOutput();

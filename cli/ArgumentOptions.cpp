@@ -166,6 +166,10 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a, Given& given) {
             ->check(NotEmpty("a file name")),
         app.add_option("--ly", a.Ly, "with --analyze: write LilyPond")
             ->check(NotEmpty("a file name")),
+        app.add_option("--svg", a.Svg,
+                       "with --analyze: draw the staff as an SVG picture, which needs no font "
+                       "installed")
+            ->check(NotEmpty("a file name")),
         app.add_option("--wav", a.Wav,
                        "with --analyze: render a WAV file through FluidSynth, in the row's "
                        "equal temperament")

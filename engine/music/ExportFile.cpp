@@ -1,10 +1,11 @@
-// Writing a row's MIDI, MusicXML, LilyPond or WAV file, with the reason when it fails.
+// Writing a row's MIDI, MusicXML, LilyPond, WAV or SVG file, with the reason when it fails.
 #include "engine/music/ExportFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "engine/music/RowPictures.h"
 #include "engine/music/RowSound.h"
 
 namespace dodeko {
@@ -48,6 +49,9 @@ std::optional<std::string> WriteExport(ExportFormat format, const std::vector<Na
             break;
         case ExportFormat::LilyPond:
             bytes = LilyPondText(rows, n, options);
+            break;
+        case ExportFormat::StaffSvg:
+            bytes = StaffSvg(rows, n, options);
             break;
     }
     ExportTarget target(path);

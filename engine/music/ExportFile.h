@@ -11,7 +11,7 @@
 
 namespace dodeko {
 
-enum class ExportFormat { Midi, MusicXml, LilyPond, Wav };
+enum class ExportFormat { Midi, MusicXml, LilyPond, Wav, StaffSvg };
 
 // Whether the user asked the work to end (Ctrl-C, SIGTERM): looked at as a sound renders.
 using ExportStop = std::function<bool()>;
