@@ -39,7 +39,10 @@ void BindRuns(pybind11::module_& module);
 void BindRow(pybind11::module_& module);
 // open_rows() and its files.
 void BindFiles(pybind11::module_& module);
-// to_midi(), to_musicxml(), to_lilypond() and to_wav().
+// to_midi(), to_musicxml(), to_lilypond(), to_wav() and staff_svg().
 void BindExports(pybind11::module_& module);
+// A Row's staff_svg(), _repr_html_() and audio().
+class PyRow;
+void BindDisplay(pybind11::class_<PyRow>& row);
 
 }  // namespace dodeko::python

@@ -7,6 +7,7 @@
 
 #include "engine/music/ExportFile.h"
 #include "engine/music/RowExport.h"
+#include "engine/music/RowPictures.h"
 #include "engine/request/ExportRequest.h"
 #include "python/Bindings.h"
 #include "python/RowValue.h"
@@ -107,6 +108,17 @@ void Write(ExportFormat format, const py::object& rows, const py::object& path,
     if (fault) throw std::runtime_error(*fault);
 }
 
+// The staves of the rows as SVG text: quick, made with the interpreter's lock held.
+std::string StaffPicture(const py::object& rows, const ExportArguments& a) {
+    const std::int64_t size = WholeNumber(a.Size, "size");
+    if (size != 0 && (size < kMinRowSize || size > kMaxRowSize))
+        throw py::value_error("size takes 2 to 100 notes, not " + std::to_string(size));
+    std::int32_t n = static_cast<std::int32_t>(size);
+    const std::vector<NamedRow> list = RowsOf(rows, n);
+    const ExportRequest request = ReadExport(a, n, false);
+    return StaffSvg(list, n, request.Settings);
+}
+
 }  // namespace
 
 // Each writes its file on a thread of its own without the interpreter's lock, once the rows and
@@ -138,6 +150,24 @@ void BindExports(py::module_& m) {
          "Writes a Standard MIDI File; notes off the twelve keys carry a pitch bend.");
     bind("to_musicxml", ExportFormat::MusicXml, "Writes MusicXML 4.0.");
     bind("to_lilypond", ExportFormat::LilyPond, "Writes a LilyPond file.");
+    m.def(
+        "staff_svg",
+        [](const py::object& rows, py::object size, py::object note0Hz, py::object spelling,
+           py::object reg, py::object keyRange, py::object title) {
+            return StaffPicture(
+                rows, {std::move(size), py::object(), py::object(), std::move(note0Hz),
+                       std::move(spelling), std::move(reg), std::move(keyRange), std::move(title),
+                       py::object(), py::object()});
+        },
+        py::arg("rows"), py::arg("size") = 0, py::arg("note0_hz") = py::none(),
+        py::arg("spelling") = "mixed", py::arg("register") = "octave",
+        py::arg("key_range") = py::make_tuple(21, 108), py::arg("title") = "",
+        (std::string("The staff of each row, one under another, as SVG text: the glyphs are "
+                     "paths,\nso it shows in any browser or notebook with no font installed. "
+                     "Made with the\ninterpreter's lock held (it takes milliseconds); it keeps "
+                     "nothing.\n") +
+         common)
+            .c_str());
     m.def(
         "to_wav",
         [](const py::object& rows, const py::object& path, py::object soundfont, py::object size,

@@ -235,6 +235,7 @@ void BindRow(py::module_& m) {
     BindValue(row);
     BindForms(row);
     BindTheory(row);
+    BindDisplay(row);
 
     m.def(
         "analyze",

@@ -288,6 +288,9 @@ def test_exports_are_the_command_lines_files(tmp_path, notes, options, args):
         function(row, str(ours), **options)
         cli(*args, "--analyze", ",".join(map(str, notes)), flag, str(theirs))
         assert ours.read_bytes() == theirs.read_bytes(), name
+    staff = dict((k, v) for k, v in options.items() if k not in ("tempo", "program"))
+    cli(*args, "--analyze", ",".join(map(str, notes)), "--svg", str(tmp_path / "cli.svg"))
+    assert dodeko.staff_svg(row, **staff) == (tmp_path / "cli.svg").read_text()
 
 
 def test_exports_take_lists_titles_and_a_wav_level(tmp_path):
