@@ -10,6 +10,7 @@
 #include "cli/Terminal.h"
 #include "engine/music/ExportFile.h"
 #include "engine/music/RowExport.h"
+#include "engine/music/RowPictures.h"
 #include "engine/rows/RowMatrix.h"
 #include "engine/rows/RowReport.h"
 #include "engine/rows/RowReportJson.h"
@@ -49,6 +50,20 @@ bool WriteExports(const Request& request, const Row& row) {
                             request.Export.SoundFont, *path, StopRequested)) {
             // A stop is said by the status line.
             if (!StopRequested()) std::fprintf(stderr, "dodeko-cli: %s\n", fault->c_str());
+            return false;
+        }
+    }
+    if (!request.CircleSvg.empty()) {
+        const std::int32_t n = request.Run.Row.RowSize;
+        const std::string svg =
+            CircleSvg(row, n, LineLayout::From(request.Run.Output, n),
+                      settings.Title.empty() ? rows.front().Name : settings.Title);
+        ExportTarget target(request.CircleSvg);
+        if (!target.File)
+            return std::fprintf(stderr, "dodeko-cli: %s\n", target.Fault().c_str()), false;
+        const bool written = std::fwrite(svg.data(), 1, svg.size(), target.File) == svg.size();
+        if (const std::optional<std::string> fault = target.Close(written)) {
+            std::fprintf(stderr, "dodeko-cli: %s\n", fault->c_str());
             return false;
         }
     }
@@ -116,8 +131,8 @@ int Analyze(const Request& request) {
     const Row row(request.Run.Row.Notes.begin() + 1, request.Run.Row.Notes.begin() + 1 + n);
     if (!WriteExports(request, row)) return StopRequested() ? SayStopped() : kExitFileError;
     // A file written to standard output has it to itself.
-    for (const std::string* path :
-         {&request.Midi, &request.MusicXml, &request.Ly, &request.Wav, &request.Svg})
+    for (const std::string* path : {&request.Midi, &request.MusicXml, &request.Ly, &request.Wav,
+                                    &request.Svg, &request.CircleSvg})
         if (*path == "-") return 0;
     Report(request, request.Run.Row, 2);
     return FlushStandardOutput();

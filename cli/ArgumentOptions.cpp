@@ -170,6 +170,10 @@ AnalyzeOptions AddAnalyzeOptions(CLI::App& app, Arguments& a, Given& given) {
                        "with --analyze: draw the staff as an SVG picture, which needs no font "
                        "installed")
             ->check(NotEmpty("a file name")),
+        app.add_option("--circle-svg", a.CircleSvg,
+                       "with --analyze: draw the row on the circle of its scale as an SVG "
+                       "picture")
+            ->check(NotEmpty("a file name")),
         app.add_option("--wav", a.Wav,
                        "with --analyze: render a WAV file through FluidSynth, in the row's "
                        "equal temperament")

@@ -154,7 +154,7 @@ bool ReadIsa(const std::string& name, Request& r, std::string& refusal) {
 std::optional<Request> CheckAnalyze(const Arguments& a, Request& r,
                                     std::optional<std::int64_t> segmentSize, std::string& refusal) {
     const std::int32_t notesBase = r.Run.Output.NotesBase;
-    const std::string files[] = {a.Midi, a.MusicXml, a.Ly, a.Wav, a.Svg};
+    const std::string files[] = {a.Midi, a.MusicXml, a.Ly, a.Wav, a.Svg, a.CircleSvg};
     const bool exports = std::any_of(std::begin(files), std::end(files),
                                      [](const std::string& f) { return !f.empty(); });
     // How files are written, with none to write, would do nothing.
@@ -164,7 +164,9 @@ std::optional<Request> CheckAnalyze(const Arguments& a, Request& r,
         return std::nullopt;
     }
     if (std::count(std::begin(files), std::end(files), "-") > 1) {
-        refusal = "only one of --midi, --musicxml, --ly, --wav and --svg can go to standard output";
+        refusal =
+            "only one of --midi, --musicxml, --ly, --wav, --svg and --circle-svg can go to "
+            "standard output";
         return std::nullopt;
     }
     r.AnalyzeInput = a.Analyze == "-";
@@ -215,6 +217,7 @@ std::optional<Request> CheckAnalyze(const Arguments& a, Request& r,
     r.Ly = a.Ly;
     r.Wav = a.Wav;
     r.Svg = a.Svg;
+    r.CircleSvg = a.CircleSvg;
     r.Form = a.Form;
     r.Run.Row = build.Row;
     r.Run.Filter.reset();

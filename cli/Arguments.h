@@ -39,7 +39,7 @@ struct Arguments {
     std::string Analyze;      // --analyze ROW
     bool HasAnalyze = false;  // given, even as an empty text
     bool Json = false;
-    std::string Midi, MusicXml, Ly, Wav, Svg, Form;
+    std::string Midi, MusicXml, Ly, Wav, Svg, CircleSvg, Form;
     std::string KeyRange;  // --key-range LOW,HIGH
     ExportChoice Export;
     std::vector<std::string> ExportSettingsGiven;  // --tempo, --form...: files must be asked for
@@ -63,7 +63,7 @@ struct Request {
     int SegmentSize = 3;
     std::string AnalyzeGroup = "IRMQ";
     // --analyze: files of the row or its forms; Form "" for the row as typed.
-    std::string Midi, MusicXml, Ly, Wav, Svg, Form;
+    std::string Midi, MusicXml, Ly, Wav, Svg, CircleSvg, Form;
     ExportRequest Export;
 };
 

@@ -3,8 +3,12 @@
 
 #include <string>
 
+#include "engine/files/OutputSettings.h"
+#include "engine/files/RowLine.h"
+#include "engine/music/RowPictures.h"
 #include "python/Bindings.h"
 #include "python/RowValue.h"
+#include "python/Values.h"
 
 namespace py = pybind11;
 
@@ -26,11 +30,27 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
-// The staff, the intervals and the matrix (P forms along its lines), in a block of its own.
+// The row on the circle of its scale, its notes numbered from notes_base.
+std::string CirclePicture(const PyRow& r, const py::handle& notesBase, const py::handle& side) {
+    const std::int64_t base = WholeNumber(notesBase, "notes_base");
+    if (base != 0 && base != 1)
+        throw py::value_error("notes_base takes 0 or 1, not " + std::to_string(base));
+    const std::int64_t pixels = WholeNumber(side, "side");
+    if (pixels < 100 || pixels > 4000)
+        throw py::value_error("side takes 100 to 4000 pixels, not " + std::to_string(pixels));
+    OutputSettings settings;
+    settings.NotesBase = static_cast<std::int32_t>(base);
+    return CircleSvg(r.Notes(), r.Size(), LineLayout::From(settings, r.Size()), r.Name(),
+                     static_cast<double>(pixels));
+}
+
+// The staff, the circle, the intervals and the matrix (P forms along its lines), in a block of
+// its own.
 std::string RowHtml(const py::object& self) {
     const py::module_ dodeko = py::module_::import("dodeko");
     std::string html = "<div class=\"dodeko-row\">\n";
     html += py::cast<std::string>(dodeko.attr("staff_svg")(self));
+    html += CirclePicture(py::cast<const PyRow&>(self), py::int_(0), py::int_(320));
     html += "<p>Intervals: ";
     for (const py::handle step : self.attr("intervals"))
         html += std::to_string(py::cast<int>(step)) + " ";
@@ -55,8 +75,11 @@ void BindDisplay(py::class_<PyRow>& c) {
              return py::module_::import("dodeko").attr("staff_svg")(self, **options);
          },
          "The row's staff as SVG text, with the options of dodeko.staff_svg.")
+        .def("circle_svg", &CirclePicture, py::arg("notes_base") = 0, py::arg("side") = 800,
+             "The row on the circle of its scale as SVG text, side pixels square, its notes\n"
+             "numbered from notes_base (0 or 1) and each step labelled with its interval.")
         .def("_repr_html_", &RowHtml,
-             "What a notebook shows: the staff, the intervals and the matrix.")
+             "What a notebook shows: the staff, the circle, the intervals and the matrix.")
         .def(
             "audio",
             [](const py::object& self, const py::kwargs& options) {

@@ -29,6 +29,13 @@ struct BoxItem {
     double X = 0, Y = 0, Width = 0, Height = 0, Radius = 0;
     Hue Colour = Hue::Back;
 };
+// A circle: its rim in one colour, and filled in another unless hollow.
+struct CircleItem {
+    double X = 0, Y = 0, Radius = 0, Width = 1;
+    Hue Rim = Hue::Ink;
+    Hue Fill = Hue::Back;
+    bool Hollow = false;
+};
 // A line of text in the painter's sans-serif font, `Size` pixels high, its baseline at Y.
 struct TextItem {
     enum class Anchor { Start, Middle };
@@ -39,7 +46,7 @@ struct TextItem {
 };
 
 struct Drawing {
-    using Item = std::variant<GlyphItem, LineItem, BoxItem, TextItem>;
+    using Item = std::variant<GlyphItem, LineItem, BoxItem, CircleItem, TextItem>;
     double Width = 0, Height = 0;
     std::vector<Item> Items;
 };

@@ -112,6 +112,12 @@ std::string DrawingSvg(const Drawing& drawing, const std::string& title,
                                            Number(2 * i.Width) + "\""
                                      : "") +
                            "/>\n";
+                } else if constexpr (std::is_same_v<T, CircleItem>) {
+                    svg += "<circle cx=\"" + Number(i.X) + "\" cy=\"" + Number(i.Y) + "\" r=\"" +
+                           Number(i.Radius) + "\" stroke-width=\"" + Number(i.Width) + "\"" +
+                           Colour(i.Rim, "stroke") +
+                           (i.Hollow ? std::string(" fill=\"none\"") : Colour(i.Fill, "fill")) +
+                           "/>\n";
                 } else if constexpr (std::is_same_v<T, BoxItem>) {
                     svg += "<rect x=\"" + Number(i.X) + "\" y=\"" + Number(i.Y) + "\" width=\"" +
                            Number(i.Width) + "\" height=\"" + Number(i.Height) + "\" rx=\"" +

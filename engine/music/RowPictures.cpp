@@ -1,8 +1,10 @@
 // The staves of rows as one SVG picture.
 #include "engine/music/RowPictures.h"
 
+#include <algorithm>
 #include <variant>
 
+#include "engine/music/CircleLayout.h"
 #include "engine/music/DrawingSvg.h"
 #include "engine/music/StaffLayout.h"
 
@@ -43,6 +45,18 @@ std::string StaffSvg(const std::vector<NamedRow>& rows, std::int32_t n,
                               : rows.size() == 1     ? rows.front().Name
                                                      : "";
     return DrawingSvg(picture, title, description);
+}
+
+std::string CircleSvg(const Row& notes, std::int32_t n, const LineLayout& layout,
+                      const std::string& title, double side) {
+    RowState row;
+    row.RowSize = n;
+    row.NoteCount = n;
+    for (std::size_t k = 0; k < notes.size(); ++k) row.Notes[k + 1] = notes[k];
+    const CircleLayout circle(row, layout);
+    // Texts as the desktop saves its pictures: a fortieth of the side, with a fifth more line.
+    const double line = 1.2 * std::max(10.0, side / 40);
+    return DrawingSvg(circle.Draw(side, side, line), title, circle.Description());
 }
 
 }  // namespace dodeko

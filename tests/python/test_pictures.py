@@ -48,10 +48,29 @@ def test_the_staff_writes_each_sign_where_the_spelling_needs_it():
     assert [t.text for t in root.iter(SVG + "text")][:1] == ["P0"]
 
 
-def test_a_notebook_shows_the_staff_the_intervals_and_the_matrix():
+def test_the_circle_draws_each_note_and_labels_each_step_with_its_interval(tmp_path):
+    row = dodeko.Row(ROW)
+    root = ET.fromstring(row.circle_svg())
+    # The rim and a dot for every note; a chord for every step, labelled by its interval.
+    assert len(root.findall(SVG + "circle")) == 1 + 12
+    assert len(root.findall(SVG + "line")) == 11
+    texts = [t.text for t in root.iter(SVG + "text")]
+    assert sorted(texts[:11], key=int) == [str(i) for i in range(1, 12)]
+    assert sorted(texts[11:23], key=int) == [str(i) for i in range(12)]
+    assert texts[-1] == "from 0 to 6"
+    assert root.find(SVG + "desc").text == "Row 0 1 3 2 7 10 8 4 11 5 9 6 on a circle of 12 notes"
+    # The command line's picture, as from one door.
+    subprocess.run([os.environ.get("DODEKO_CLI", "dodeko-cli"), "--analyze", ",".join(map(str, ROW)),
+                    "--circle-svg", str(tmp_path / "c.svg")], check=True, capture_output=True)
+    assert (tmp_path / "c.svg").read_text() == row.circle_svg()
+    with pytest.raises(ValueError, match="notes_base takes 0 or 1"):
+        row.circle_svg(notes_base=2)
+
+
+def test_a_notebook_shows_the_staff_the_circle_the_intervals_and_the_matrix():
     row = dodeko.Row(ROW)
     html = row._repr_html_()
-    assert html.startswith('<div class="dodeko-row">\n<svg ')
+    assert html.startswith('<div class="dodeko-row">\n<svg ') and html.count("<svg ") == 2
     assert "Intervals: 1 2 11 5 3 10 8 7 6 4 9 " in html
     assert html.count("<tr>") == 12
     assert row.staff_svg(spelling="sharps") == dodeko.staff_svg(row, spelling="sharps")

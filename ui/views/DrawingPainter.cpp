@@ -86,6 +86,13 @@ void PaintDrawing(QPainter& painter, const Drawing& drawing, const ViewColours& 
                     if (i.Dashed) pen.setDashPattern({4, 2});
                     painter.setPen(pen);
                     painter.drawLine(QPointF(i.X1, i.Y1), QPointF(i.X2, i.Y2));
+                } else if constexpr (std::is_same_v<T, CircleItem>) {
+                    painter.setPen(QPen(ColourOf(i.Rim, colours), i.Width));
+                    if (i.Hollow)
+                        painter.setBrush(Qt::NoBrush);
+                    else
+                        painter.setBrush(ColourOf(i.Fill, colours));
+                    painter.drawEllipse(QPointF(i.X, i.Y), i.Radius, i.Radius);
                 } else if constexpr (std::is_same_v<T, BoxItem>) {
                     painter.setPen(Qt::NoPen);
                     painter.setBrush(ColourOf(i.Colour, colours));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/files/RowLine.h"
+#include "engine/music/CircleLayout.h"
 #include "ui/views/ViewColours.h"
 
 class QFontMetricsF;
@@ -16,11 +17,8 @@ class QPainter;
 
 namespace dodeko {
 
-// The row drawn on a circle: the notes of the scale around it, note 0 at the top, and the row
-// as a path from its first to its last note, each step labelled with its interval. The
-// interval an All Int - 1 row uses twice is drawn in its own colour, and the one it misses is
-// named below the circle. Labels are placed along their chords where they overlap no other;
-// a chord with no such place is labelled on hover instead.
+// The row drawn on a circle, as the engine's circle layout places it; a chord left without a
+// label is named on hover instead.
 class RowCircle : public QWidget {
     Q_OBJECT
 
@@ -29,7 +27,7 @@ public:
 
     void SetRow(const ReadRow& row, const LineLayout& layout);
     void Clear();
-    bool HasRow() const { return row_.has_value(); }
+    bool HasRow() const { return circle_.has_value(); }
     // The note sounding, ringed in colour; -1 for none.
     void SetHighlightNote(int note);
     int HighlightNote() const { return highlight_; }
@@ -61,19 +59,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    struct Geometry {
-        QPointF Centre;
-        double Radius = 0;
-        double Side = 0;
-        double Caption = 0;
-    };
-    std::optional<Geometry> Layout(const QRectF& area, const QFontMetricsF& metrics) const;
-    QPointF At(const Geometry& g, std::int32_t note, double radius) const;
-    double Dot(const Geometry& g) const;  // the radius of a note's dot
-
-    std::optional<ReadRow> row_;
-    IntervalProfile profile_;
-    LineLayout layout_;
+    std::optional<CircleLayout> circle_;
     int highlight_ = -1;
 };
 
