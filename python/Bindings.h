@@ -41,8 +41,9 @@ void BindRow(pybind11::module_& module);
 void BindFiles(pybind11::module_& module);
 // to_midi(), to_musicxml(), to_lilypond(), to_wav() and staff_svg().
 void BindExports(pybind11::module_& module);
-// A Row's staff_svg(), _repr_html_() and audio().
+// A Row's staff_svg(), circle_svg(), _repr_html_() and audio(); RowTable.
 class PyRow;
 void BindDisplay(pybind11::class_<PyRow>& row);
+void BindTable(pybind11::module_& module);
 
 }  // namespace dodeko::python

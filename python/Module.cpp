@@ -11,4 +11,5 @@ PYBIND11_MODULE(dodeko, module) {
     dodeko::python::BindRow(module);
     dodeko::python::BindFiles(module);
     dodeko::python::BindExports(module);
+    dodeko::python::BindTable(module);
 }

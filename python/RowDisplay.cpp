@@ -1,6 +1,7 @@
 // A Row as a notebook shows it: its staff, intervals and matrix as HTML, and a player.
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/files/OutputSettings.h"
@@ -65,7 +66,68 @@ std::string RowHtml(const py::object& self) {
            "</p>\n</div>\n";
 }
 
+// Rows as a notebook lists them: a table of the first `limit`, each with its staff, then how
+// many more there are. Only those shown are drawn, so a list of a million is as quick to show
+// as one of ten.
+struct RowTable {
+    py::list Rows;
+    std::int64_t Size = 0;  // of the scale; 0: each row's own
+    std::int64_t Limit = 20;
+};
+
+std::string TableHtml(const RowTable& t) {
+    const py::module_ dodeko = py::module_::import("dodeko");
+    const py::object rowType = dodeko.attr("Row");
+    const std::size_t shown =
+        std::min<std::size_t>(t.Rows.size(), static_cast<std::size_t>(t.Limit));
+    std::string html =
+        "<table class=\"dodeko-rows\">\n<tr><th>#</th><th>notes</th><th>staff</th></tr>\n";
+    for (std::size_t i = 0; i < shown; ++i) {
+        const py::object item = t.Rows[i];
+        const py::object row = py::isinstance(item, rowType)
+                                   ? item
+                                   : rowType(item, t.Size == 0 ? py::object(py::none())
+                                                               : py::object(py::int_(t.Size)));
+        std::string notes;
+        for (const py::handle note : row.attr("notes"))
+            notes += std::to_string(py::cast<int>(note)) + " ";
+        html += "<tr><td>" + std::to_string(i) + "</td><td style=\"font-family: monospace\">" +
+                notes + "</td><td>" + py::cast<std::string>(dodeko.attr("staff_svg")(row)) +
+                "</td></tr>\n";
+    }
+    html += "</table>\n";
+    if (shown < t.Rows.size())
+        html += "<p>and " + std::to_string(t.Rows.size() - shown) + " more rows</p>\n";
+    return html;
+}
+
 }  // namespace
+
+void BindTable(py::module_& m) {
+    py::class_<RowTable>(m, "RowTable",
+                         "Rows shown as a table in a notebook: the first `limit`, each with its "
+                         "staff.")
+        .def(
+            py::init([](const py::iterable& rows, const py::handle& size, const py::handle& limit) {
+                RowTable t;
+                t.Rows = py::list(rows);
+                t.Size = WholeNumber(size, "size");
+                t.Limit = WholeNumber(limit, "limit");
+                if (t.Limit < 1 || t.Limit > 1000)
+                    throw py::value_error("limit takes 1 to 1000 rows, not " +
+                                          std::to_string(t.Limit));
+                return t;
+            }),
+            py::arg("rows"), py::arg("size") = 0, py::arg("limit") = 20,
+            "A table of rows (Rows or sequences of notes, of a scale of `size` notes or their\n"
+            "own count); it keeps a list of them, and draws only the first `limit`.")
+        .def("__len__", [](const RowTable& t) { return t.Rows.size(); })
+        .def("__repr__",
+             [](const RowTable& t) {
+                 return "RowTable(" + std::to_string(t.Rows.size()) + " rows)";
+             })
+        .def("_repr_html_", &TableHtml, "The first rows with their staves, and how many more.");
+}
 
 // Each holds the interpreter's lock; what it returns is new and the caller's.
 void BindDisplay(py::class_<PyRow>& c) {

@@ -128,3 +128,25 @@ def test_chromium_draws_every_glyph_where_the_svg_places_it(tmp_path):
             box = [(int(x) + dx, int(y) + dy) for dx in range(0, 10) for dy in range(-12, 12)]
         assert sum(grey(px, py) < 100 for px, py in box) >= 8, (g, x, y)
     assert all(grey(x, 145) > 240 for x in range(0, width, 7))
+
+
+def test_a_table_of_many_rows_draws_only_those_it_shows():
+    every = dodeko.rows_array(10, "all", notes=[0])  # 362,880 rows
+    table = dodeko.RowTable(every, limit=20)
+    html = table._repr_html_()
+    assert len(table) == 362880 and repr(table) == "RowTable(362880 rows)"
+    assert html.count("<svg ") == 20 and html.endswith("<p>and 362860 more rows</p>\n")
+    # A row of the table as the staff of that row draws it.
+    first = dodeko.Row(list(every[0]))
+    assert dodeko.staff_svg(first) in html
+    with pytest.raises(ValueError, match="limit takes 1 to 1000"):
+        dodeko.RowTable(every, limit=0)
+
+
+def test_audio_is_the_wav_file_as_a_notebook_plays_it(tmp_path):
+    display = pytest.importorskip("IPython.display")
+    row = dodeko.Row(ROW)
+    audio = row.audio(tempo=480)
+    assert isinstance(audio, display.Audio)
+    dodeko.to_wav(row, str(tmp_path / "row.wav"), tempo=480)
+    assert audio.data == (tmp_path / "row.wav").read_bytes()
