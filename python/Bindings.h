@@ -45,5 +45,7 @@ void BindExports(pybind11::module_& module);
 class PyRow;
 void BindDisplay(pybind11::class_<PyRow>& row);
 void BindTable(pybind11::module_& module);
+// properties().
+void BindProperties(pybind11::module_& module);
 
 }  // namespace dodeko::python

@@ -12,4 +12,5 @@ PYBIND11_MODULE(dodeko, module) {
     dodeko::python::BindFiles(module);
     dodeko::python::BindExports(module);
     dodeko::python::BindTable(module);
+    dodeko::python::BindProperties(module);
 }

@@ -113,6 +113,11 @@ def to_lilypond(rows: RowsToWrite, path: str, size: int = 0, tempo: int = 60, pr
                 note0_hz: Optional[float] = None, spelling: str = "mixed",
                 register: str = "octave", key_range: tuple[int, int] = (21, 108),
                 title: str = "") -> None: ...
+def properties(rows: Union[numpy.typing.NDArray[numpy.uint8], "RowsFile",
+                           Sequence[Sequence[int]]],
+               group: str = "IRM", segment_size: int = 6, threads: Optional[int] = None,
+               as_frame: bool = False, progress: Progress = None) -> Any: ...
+
 class RowTable:
     def __init__(self, rows: Iterable[Union[Row, Sequence[int]]], size: int = 0,
                  limit: int = 20) -> None: ...
