@@ -4,8 +4,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -168,6 +171,47 @@ private slots:
         }
         view.ShowRow(row, layout);
         QCOMPARE(on->value(), 1);
+    }
+
+    // The staff on screen and its SVG file, drawn by headless Chromium, are one drawing: their
+    // ink falls on the same pixels, but for the edges that each smooths its own way.
+    void drawsTheSameStaffAsChromiumDrawsItsSvg() {
+        const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (chromium.isEmpty()) QSKIP("Chromium is installed by the set-up script");
+        QTemporaryDir dir;
+        RowStaff staff;
+        staff.SetRow({0, 1, 3, 2, 7, 10, 8, 4, 11, 5, 9, 6}, 12, {}, QString());
+        const int width = 1000;
+        const int height = static_cast<int>(std::ceil(staff.PaintHeight(width)));
+        QImage ours(width, height, QImage::Format_ARGB32);
+        ours.fill(Qt::white);
+        {
+            QPainter painter(&ours);
+            staff.Paint(painter, QRectF(0, 0, width, height), dodeko::PageColours());
+        }
+        QVERIFY(staff.SaveSvg(dir.filePath(QStringLiteral("staff.svg"))));
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        run.setProcessEnvironment(env);
+        run.start(chromium,
+                  {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                   QStringLiteral("--disable-gpu"), QStringLiteral("--hide-scrollbars"),
+                   QStringLiteral("--window-size=%1,%2").arg(width).arg(height),
+                   QStringLiteral("--screenshot=") + dir.filePath(QStringLiteral("c.png")),
+                   QUrl::fromLocalFile(dir.filePath(QStringLiteral("staff.svg"))).toString()});
+        QVERIFY(run.waitForFinished(180000));
+        const QImage theirs(dir.filePath(QStringLiteral("c.png")));
+        QCOMPARE(theirs.size(), ours.size());
+        int inked = 0, apart = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int a = qGray(ours.pixel(x, y)), b = qGray(theirs.pixel(x, y));
+                inked += a < 128 || b < 128;
+                apart += (a < 100 && b > 200) || (b < 100 && a > 200);
+            }
+        QVERIFY(inked > 3000);
+        QVERIFY2(apart * 50 < inked, qPrintable(QStringLiteral("%1 of %2").arg(apart).arg(inked)));
     }
 
     void copiesAndSavesTheStaff() {
