@@ -7,6 +7,7 @@
 #include "engine/files/OutputSettings.h"
 #include "engine/files/RowLine.h"
 #include "engine/music/RowPictures.h"
+#include "engine/music/XmlText.h"
 #include "python/Bindings.h"
 #include "python/RowValue.h"
 #include "python/Values.h"
@@ -15,21 +16,6 @@ namespace py = pybind11;
 
 namespace dodeko::python {
 namespace {
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // The row on the circle of its scale, its notes numbered from notes_base.
 std::string CirclePicture(const PyRow& r, const py::handle& notesBase, const py::handle& side) {
@@ -62,7 +48,7 @@ std::string RowHtml(const py::object& self) {
             html += "<td>" + std::to_string(py::cast<int>(cell)) + "</td>";
         html += "</tr>\n";
     }
-    return html + "</table>\n<p>" + Escaped(py::cast<std::string>(py::repr(self))) +
+    return html + "</table>\n<p>" + XmlText(py::cast<std::string>(py::repr(self))) +
            "</p>\n</div>\n";
 }
 

@@ -6,48 +6,17 @@
 #include <type_traits>
 
 #include "engine/music/MusicGlyphs.h"
+#include "engine/music/XmlText.h"
 
 namespace dodeko {
 namespace {
-
-std::string Number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    std::string s = text;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s == "-0" ? "0" : s;
-}
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::string Colour(Hue hue, const char* attribute) {
     const Rgb c = PageHue(hue);
     char text[64];
     std::snprintf(text, sizeof text, " %s=\"#%02x%02x%02x\"", attribute, c.R, c.G, c.B);
     std::string s = text;
-    if (c.A != 255) s += " " + std::string(attribute) + "-opacity=\"" + Number(c.A / 255.0) + "\"";
+    if (c.A != 255) s += " " + std::string(attribute) + "-opacity=\"" + Decimal(c.A / 255.0) + "\"";
     return s;
 }
 
@@ -78,12 +47,12 @@ std::string PathData(const GlyphOutline& g) {
 
 std::string DrawingSvg(const Drawing& drawing, const std::string& title,
                        const std::string& description) {
-    const std::string w = Number(drawing.Width), h = Number(drawing.Height);
+    const std::string w = Decimal(drawing.Width), h = Decimal(drawing.Height);
     std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" "
         "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
         w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
-    svg += "<title>" + Escaped(title) + "</title>\n<desc>" + Escaped(description) + "</desc>\n";
+    svg += "<title>" + XmlText(title) + "</title>\n<desc>" + XmlText(description) + "</desc>\n";
     // 1. The outlines of the glyphs drawn, once each.
     std::set<char32_t> used;
     for (const Drawing::Item& item : drawing.Items)
@@ -101,33 +70,33 @@ std::string DrawingSvg(const Drawing& drawing, const std::string& title,
                 if constexpr (std::is_same_v<T, GlyphItem>) {
                     const std::string id = GlyphId(i.Code);
                     svg += "<use href=\"#" + id + "\" xlink:href=\"#" + id +
-                           "\" transform=\"translate(" + Number(i.X) + " " + Number(i.Y) +
-                           ") scale(" + Number(i.Size) + " " + Number(-i.Size) + ")\"" +
+                           "\" transform=\"translate(" + Decimal(i.X) + " " + Decimal(i.Y) +
+                           ") scale(" + Decimal(i.Size) + " " + Decimal(-i.Size) + ")\"" +
                            Colour(i.Colour, "fill") + "/>\n";
                 } else if constexpr (std::is_same_v<T, LineItem>) {
-                    svg += "<line x1=\"" + Number(i.X1) + "\" y1=\"" + Number(i.Y1) + "\" x2=\"" +
-                           Number(i.X2) + "\" y2=\"" + Number(i.Y2) + "\" stroke-width=\"" +
-                           Number(i.Width) + "\"" + Colour(i.Colour, "stroke") +
-                           (i.Dashed ? " stroke-dasharray=\"" + Number(4 * i.Width) + " " +
-                                           Number(2 * i.Width) + "\""
+                    svg += "<line x1=\"" + Decimal(i.X1) + "\" y1=\"" + Decimal(i.Y1) + "\" x2=\"" +
+                           Decimal(i.X2) + "\" y2=\"" + Decimal(i.Y2) + "\" stroke-width=\"" +
+                           Decimal(i.Width) + "\"" + Colour(i.Colour, "stroke") +
+                           (i.Dashed ? " stroke-dasharray=\"" + Decimal(4 * i.Width) + " " +
+                                           Decimal(2 * i.Width) + "\""
                                      : "") +
                            "/>\n";
                 } else if constexpr (std::is_same_v<T, CircleItem>) {
-                    svg += "<circle cx=\"" + Number(i.X) + "\" cy=\"" + Number(i.Y) + "\" r=\"" +
-                           Number(i.Radius) + "\" stroke-width=\"" + Number(i.Width) + "\"" +
+                    svg += "<circle cx=\"" + Decimal(i.X) + "\" cy=\"" + Decimal(i.Y) + "\" r=\"" +
+                           Decimal(i.Radius) + "\" stroke-width=\"" + Decimal(i.Width) + "\"" +
                            Colour(i.Rim, "stroke") +
                            (i.Hollow ? std::string(" fill=\"none\"") : Colour(i.Fill, "fill")) +
                            "/>\n";
                 } else if constexpr (std::is_same_v<T, BoxItem>) {
-                    svg += "<rect x=\"" + Number(i.X) + "\" y=\"" + Number(i.Y) + "\" width=\"" +
-                           Number(i.Width) + "\" height=\"" + Number(i.Height) + "\" rx=\"" +
-                           Number(i.Radius) + "\"" + Colour(i.Colour, "fill") + "/>\n";
+                    svg += "<rect x=\"" + Decimal(i.X) + "\" y=\"" + Decimal(i.Y) + "\" width=\"" +
+                           Decimal(i.Width) + "\" height=\"" + Decimal(i.Height) + "\" rx=\"" +
+                           Decimal(i.Radius) + "\"" + Colour(i.Colour, "fill") + "/>\n";
                 } else {
-                    svg += "<text x=\"" + Number(i.X) + "\" y=\"" + Number(i.Y) +
-                           "\" font-family=\"sans-serif\" font-size=\"" + Number(i.Size) + "\"" +
+                    svg += "<text x=\"" + Decimal(i.X) + "\" y=\"" + Decimal(i.Y) +
+                           "\" font-family=\"sans-serif\" font-size=\"" + Decimal(i.Size) + "\"" +
                            Colour(i.Colour, "fill") +
                            (i.Align == TextItem::Anchor::Middle ? " text-anchor=\"middle\"" : "") +
-                           ">" + Escaped(i.Text) + "</text>\n";
+                           ">" + XmlText(i.Text) + "</text>\n";
                 }
             },
             item);

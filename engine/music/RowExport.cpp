@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/music/XmlText.h"
 #include "engine/rows/RowModel.h"
 
 namespace dodeko {
@@ -61,59 +62,6 @@ private:
 
 // --- Text ---------------------------------------------------------------------------------
 
-// The length of the well-formed UTF-8 sequence at text[at], or 0.
-std::size_t Utf8Length(const std::string& text, std::size_t at) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-    const unsigned char lead = byte(0);
-    const std::size_t length = lead < 0x80   ? 1
-                               : lead < 0xc2 ? 0
-                               : lead < 0xe0 ? 2
-                               : lead < 0xf0 ? 3
-                               : lead < 0xf5 ? 4
-                                             : 0;
-    if (length == 0 || at + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((byte(k) & 0xc0) != 0x80) return 0;
-    // Overlong forms, surrogates and code points past U+10FFFF.
-    if (length == 3 && ((lead == 0xe0 && byte(1) < 0xa0) || (lead == 0xed && byte(1) >= 0xa0)))
-        return 0;
-    if (length == 4 && ((lead == 0xf0 && byte(1) < 0x90) || (lead == 0xf4 && byte(1) >= 0x90)))
-        return 0;
-    return length;
-}
-
-// Text as XML character data: markup escaped, a control character (which XML 1.0 cannot hold
-// at all) dropped and a blank of tab or line end made a space, a byte that is no UTF-8 made
-// U+FFFD, so that any title or name gives a valid file.
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = Utf8Length(text, at);
-        const char c = text[at];
-        if (length == 0) {
-            out += "\xef\xbf\xbd";
-            ++at;
-            continue;
-        }
-        const bool noncharacter = length == 3 && text.compare(at, 2, "\xef\xbf") == 0 &&
-                                  static_cast<unsigned char>(text[at + 2]) >= 0xbe;
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"')
-            out += "&quot;";
-        else if (c == '\t' || c == '\n' || c == '\r')
-            out += ' ';
-        else if (!noncharacter && (length > 1 || static_cast<unsigned char>(c) >= 0x20))
-            out.append(text, at, length);  // else nothing XML can hold
-        at += length;
-    }
-    return out;
-}
-
 // A LilyPond string's text: its quotes and backslashes escaped.
 std::string LilyString(const std::string& text) {
     std::string out;
@@ -122,15 +70,6 @@ std::string LilyString(const std::string& text) {
         out += c;
     }
     return out;
-}
-
-std::string Decimal(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string s = text;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s == "-0" ? "0" : s;
 }
 
 bool LowClef(const std::vector<NotePitch>& pitches) {
@@ -234,7 +173,7 @@ std::string MidiFileBytes(const std::vector<NamedRow>& rows, std::int32_t n,
 
 std::string MusicXmlText(const std::vector<NamedRow>& rows, std::int32_t n,
                          const ExportSettings& o) {
-    const std::string title = Escaped(o.Title);
+    const std::string title = XmlText(o.Title);
     std::string x =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
         "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
@@ -279,7 +218,7 @@ std::string MusicXmlText(const std::vector<NamedRow>& rows, std::int32_t n,
                  "</per-minute></metronome></direction-type><sound tempo=\"" +
                  std::to_string(o.Tempo) + "\"/></direction>\n";
         }
-        x += "      <direction placement=\"above\"><direction-type><words>" + Escaped(row.Name) +
+        x += "      <direction placement=\"above\"><direction-type><words>" + XmlText(row.Name) +
              "</words></direction-type></direction>\n";
         for (const NotePitch& p : pitches) {
             // The written pitch with its own sign; what it leaves out, in cents as a text.

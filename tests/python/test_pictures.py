@@ -150,3 +150,9 @@ def test_audio_is_the_wav_file_as_a_notebook_plays_it(tmp_path):
     assert isinstance(audio, display.Audio)
     dodeko.to_wav(row, str(tmp_path / "row.wav"), tempo=480)
     assert audio.data == (tmp_path / "row.wav").read_bytes()
+
+
+def test_any_title_gives_a_picture_that_parses():
+    # Markup escaped, a control character (which XML cannot hold) dropped.
+    root, _ = glyphs(dodeko.staff_svg(dodeko.Row(ROW), title="Row <1> & \x01\"two\""))
+    assert root.find(SVG + "title").text == 'Row <1> & "two"'
