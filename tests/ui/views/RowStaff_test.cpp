@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "engine/music/MusicGlyphs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/views/RowStaff.h"
 #include "ui/views/RowStaffView.h"
@@ -26,11 +27,11 @@ namespace {
 
 // Signs as the music font codes them.
 constexpr char32_t kNone = 0;
-constexpr char32_t kFlat = 0xE260;
-constexpr char32_t kNatural = 0xE261;
-constexpr char32_t kSharp = 0xE262;
-constexpr char32_t kQuarterFlat = 0xE280;
-constexpr char32_t kQuarterSharp = 0xE282;
+using dodeko::glyph::kFlat;
+using dodeko::glyph::kNatural;
+using dodeko::glyph::kQuarterFlat;
+using dodeko::glyph::kQuarterSharp;
+using dodeko::glyph::kSharp;
 
 struct Written {
     int Position;  // half staff spaces above the bottom line
