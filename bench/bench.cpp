@@ -29,6 +29,7 @@
 #include "engine/rows/RowFilter.h"
 #include "engine/search/ParallelRun.h"
 #include "engine/search/Processors.h"
+#include "engine/search/RowColumns.h"
 #include "engine/search/RowCount.h"
 #include "engine/search/Search.h"
 
@@ -43,8 +44,21 @@ using Clock = std::chrono::steady_clock;
 // line index, and to a find over it, each from a cold cache.
 // A filter (classes, one condition) applies to a search; Classes counts classes by the group.
 // Array: the rows split over threads into memory, a byte a note, as the Python module's
-// rows_array() takes them.
-enum class How { Search, ParallelFile, Count, Join, Classes, FirstRows, WholeIndex, Find, Array };
+// rows_array() takes them. Properties: those rows' columns (class and invariances under IRM,
+// combinatoriality, hexachords' set classes), as dodeko.properties() takes them; the rows are
+// made first, untimed.
+enum class How {
+    Search,
+    ParallelFile,
+    Count,
+    Join,
+    Classes,
+    FirstRows,
+    WholeIndex,
+    Find,
+    Array,
+    Properties
+};
 
 struct Case {
     const char* Name;
@@ -64,6 +78,8 @@ const Case kCases[] = {
     {"all-12-file-2t", RowType::All, 12, true, How::ParallelFile, 2},
     {"all-12-file-nt", RowType::All, 12, true, How::ParallelFile, 0},
     {"all-12-array-2t", RowType::All, 12, false, How::Array, 2},
+    {"allint-12-properties-2t", RowType::AllInt, 12, false, How::Properties, 2},
+    {"all-12-properties-2t", RowType::All, 12, false, How::Properties, 2, true},
     {"all-12-count", RowType::All, 12, false},
     {"allint-12-count", RowType::AllInt, 12, false},
     {"allint-14-count", RowType::AllInt, 14, false},
@@ -233,6 +249,7 @@ public:
         bytes_.insert(bytes_.end(), full.get(), full.get() + size);
         return full;
     }
+    const std::vector<char>& Bytes() const { return bytes_; }
 
 private:
     std::vector<char> bytes_;
@@ -243,13 +260,14 @@ Measured RunCase(const Case& c, const std::string& path) {
     if (IsReading(c.Method)) return ReadCase(c, path);
     RowState row = FromNoteZero(c.RowSize);
     OutputSettings settings;
-    settings.RawNotes = c.Method == How::Array;
+    const bool inMemory = c.Method == How::Array || c.Method == How::Properties;
+    settings.RawNotes = inMemory;
     if (!c.ToFile && !settings.RawNotes) settings.SaveNotes = false;
     SharedOutputSettings options(settings);
-    MemorySink memory(c.Method == How::Array ? std::size_t{480} << 20 : 0);
-    ResultWriter file = c.ToFile                 ? ResultWriter(path)
-                        : c.Method == How::Array ? ResultWriter::ToSink(memory)
-                                                 : ResultWriter();
+    MemorySink memory(inMemory ? std::size_t{480} << 20 : 0);
+    ResultWriter file = c.ToFile   ? ResultWriter(path)
+                        : inMemory ? ResultWriter::ToSink(memory)
+                                   : ResultWriter();
     RunContext run;
     std::optional<RowFilter> filter;
     if (*c.Classes || *c.Where) {
@@ -259,6 +277,7 @@ Measured RunCase(const Case& c, const std::string& path) {
         filter = RowFilter::Make(choice, c.Type, c.RowSize, 0, refusal);
     }
     const int threads = c.Threads > 0 ? c.Threads : ProcessorsAvailable();
+    if (c.Method == How::Properties) WriteInParallel(c.Type, row, threads, options, file, run);
     const auto start = Clock::now();
     SearchOutcome end;
     switch (c.Method) {
@@ -278,6 +297,15 @@ Measured RunCase(const Case& c, const std::string& path) {
         case How::Count:
             end = CountRows({c.Type, row, threads, true}, run);
             break;
+        case How::Properties: {
+            ColumnRequest request{*ParseRowGroup("IRM"), 6};
+            const std::vector<char>& bytes = memory.Bytes();
+            const auto rows = static_cast<std::int64_t>(bytes.size()) / c.RowSize;
+            ColumnsOf(reinterpret_cast<const std::uint8_t*>(bytes.data()), rows, c.RowSize, request,
+                      threads, run);
+            end = {SearchResult::Finished, rows};
+            break;
+        }
         case How::Join: {
             JoinCountRequest request{c.RowSize, threads};
             request.Isa = c.Isa;
