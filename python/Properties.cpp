@@ -27,11 +27,13 @@ std::string ClassName(const NoteSet& prime, std::int32_t n) {
     return text + "]";
 }
 
+// The engine's column as a numpy array that owns it: moved, never copied, and freed with the
+// array's last view.
 template <class T>
-py::array_t<T> Column(const std::vector<T>& values, std::vector<py::ssize_t> shape) {
-    py::array_t<T> out(shape);
-    std::copy(values.begin(), values.end(), out.mutable_data());
-    return out;
+py::array_t<T> Column(std::vector<T>&& values, std::vector<py::ssize_t> shape) {
+    auto* held = new std::vector<T>(std::move(values));
+    const py::capsule owner(held, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+    return py::array_t<T>(shape, held->data(), owner);
 }
 
 py::object Properties(const py::object& given, const py::handle& groupText,
@@ -72,17 +74,17 @@ py::object Properties(const py::object& given, const py::handle& groupText,
     py::list elements;
     for (const std::string& e : c.Elements) elements.append(e);
     py::dict out;
-    out["class"] = Column(c.Representative, {count, n});
-    out["invariances"] = Column(c.Invariance, {count});
+    out["class"] = Column(std::move(c.Representative), {count, n});
+    out["invariances"] = Column(std::move(c.Invariance), {count});
     out["invariance_flags"] = enumModule.attr("IntFlag")(
         "Invariance", elements.empty() ? py::object(py::list()) : py::object(elements));
-    out["combinatorial"] = Column(c.Combinatorial, {count});
+    out["combinatorial"] = Column(std::move(c.Combinatorial), {count});
     out["combinatorial_flags"] =
         enumModule.attr("IntFlag")("Combinatorial", py::make_tuple("P", "I", "RI", "R"));
     py::list names;
     for (const NoteSet& set : c.Classes) names.append(ClassName(set, n));
-    out["segment_classes"] = Column(c.SegmentClass, {count, c.Segments});
-    out["derived"] = Column(c.Derived, {count});
+    out["segment_classes"] = Column(std::move(c.SegmentClass), {count, c.Segments});
+    out["derived"] = Column(std::move(c.Derived), {count});
     out["class_names"] = names;
     if (!asFrame) return out;
     // A DataFrame: a column a property, the set classes as categories.
