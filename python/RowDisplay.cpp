@@ -1,4 +1,5 @@
-// A Row as a notebook shows it: its staff, intervals and matrix as HTML, and a player.
+// Rows as a notebook shows them: a Row as its staff, circle, intervals and matrix, a player, and
+// tables of many rows.
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
