@@ -1,5 +1,4 @@
-// Rows as a notebook shows them: a Row as its staff, circle, intervals and matrix, a player, and
-// tables of many rows.
+// Rows as a notebook shows them: a Row with its pictures and player, and tables of rows.
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
