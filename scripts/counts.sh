@@ -2,8 +2,9 @@
 # Makes the table of All Int counts (docs/counts.md) and its OEIS b-files from dodeko-cli, each
 # count made twice where two ways exist, and refuses to write a line whose two ways disagree.
 # Usage: scripts/counts.sh DODEKO-CLI [LARGEST-SIZE (24)] [THREADS (all)] [SIZE=RECORDS.tsv...]
-# SIZE=RECORDS.tsv: a size past the largest, from the records of a split count of its rows from
-# note 0 (dodeko-parallel's records.tsv, its rows in the third field), added up here.
+# SIZE=RECORDS.tsv[:RECHECK.tsv]: a size past the largest, from the records of a split count of
+# its rows from note 0 (dodeko-parallel's records.tsv, its rows in the third field), added up
+# here; RECHECK.tsv, records of its parts run again, each of which must agree with its first run.
 set -euo pipefail
 cli=$(readlink -f "$1")
 largest=${2:-24}
@@ -53,10 +54,23 @@ for ((n = 2; n <= largest; n += 2)); do
   [ "$first" = "$second" ] || { echo "size $n: $first and $second disagree" >&2; exit 1; }
   line "$n" "$first" "$way"
 done
+rechecked=""
 for split in "${@:4}"; do
-  n=${split%%=*} first=0
-  while IFS=$'\t' read -r _ _ part _; do first=$((first + part)); done < "${split#*=}"
-  line "$n" "$first" "sum of the $(wc -l < "${split#*=}") parts of a split count"
+  n=${split%%=*} files=${split#*=} first=0
+  records=${files%%:*} recheck=${files#*:}
+  [ "$recheck" != "$files" ] || recheck=""
+  while IFS=$'\t' read -r _ _ part _; do first=$((first + part)); done < "$records"
+  line "$n" "$first" "sum of the $(wc -l < "$records") parts of a split count"
+  if [ -n "$recheck" ]; then
+    # Every part run again gave its first run's rows, or the line is not written.
+    awk -F'\t' 'NR == FNR { rows[$1] = $3; next } !($1 in rows) || rows[$1] != $3 { bad = 1 }
+                END { exit bad }' "$records" "$recheck" ||
+      { echo "size $n: a part run again disagrees with its first run" >&2; exit 1; }
+    rechecked=$(awk -F'\t' '{ parts++; isa[$10]++ } END {
+        printf "%d were run again here (", parts
+        for (k in isa) printf "%s%d on %s", (n++ ? ", " : ""), isa[k], k
+        printf ")" }' "$recheck")
+  fi
 done
 
 {
@@ -90,9 +104,9 @@ done
   echo "\`shared/research/allint-mitm.cpp\`, a separate program."
   echo
   echo "At 26 the count from note 0 is the sum of the 2,000 parts of a split count made elsewhere"
-  echo "on AVX-512 (\`shared/counts/allint26-records.tsv\`), of which 135 were run again here on"
-  echo "the scalar join, all agreeing (\`docs/counts/allint26-recheck.tsv\`); it is a multiple of"
-  echo "φ(26) = 12, and each class count divides evenly."
+  echo "on AVX-512 (\`shared/counts/allint26-records.tsv\`), of which $rechecked,"
+  echo "each agreeing with its first run (\`docs/counts/allint26-recheck.tsv\`); it is a multiple"
+  echo "of φ(26) = 12, and each class count divides evenly."
 } > "$out/../counts.md"
 
 # OEIS b-files: "n a(n)" a line.

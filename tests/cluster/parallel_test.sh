@@ -413,6 +413,13 @@ verify() {
   rm -f "$tmp/calls"
   DODEKO_CLI=$tmp/cli "$script" --verify --dir "$scalar" --jobs 2 2> /dev/null
   [ "$(grep -c -- '--part ./3 --isa avx2 ' "$tmp/calls")" = 3 ] || { cat "$tmp/calls"; exit 1; }
+  # Records of a version that gave no check (eight fields) are confirmed by runs with one.
+  local old="$odd/verify old"
+  DODEKO_JOIN_PARTS=3 "$script" --dir "$old" --jobs 2 -- --size 14 --type allint --notes 0 \
+    --count 2> /dev/null
+  cut -f1-8 "$old/records.tsv" > "$tmp/old.tsv" && mv "$tmp/old.tsv" "$old/records.tsv"
+  "$script" --verify --dir "$old" --jobs 2 2> "$tmp/old.err" || { cat "$tmp/old.err"; exit 1; }
+  grep -q '^dodeko-parallel: 3 parts confirmed by runs that agree$' "$tmp/old.err"
   # A share of a fresh run: the seed's choice, the same on a second folder with its seed.
   local other="$odd/verify share"
   DODEKO_JOIN_PARTS=40 "$script" --dir "$other" --jobs 2 -- --size 14 --type allint \
