@@ -18,7 +18,8 @@ namespace dodeko::python {
 namespace {
 
 // The row on the circle of its scale, its notes numbered from notes_base.
-std::string CirclePicture(const PyRow& r, const py::handle& notesBase, const py::handle& side) {
+std::string CirclePicture(const PyRow& r, const py::handle& notesBase, const py::handle& side,
+                          const py::handle& title) {
     const std::int64_t base = WholeNumber(notesBase, "notes_base");
     if (base != 0 && base != 1)
         throw py::value_error("notes_base takes 0 or 1, not " + std::to_string(base));
@@ -27,7 +28,8 @@ std::string CirclePicture(const PyRow& r, const py::handle& notesBase, const py:
         throw py::value_error("side takes 100 to 4000 pixels, not " + std::to_string(pixels));
     OutputSettings settings;
     settings.NotesBase = static_cast<std::int32_t>(base);
-    return CircleSvg(r.Notes(), r.Size(), LineLayout::From(settings, r.Size()), r.Name(),
+    const std::string named = title.is_none() ? r.Name() : Text(title, "title");
+    return CircleSvg(r.Notes(), r.Size(), LineLayout::From(settings, r.Size()), named,
                      static_cast<double>(pixels));
 }
 
@@ -37,7 +39,7 @@ std::string RowHtml(const py::object& self) {
     const py::module_ dodeko = py::module_::import("dodeko");
     std::string html = "<div class=\"dodeko-row\">\n";
     html += py::cast<std::string>(dodeko.attr("staff_svg")(self));
-    html += CirclePicture(py::cast<const PyRow&>(self), py::int_(0), py::int_(320));
+    html += CirclePicture(py::cast<const PyRow&>(self), py::int_(0), py::int_(320), py::none());
     html += "<p>Intervals: ";
     for (const py::handle step : self.attr("intervals"))
         html += std::to_string(py::cast<int>(step)) + " ";
@@ -124,8 +126,10 @@ void BindDisplay(py::class_<PyRow>& c) {
          },
          "The row's staff as SVG text, with the options of dodeko.staff_svg.")
         .def("circle_svg", &CirclePicture, py::arg("notes_base") = 0, py::arg("side") = 800,
+             py::arg("title") = py::none(),
              "The row on the circle of its scale as SVG text, side pixels square, its notes\n"
-             "numbered from notes_base (0 or 1) and each step labelled with its interval.")
+             "numbered from notes_base (0 or 1) and each step labelled with its interval; titled\n"
+             "by title, else by the row's name.")
         .def("_repr_html_", &RowHtml,
              "What a notebook shows: the staff, the circle, the intervals and the matrix.")
         .def(

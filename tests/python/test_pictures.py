@@ -65,6 +65,7 @@ def test_the_circle_draws_each_note_and_labels_each_step_with_its_interval(tmp_p
     assert (tmp_path / "c.svg").read_text() == row.circle_svg()
     with pytest.raises(ValueError, match="notes_base takes 0 or 1"):
         row.circle_svg(notes_base=2)
+    assert ET.fromstring(row.circle_svg(title="Op. 1")).find(SVG + "title").text == "Op. 1"
 
 
 def test_a_notebook_shows_the_staff_the_circle_the_intervals_and_the_matrix():
