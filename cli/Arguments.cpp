@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/count/AllIntJoin.h"
-#include "engine/count/CountChoice.h"
+#include "cli/CountArguments.h"
 #include "engine/music/RowExport.h"
 #include "engine/rows/FieldSyntax.h"
 #include "engine/rows/RowInput.h"
@@ -95,55 +94,6 @@ bool ReadNumbers(Arguments& a, std::int64_t& notesBase, std::int64_t& intervalsB
     }
     if (t.Prefixes && prefixes < 1) {
         refusal = "--prefixes takes a depth of 1 or more, not " + std::to_string(prefixes);
-        return false;
-    }
-    return true;
-}
-
-// Whether the request is a count made by joining half-rows, as `option` needs.
-bool Joined(const Request& r, const char* option, std::string& refusal) {
-    if (r.CountOnly && r.Symmetry && !r.Run.Filter && CountsByJoin(r.Run.Type, r.Run.Row))
-        return true;
-    refusal = std::string(option) +
-              " applies only to a count (--count) of All Int rows of an even size from " +
-              std::to_string(kJoinFromSize) + " to " + std::to_string(kJoinMaxSize) +
-              " notes, with at most one fixed note and no filter";
-    return false;
-}
-
-// Two whole numbers around a separator: "3/7", "21,108".
-bool ReadPair(std::string_view text, char separator, std::int64_t& first, std::int64_t& second) {
-    const std::size_t at = text.find(separator);
-    if (at == std::string_view::npos) return false;
-    const std::optional<std::int64_t> a = ReadWholeNumber(text.substr(0, at));
-    const std::optional<std::int64_t> b = ReadWholeNumber(text.substr(at + 1));
-    if (!a || !b) return false;
-    first = *a;
-    second = *b;
-    return true;
-}
-
-// --part K/N, for a count that joins half-rows only: a part of any other count would not add up.
-bool ReadPart(const std::string& text, Request& r, std::string& refusal) {
-    std::int64_t part = -1, parts = 0;
-    if (!ReadPair(text, '/', part, parts) || parts < 1 || part < 0 || part >= parts ||
-        parts > INT32_MAX) {
-        refusal = "--part takes K/N with 0 <= K < N, not " + text;
-        return false;
-    }
-    if (!Joined(r, "--part", refusal)) return false;
-    r.Part = static_cast<int>(part);
-    r.Parts = static_cast<int>(parts);
-    return true;
-}
-
-// --isa NAME, for a count that joins half-rows, on a processor that has those instructions.
-bool ReadIsa(const std::string& name, Request& r, std::string& refusal) {
-    if (!Joined(r, "--isa", refusal)) return false;
-    r.Isa = JoinIsaNamed(name);
-    if (!JoinIsaRuns(*r.Isa)) {
-        refusal = "--isa " + name + ": this processor does not run those instructions (it runs " +
-                  std::string(JoinIsaName(WidestJoinIsa())) + ")";
         return false;
     }
     return true;
@@ -266,6 +216,17 @@ RowBuild ReadAnalyzedRow(std::string_view text, std::int32_t size, std::int32_t 
     return build;
 }
 
+bool ReadPair(std::string_view text, char separator, std::int64_t& first, std::int64_t& second) {
+    const std::size_t at = text.find(separator);
+    if (at == std::string_view::npos) return false;
+    const std::optional<std::int64_t> a = ReadWholeNumber(text.substr(0, at));
+    const std::optional<std::int64_t> b = ReadWholeNumber(text.substr(at + 1));
+    if (!a || !b) return false;
+    first = *a;
+    second = *b;
+    return true;
+}
+
 std::optional<std::int64_t> ReadWholeNumber(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -334,20 +295,7 @@ std::optional<Request> CheckArguments(const Arguments& given, std::string& refus
         return std::nullopt;
     }
     r.Symmetry = !a.NoSymmetry;
-    if (!a.Part.empty() && !ReadPart(a.Part, r, refusal)) return std::nullopt;
-    r.Units = a.Units;
-    if (r.Units && !Joined(r, "--units", refusal)) return std::nullopt;
-    r.FixedRows = a.FixedRows;
-    if (r.FixedRows && !(r.CountOnly && r.Symmetry && r.Run.Filter && r.Run.Filter->ClassesOnly() &&
-                         FromNoteZero(r.Run.Row))) {
-        refusal =
-            "--fixed-rows applies only to a count (--count) of classes alone (--classes) "
-            "from note 0";
-        return std::nullopt;
-    }
-    r.Retrograde = !a.NoRetrograde;
-    if (!r.Retrograde && !Joined(r, "--no-retrograde", refusal)) return std::nullopt;
-    if (!a.Isa.empty() && !ReadIsa(a.Isa, r, refusal)) return std::nullopt;
+    if (!CheckCountArguments(a, r, refusal)) return std::nullopt;
     return r;
 }
 

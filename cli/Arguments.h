@@ -75,6 +75,8 @@ std::optional<Request> CheckArguments(const Arguments& a, std::string& refusal);
 
 // A whole number in decimal, with no wrap-around: nullopt for anything else.
 std::optional<std::int64_t> ReadWholeNumber(std::string_view text);
+// Two whole numbers around a separator: "3/7", "21,108".
+bool ReadPair(std::string_view text, char separator, std::int64_t& first, std::int64_t& second);
 
 // A whole row as --analyze reads it: `refusal` says why it does not read, empty when it does.
 RowBuild ReadAnalyzedRow(std::string_view text, std::int32_t size, std::int32_t notesBase,
