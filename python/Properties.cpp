@@ -90,11 +90,9 @@ py::object Properties(const py::object& given, const py::handle& groupText,
     // A DataFrame: a column a property, the set classes as categories.
     const py::module_ pandas = py::module_::import("pandas");
     py::dict frame;
+    const py::module_ builtins = py::module_::import("builtins");
     frame["class"] =
-        py::module_::import("builtins")
-            .attr("list")(
-                py::module_::import("builtins")
-                    .attr("map")(py::module_::import("builtins").attr("tuple"), out["class"]));
+        builtins.attr("list")(builtins.attr("map")(builtins.attr("tuple"), out["class"]));
     frame["invariances"] = out["invariances"];
     frame["combinatorial"] = out["combinatorial"];
     const py::object categorical = pandas.attr("Categorical").attr("from_codes");
